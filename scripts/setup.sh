@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Pelmar needs on Debian 12.
+# Idempotent: when everything is present it only checks and returns quickly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config git
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libbrotli-dev brotli
+  nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
+  libcairo2-dev libpango1.0-dev libhowardhinnant-date-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  chromium xvfb xauth dbus-x11 fonts-dejavu-core poppler-utils wrk
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# The machine may bring its own Node.js; only ask Debian for one when none is on PATH.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=(); for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]}")
+fi
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm ci only when the lock file changed since the last install.
+stamp=client/node_modules/.pelmar-lock
+if [ ! -f "$stamp" ] || ! cmp -s client/package-lock.json "$stamp"; then
+  (cd client && npm ci --no-audit --no-fund --loglevel=error)
+  cp client/package-lock.json "$stamp"
+fi
