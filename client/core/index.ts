@@ -1,0 +1,2 @@
+// The public door of the interface core: screens import from here only.
+export * from './api/ApiError';
