@@ -1,0 +1,51 @@
+import { FieldError, Input, Label, Text, TextField as AriaTextField } from 'react-aria-components';
+import './ui.css';
+
+export type TextFieldProps = {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  type?: 'text' | 'email' | 'search';
+  name?: string;
+  autoComplete?: string;
+  inputMode?: 'text' | 'numeric' | 'email' | 'search';
+  placeholder?: string;
+  description?: string;
+  /** A message of the form itself (not of the service), shown under the field. */
+  error?: string | undefined;
+  isRequired?: boolean;
+  isDisabled?: boolean;
+  autoFocus?: boolean;
+  maxLength?: number;
+  className?: string;
+};
+
+export function TextField(props: TextFieldProps) {
+  const { label, value, onChange, type = 'text', error, description, className, ...rest } = props;
+  return (
+    <AriaTextField
+      className={`ui-field${className ? ` ${className}` : ''}`}
+      value={value}
+      onChange={onChange}
+      type={type}
+      name={rest.name}
+      autoComplete={rest.autoComplete}
+      inputMode={rest.inputMode}
+      isRequired={rest.isRequired}
+      isDisabled={rest.isDisabled}
+      autoFocus={rest.autoFocus}
+      maxLength={rest.maxLength}
+      isInvalid={error !== undefined}
+      validationBehavior="aria"
+    >
+      <Label className="ui-field__label">{label}</Label>
+      <Input className="ui-field__input" placeholder={rest.placeholder} />
+      {description ? (
+        <Text slot="description" className="ui-field__description">
+          {description}
+        </Text>
+      ) : null}
+      <FieldError className="ui-field__error">{error}</FieldError>
+    </AriaTextField>
+  );
+}

@@ -1,0 +1,8 @@
+// The design system: every screen is built from these.
+export * from './Button';
+export * from './TextField';
+export * from './Message';
+export * from './Dialog';
+export * from './Choice';
+export * from './List';
+export * from './Page';
