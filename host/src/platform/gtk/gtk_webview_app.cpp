@@ -1,0 +1,156 @@
+// GTK 3 + WebKitGTK 4.1 back end of the platform layer.
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+
+#include <memory>
+#include <string>
+
+#include "../../core/app_identity.h"
+#include "../../core/asset_table.h"
+#include "../webview_app.h"
+#include "compat.h"
+#include "gobject_ptr.h"
+
+namespace pelmar {
+namespace {
+
+struct App {
+  const AppDescription* description = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+};
+
+void answer_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* app = static_cast<const App*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto served = serve(app->description->assets, path != nullptr && *path != '\0' ? path : "/");
+  if (!served) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto asset = std::move(served).value();
+  const auto length = static_cast<gint64>(asset.body.size());
+  auto* holder = new std::vector<unsigned char>(std::move(asset.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      holder->data(), holder->size(), [](gpointer p) { delete static_cast<std::vector<unsigned char>*>(p); }, holder);
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  const std::string media_type(asset.media_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), media_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", media_type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (asset.has_policy) {
+    soup_message_headers_append(headers, "Content-Security-Policy", app->description->content_policy.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+WebKitWebView* give_view_to_automation(WebKitAutomationSession*, gpointer data) {
+  return static_cast<App*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  const auto* app = static_cast<App*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, app->description->product_name.c_str());
+  webkit_application_info_set_version(info, PELMAR_VERSION_MAJOR, PELMAR_VERSION_MINOR, PELMAR_VERSION_PATCH);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(give_view_to_automation), data);
+}
+
+void on_view_close(WebKitWebView*, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  if (app->window != nullptr) gtk_widget_destroy(app->window);
+}
+
+std::string storage_folder(const char* base) {
+  gchar* path = g_build_filename(base, std::string(kApplicationId).c_str(), nullptr);
+  std::string out(path);
+  g_free(path);
+  return out;
+}
+
+}  // namespace
+
+Result<int> run_webview_app(const AppDescription& description, const PlatformOptions& options) {
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"aucun affichage graphique n'est disponible"};
+
+  App app;
+  app.description = &description;
+
+  // Local storage and the indexed database persist in the per-user folders of the application.
+  const std::string data_dir = storage_folder(g_get_user_data_dir());
+  const std::string cache_dir = storage_folder(g_get_user_cache_dir());
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
+      cache_dir.c_str(), nullptr)));
+  if (!data_manager) return Error{"stockage local indisponible"};
+  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  if (!context) return Error{"le moteur web ne peut pas être créé"};
+
+  // Recent engines bypass a custom scheme's handler for fetches unless it is secure and CORS-enabled.
+  const std::string scheme(kScheme);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), answer_scheme_request, &app, nullptr);
+
+  if (options.allow_automation) {
+    webkit_web_context_set_automation_allowed(context.get(), TRUE);
+    g_signal_connect(context.get(), "automation-started", G_CALLBACK(on_automation_started), &app);
+  }
+
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  const std::string marker = "Object.defineProperty(globalThis, '" + std::string(kHostBridgeName) +
+                             "', { value: Object.freeze({ version: '" + description.version +
+                             "' }), enumerable: false, configurable: false, writable: false });";
+  WebKitUserScript* script = webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), script);
+  webkit_user_script_unref(script);
+
+  auto* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                              "user-content-manager", content.get(), "is-controlled-by-automation",
+                                              options.allow_automation ? TRUE : FALSE, nullptr));
+  if (view_widget == nullptr) return Error{"la vue web ne peut pas être créée"};
+  app.view = WEBKIT_WEB_VIEW(view_widget);
+  WebKitSettings* settings = webkit_web_view_get_settings(app.view);
+  webkit_settings_set_enable_developer_extras(settings, description.policy_variant == PolicyVariant::development);
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+
+  const auto& w = description.window;
+  app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(app.window, w.label.c_str());
+  gtk_window_set_title(GTK_WINDOW(app.window), w.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(app.window), w.width, w.height);
+  gtk_window_set_resizable(GTK_WINDOW(app.window), w.resizable ? TRUE : FALSE);
+  GdkGeometry hints{};
+  hints.min_width = w.min_width;
+  hints.min_height = w.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(app.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_widget_set_size_request(view_widget, w.min_width, w.min_height);
+  gtk_container_add(GTK_CONTAINER(app.window), view_widget);
+
+  g_signal_connect(app.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<App*>(data)->window = nullptr;
+                     gtk_main_quit();
+                   }),
+                   &app);
+  g_signal_connect(app.view, "close", G_CALLBACK(on_view_close), &app);
+
+  webkit_web_view_load_uri(app.view, description.start_url.c_str());
+  gtk_widget_show_all(app.window);
+  gtk_widget_grab_focus(view_widget);
+  gtk_main();
+  return 0;
+}
+
+}  // namespace pelmar

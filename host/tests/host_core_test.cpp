@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app_description.h"
+#include "asset_table.h"
+#include "content_policy.h"
+#include "media_types.h"
+
+namespace pelmar {
+AssetTable fixture_assets();
+}
+
+namespace {
+
+using namespace pelmar;
+
+std::string fixture_file(const std::string& relative) {
+  std::ifstream in(std::filesystem::path(PELMAR_FIXTURE_DIST) / relative, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AssetTable, ResolvesRequestsWithTheirFallbacks) {
+  struct Case {
+    const char* request;
+    const char* served;
+    const char* media_type;
+    bool has_policy;
+  } cases[] = {
+      {"/", "/index.html", "text/html; charset=utf-8", true},
+      {"/index.html", "/index.html", "text/html; charset=utf-8", true},
+      {"/accueil", "/index.html", "text/html; charset=utf-8", true},
+      {"/devis/123?x=1", "/index.html", "text/html; charset=utf-8", true},
+      {"/inconnu.png", "/index.html", "text/html; charset=utf-8", true},
+      {"/favicon.svg", "/favicon.svg", "image/svg+xml", false},
+      {"/guide", "/guide.html", "text/html; charset=utf-8", true},
+      {"/aide", "/aide/index.html", "text/html; charset=utf-8", true},
+      {"/assets/index-abcd1234.js?v=2#top", "/assets/index-abcd1234.js", "text/javascript; charset=utf-8", false},
+      {"/assets/data-0f0f0f0f.bcmap", "/assets/data-0f0f0f0f.bcmap", "application/octet-stream", false},
+  };
+  const auto table = fixture_assets();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto served = serve(table, c.request);
+    ASSERT_TRUE(served.ok()) << served.error();
+    EXPECT_EQ(served.value().path, c.served);
+    EXPECT_EQ(served.value().media_type, c.media_type);
+    EXPECT_EQ(served.value().has_policy, c.has_policy);
+    const auto& body = served.value().body;
+    EXPECT_EQ(std::string(body.begin(), body.end()), fixture_file(std::string(c.served).substr(1)));
+  }
+}
+
+TEST(AssetTable, IsBuiltFromEveryFileOfTheFolderSortedByPath) {
+  const auto table = fixture_assets();
+  std::vector<std::string> paths;
+  for (const auto& e : table.entries()) paths.emplace_back(e.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/aide/index.html", "/assets/data-0f0f0f0f.bcmap",
+                                             "/assets/index-abcd1234.js", "/favicon.svg", "/guide.html",
+                                             "/index.html"}));
+  for (const auto& e : table.entries()) EXPECT_LT(e.compressed_size, e.size + 32) << e.path;
+}
+
+TEST(AssetTable, ReportsCorruptDataAndAMissingPage) {
+  const unsigned char garbage[] = {0xff, 0x00, 0x13, 0x37};
+  const AssetEntry entries[] = {{"/app.js", garbage, sizeof garbage, 10}};
+  const AssetTable table(entries);
+  EXPECT_FALSE(serve(table, "/app.js").ok());
+  EXPECT_FALSE(serve(table, "/accueil").ok());  // no index.html to fall back on
+}
+
+TEST(MediaTypes, FollowTheExtensionOfTheServedFile) {
+  struct Case {
+    const char* path;
+    const char* type;
+  } cases[] = {
+      {"/index.html", "text/html; charset=utf-8"},
+      {"/assets/index-1a2b3c4d.js", "text/javascript; charset=utf-8"},
+      {"/assets/pdf.worker.min-1a2b3c4d.mjs", "text/javascript; charset=utf-8"},
+      {"/assets/index-1a2b3c4d.css", "text/css; charset=utf-8"},
+      {"/assets/inter-1a2b3c4d.woff2", "font/woff2"},
+      {"/pdf-renderer/wasm/openjpeg.wasm", "application/wasm"},
+      {"/pdf-renderer/iccs/CGATS001Compat-v2-micro.icc", "application/vnd.iccprofile"},
+      {"/pdf-renderer/standard_fonts/FoxitSerif.pfb", "application/x-font-type1"},
+      {"/pdf-renderer/standard_fonts/LiberationSans-Regular.ttf", "font/ttf"},
+      {"/pdf-renderer/cmaps/UniJIS-UTF8-H.bcmap", "application/octet-stream"},
+      {"/favicon.svg", "image/svg+xml"},
+      {"/LICENSE", "application/octet-stream"},
+      {"/dossier.v2/fichier", "application/octet-stream"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(media_type_for(c.path), c.type) << c.path;
+}
+
+TEST(ContentPolicy, ReleaseAndDevelopmentStringsAreExact) {
+  const PolicyOrigins origins{"http://127.0.0.1:3000", "pelmar-ipc://localhost", "ws://127.0.0.1:1420"};
+  EXPECT_EQ(content_policy(PolicyVariant::release, origins),
+            "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+            "connect-src 'self' pelmar-ipc://localhost http://127.0.0.1:3000 blob:; "
+            "img-src 'self' blob: data:; media-src 'self' blob:; font-src 'self'; style-src 'self'; "
+            "worker-src 'self' blob:; frame-src blob:; object-src 'none'; base-uri 'none'; "
+            "form-action 'none'; frame-ancestors 'none'");
+  EXPECT_EQ(content_policy(PolicyVariant::development, origins),
+            "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'unsafe-inline'; "
+            "connect-src 'self' pelmar-ipc://localhost http://127.0.0.1:3000 blob: ws://127.0.0.1:1420; "
+            "img-src 'self' blob: data:; media-src 'self' blob:; font-src 'self'; "
+            "style-src 'self' 'unsafe-inline'; worker-src 'self' blob:; frame-src blob:; object-src 'none'; "
+            "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+}
+
+TEST(ContentPolicy, CarriesTheServiceOriginOfThisBuild) {
+  const auto policy = content_policy(PolicyVariant::release, build_policy_origins());
+  EXPECT_NE(policy.find(std::string("connect-src 'self' pelmar-ipc://localhost ") + PELMAR_SERVICE_URL + " blob:;"),
+            std::string::npos)
+      << policy;
+}
+
+TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
+  const auto table = fixture_assets();
+  auto built = build_description_on_thread(table, PolicyVariant::release);
+  ASSERT_TRUE(built.ok()) << built.error();
+  const auto& d = built.value();
+  EXPECT_EQ(d.product_name, "Pelmar");
+  EXPECT_EQ(d.version, PELMAR_VERSION);
+  EXPECT_EQ(d.application_id, "fr.pelmar.desktop");
+  EXPECT_EQ(d.window.label, "main");
+  EXPECT_EQ(d.window.title, "Pelmar");
+  EXPECT_EQ(std::pair(d.window.width, d.window.height), std::pair(1280, 800));
+  EXPECT_EQ(std::pair(d.window.min_width, d.window.min_height), std::pair(1024, 700));
+  EXPECT_EQ(d.start_url, "pelmar://localhost/index.html");
+  EXPECT_EQ(d.content_policy, content_policy(PolicyVariant::release, build_policy_origins()));
+  EXPECT_EQ(d.asset_index.size(), table.size());
+  EXPECT_EQ(d.assets.find("/favicon.svg"), table.find("/favicon.svg"));
+
+  auto dev = build_description_on_thread(table, PolicyVariant::development);
+  ASSERT_TRUE(dev.ok());
+  EXPECT_EQ(dev.value().start_url, std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/");
+}
+
+}  // namespace
