@@ -1,0 +1,46 @@
+import { describe, expect, it } from 'vitest';
+import { ApiError } from '../api/ApiError';
+import { MemoryBacking } from './memoryBacking';
+import { readThrough } from './readThrough';
+
+const session = async (cached?: unknown) => {
+  const store = await new MemoryBacking().openRaw('u-1');
+  if (cached !== undefined) await store.cache.set('clients', cached, 1234);
+  return { store };
+};
+const failing = (status: number, code: string) => () => Promise.reject(new ApiError({ status, code }));
+
+describe('readThrough', () => {
+  it('stores a fresh answer under its key', async () => {
+    const s = await session();
+    expect(await readThrough(s, 'clients', async () => ['a'])).toEqual({
+      value: ['a'],
+      fetchedAt: null,
+      fromCache: false,
+    });
+    expect((await s.store.cache.get('clients'))?.value).toEqual(['a']);
+  });
+
+  it('falls back to the cached answer only when the service gave no answer', async () => {
+    const s = await session(['old']);
+    expect(await readThrough(s, 'clients', failing(0, 'RESEAU'))).toEqual({
+      value: ['old'],
+      fetchedAt: 1234,
+      fromCache: true,
+    });
+  });
+
+  it.each([
+    ['a refusal with a cached answer', 400, 'INVALIDE', ['old']],
+    ['a server error with a cached answer', 500, 'ERREUR', ['old']],
+    ['no answer and nothing cached', 0, 'RESEAU', undefined],
+  ])('reports the service failure for %s', async (_case, status, code, cached) => {
+    const s = await session(cached);
+    await expect(readThrough(s, 'clients', failing(status, code))).rejects.toMatchObject({ status, code });
+  });
+
+  it('without a session neither stores nor falls back', async () => {
+    await expect(readThrough(null, 'clients', failing(0, 'RESEAU'))).rejects.toMatchObject({ code: 'RESEAU' });
+    expect(await readThrough(null, 'clients', async () => 1)).toMatchObject({ value: 1, fromCache: false });
+  });
+});

@@ -1,0 +1,33 @@
+import { isApiError } from '../api/ApiError';
+import type { LocalStore } from './localStore';
+
+export type ReadThroughResult<T> = {
+  value: T;
+  /** When the cached answer was stored; null for a fresh answer. */
+  fetchedAt: number | null;
+  fromCache: boolean;
+};
+
+/** What a read through the cache needs of the user's session. */
+export type CacheHolder = { readonly store: LocalStore };
+
+/**
+ * One service read that falls back to the last cached answer, but only when
+ * the service gave no answer at all: a refusal is never hidden by old data.
+ */
+export async function readThrough<T>(
+  session: CacheHolder | null,
+  key: string,
+  fetch: () => Promise<T>,
+): Promise<ReadThroughResult<T>> {
+  try {
+    const value = await fetch();
+    if (session) await session.store.cache.set(key, value, Date.now()).catch(() => undefined);
+    return { value, fetchedAt: null, fromCache: false };
+  } catch (error) {
+    if (!session || !isApiError(error) || error.status !== 0) throw error;
+    const entry = await session.store.cache.get<T>(key).catch(() => null);
+    if (!entry) throw error;
+    return { value: entry.value, fetchedAt: entry.fetchedAt, fromCache: true };
+  }
+}
