@@ -1,2 +1,5 @@
 // The public door of the interface core: screens import from here only.
 export * from './api/ApiError';
+export * from './values';
+export * from './platform';
+export * from './buildSettings';
