@@ -1,0 +1,56 @@
+import { ApiError } from '../../api/ApiError';
+import type { QuoteSync, ReportUpload, SyncApi, SyncedQuote } from '../syncApi';
+
+/** One answer of the service: a saved quote, an error answer, or a wait for release. */
+export type Answer = SyncedQuote | ApiError | { hold: Promise<Answer> };
+
+export type Call =
+  | { kind: 'report'; missionId: string; report: ReportUpload; signal: AbortSignal | undefined }
+  | { kind: 'quote'; draft: QuoteSync; signal: AbortSignal | undefined };
+
+export const fail = (status: number, code: string, retryAfterMs?: number): ApiError =>
+  new ApiError({ status, code, retryAfterMs });
+
+/**
+ * The service side of the engine's calls, answering from a script: each call
+ * takes the next answer, and an empty script answers success.
+ */
+export function scriptedApi(answers: Answer[] = [], offset: number | null = null) {
+  const calls: Call[] = [];
+  let next = 1;
+  const answer = async (signal: AbortSignal | undefined): Promise<SyncedQuote> => {
+    let current: Answer | undefined = answers.shift();
+    while (current && 'hold' in current) {
+      const held: Promise<Answer> = current.hold;
+      current = await new Promise<Answer>((resolve, reject) => {
+        signal?.addEventListener('abort', () => reject(fail(0, 'ARRETE')));
+        held.then(resolve);
+      });
+    }
+    if (current instanceof ApiError) throw current;
+    return current ?? { id: `q-${next++}`, editedAt: `2026-01-01T00:00:0${next}.000Z` };
+  };
+  const api: SyncApi & { offset: number | null } = {
+    offset,
+    async sendReport(missionId, report, signal) {
+      calls.push({ kind: 'report', missionId, report, signal });
+      await answer(signal);
+      return {};
+    },
+    syncQuote(draft, signal) {
+      calls.push({ kind: 'quote', draft, signal });
+      return answer(signal);
+    },
+    clockOffset() {
+      return api.offset;
+    },
+  };
+  return { api, calls, answers };
+}
+
+/** A deferred answer that the test releases when it likes. */
+export function held(): { answer: Answer; release: (answer: Answer) => void } {
+  let release!: (answer: Answer) => void;
+  const hold = new Promise<Answer>((resolve) => (release = resolve));
+  return { answer: { hold }, release };
+}
