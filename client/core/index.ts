@@ -4,3 +4,5 @@ export * from './messages/errorMessage';
 export * from './values';
 export * from './platform';
 export * from './buildSettings';
+export * from './store';
+export * from './sync';
