@@ -1,8 +1,7 @@
 import type { ReactNode } from 'react';
 import './ui.css';
 
-/** The four tones of every message; the tone alone decides the style. */
-export type Tone = 'ok' | 'info' | 'pending' | 'warning';
+import type { Tone } from './tone';
 
 export function Message({ tone, children, className }: { tone: Tone; children: ReactNode; className?: string }) {
   // A warning interrupts (alert); the other tones are announced politely.

@@ -2,6 +2,7 @@
 export * from './Button';
 export * from './TextField';
 export * from './Message';
+export * from './tone';
 export * from './Dialog';
 export * from './Choice';
 export * from './List';

@@ -1,0 +1,398 @@
+// The application frame's state and its moves: start-up, home loading, offline mode,
+// session end and sign-out. Screens receive the controller and call its operations;
+// React renders its state (see AppFrame.tsx).
+import { go as move, replace as replaceScreen, startNavigation, type MoveOptions, type Navigation } from './navigation';
+import { failureStatus, type FrameCore, type SessionHandle } from './ports';
+import { gatherHome, offlineHome } from './homeLoading';
+import { SETTINGS_SCREENS } from './settingsList';
+import type { Identity, TradePack } from './identity';
+import type { Screen } from './screens';
+import type { Tone } from '../ui/tone';
+
+export type Notice = { tone: Tone; text: string };
+
+export type FrameState = {
+  nav: Navigation;
+  identity: Identity | null;
+  /** Set (ms since epoch) while the frame works from cached data. */
+  offlineSince: number | null;
+  tradePack: TradePack;
+  einvoiceConnected: boolean;
+  /** The device's own online flag. */
+  deviceOnline: boolean;
+  paletteOpen: boolean;
+  feedbackOpen: boolean;
+  notice: Notice | null;
+  refresh: number;
+  session: SessionHandle | null;
+};
+
+export type NavigationToken = { stale(): boolean; go(screen: Screen, options?: MoveOptions): boolean };
+
+/** How often the frame asks `me` while it works from cached data. */
+export const OFFLINE_CHECK_MS = 15_000;
+const NOTICE_MS = 3_000;
+
+export type FrameEnvironment = {
+  storage: Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | null;
+  isOnline(): boolean;
+  now(): number;
+  /** Adds a listener of window/document events; returns its removal. */
+  listen(target: 'online' | 'offline' | 'visible', listener: () => void): () => void;
+};
+
+export function browserEnvironment(): FrameEnvironment {
+  return {
+    storage: typeof localStorage === 'undefined' ? null : localStorage,
+    isOnline: () => typeof navigator === 'undefined' || navigator.onLine !== false,
+    now: () => Date.now(),
+    listen(target, listener) {
+      if (target === 'visible') {
+        const onChange = () => {
+          if (document.visibilityState === 'visible') listener();
+        };
+        document.addEventListener('visibilitychange', onChange);
+        return () => document.removeEventListener('visibilitychange', onChange);
+      }
+      window.addEventListener(target, listener);
+      return () => window.removeEventListener(target, listener);
+    },
+  };
+}
+
+export class FrameController {
+  private state: FrameState;
+  private readonly listeners = new Set<() => void>();
+  private readonly cleanups: (() => void)[] = [];
+  private offlineTimer: ReturnType<typeof setInterval> | null = null;
+  private noticeTimer: ReturnType<typeof setTimeout> | null = null;
+  private disposed = false;
+  private started = false;
+
+  constructor(readonly core: FrameCore, private readonly env: FrameEnvironment) {
+    this.state = {
+      nav: startNavigation(),
+      identity: null,
+      offlineSince: null,
+      tradePack: null,
+      einvoiceConnected: false,
+      deviceOnline: env.isOnline(),
+      paletteOpen: false,
+      feedbackOpen: false,
+      notice: null,
+      refresh: 0,
+      session: null,
+    };
+  }
+
+  // ---- state plumbing ---------------------------------------------------
+
+  getState = (): FrameState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  private set(change: Partial<FrameState>): void {
+    if (this.disposed) return;
+    this.state = { ...this.state, ...change };
+    this.syncOfflineTimer();
+    for (const l of this.listeners) l();
+  }
+
+  /** Whether screens should treat the service as out of reach. */
+  get offline(): boolean {
+    return !this.state.deviceOnline || this.state.offlineSince !== null;
+  }
+
+  // ---- moves --------------------------------------------------------------
+
+  go = (screen: Screen, options?: MoveOptions): void => {
+    const from = this.state.nav.screen;
+    this.set({ nav: move(this.state.nav, screen, options) });
+    if (SETTINGS_SCREENS.has(from.name) && !SETTINGS_SCREENS.has(this.state.nav.screen.name)) void this.refreshAfterSettings();
+  };
+
+  replace = (update: (current: Screen) => Screen): void => {
+    this.set({ nav: replaceScreen(this.state.nav, update) });
+  };
+
+  token = (): NavigationToken => {
+    const generation = this.state.nav.generation;
+    const stale = () => this.disposed || this.state.nav.generation !== generation;
+    return {
+      stale,
+      go: (screen, options) => {
+        if (stale()) return false;
+        this.go(screen, options);
+        return true;
+      },
+    };
+  };
+
+  showNotice = (text: string, tone: Tone = 'warning'): void => {
+    if (this.noticeTimer) clearTimeout(this.noticeTimer);
+    this.set({ notice: { tone, text } });
+    this.noticeTimer = setTimeout(() => this.set({ notice: null }), NOTICE_MS);
+  };
+
+  bumpRefresh = (): void => this.set({ refresh: this.state.refresh + 1 });
+  setPaletteOpen = (open: boolean): void => this.set({ paletteOpen: open });
+  setFeedbackOpen = (open: boolean): void => this.set({ feedbackOpen: open });
+
+  // ---- start-up -------------------------------------------------------------
+
+  start = async (): Promise<void> => {
+    if (this.started) return;
+    this.started = true;
+    this.cleanups.push(this.core.api.onUnauthorized(() => void this.endSession()));
+    this.cleanups.push(this.env.listen('online', () => this.onDeviceOnline()));
+    this.cleanups.push(this.env.listen('offline', () => this.set({ deviceOnline: false })));
+    this.cleanups.push(this.env.listen('visible', () => this.onVisible()));
+
+    try {
+      await this.core.persistStorage?.();
+    } catch {
+      /* the answer does not change anything */
+    }
+    let decision;
+    try {
+      decision = await this.core.decideStartup(this.onSessionEnded);
+    } catch {
+      decision = { kind: 'CONNEXION', reason: 'SANS_SESSION' } as const;
+    }
+    if (this.disposed) {
+      if (decision.kind !== 'CONNEXION') decision.session.close();
+      return;
+    }
+    switch (decision.kind) {
+      case 'CONNEXION':
+        this.go({ name: 'connexion' });
+        return;
+      case 'HORS_LIGNE':
+        this.set({ session: decision.session });
+        if (decision.me) this.startOffline(decision.me, decision.fetchedAt, this.token());
+        else this.go({ name: 'connexion' });
+        return;
+      case 'EN_LIGNE':
+        this.set({ session: decision.session });
+        await this.loadHome();
+    }
+  };
+
+  dispose = (): void => {
+    this.disposed = true;
+    for (const c of this.cleanups.splice(0)) c();
+    if (this.offlineTimer) clearInterval(this.offlineTimer);
+    if (this.noticeTimer) clearTimeout(this.noticeTimer);
+    this.state.session?.close();
+    this.listeners.clear();
+  };
+
+  private onSessionEnded = (): void => void this.endSession();
+
+  // ---- home loading ------------------------------------------------------
+
+  /** The full home loading; every way back home goes through it. */
+  loadHome = async (): Promise<void> => {
+    const token = this.token();
+    try {
+      const me = await this.core.api.me();
+      if (this.disposed) return;
+      this.set({ identity: me, tradePack: me.organization.tradePack, offlineSince: null });
+      const session = await this.ensureSession(me);
+      void this.core.warmCache(session, me).catch(() => undefined);
+      if (me.role === 'FIELD') {
+        token.go({ name: 'terrain', me, autoOpen: true });
+        return;
+      }
+      const onboarding = await this.readOnboarding();
+      if (onboarding && onboarding.completed === false) {
+        token.go({ name: 'parcours', me });
+        return;
+      }
+      const gathered = await gatherHome(this.core.api, this.env.storage);
+      if (gathered.einvoiceConnected !== null) this.set({ einvoiceConnected: gathered.einvoiceConnected });
+      const meAgain = await this.core.api.me();
+      if (token.stale()) return;
+      this.set({ identity: meAgain, tradePack: meAgain.organization.tradePack });
+      const { einvoiceConnected: _connected, ...home } = gathered;
+      token.go({ name: 'accueil', me: meAgain, onboarding, ...home });
+    } catch (error) {
+      await this.homeFailed(error, token);
+    }
+  };
+
+  /**
+   * The onboarding state. A service that has no onboarding route yet (404) lets the
+   * owner go home rather than bouncing back to sign-in; every other failure counts.
+   */
+  private async readOnboarding(): Promise<Record<string, unknown> | null> {
+    const call = this.core.api.onboarding;
+    if (!call) return null;
+    try {
+      const answer = await call.call(this.core.api);
+      return typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
+    } catch (error) {
+      if (failureStatus(error) === 404) return null;
+      throw error;
+    }
+  }
+
+  private async homeFailed(error: unknown, token: NavigationToken): Promise<void> {
+    const status = failureStatus(error);
+    if (status === 401) {
+      await this.endSession();
+      return;
+    }
+    if (status === 0 && this.state.session) {
+      const cached = await this.core.cachedIdentity(this.state.session).catch(() => null);
+      if (cached) {
+        this.startOffline(cached.me, cached.fetchedAt, token);
+        return;
+      }
+    }
+    if (token.stale()) this.showNotice(this.core.errorMessage(error));
+    else token.go({ name: 'connexion' });
+  }
+
+  /** The device session of `me`: kept when it already belongs to that user, else replaced. */
+  private async ensureSession(me: Identity): Promise<SessionHandle> {
+    const current = this.state.session;
+    if (current && current.userId === me.user.id) return current;
+    if (current) {
+      current.close();
+      this.set({ session: null });
+    }
+    const session = await this.core.startOnline(me, this.onSessionEnded);
+    if (this.disposed) {
+      session.close();
+      return session;
+    }
+    this.set({ session });
+    return session;
+  }
+
+  // ---- offline mode -------------------------------------------------------
+
+  private startOffline(me: Identity, fetchedAt: number | null, token: NavigationToken): void {
+    const since = fetchedAt ?? this.env.now();
+    this.set({ identity: me, tradePack: me.organization.tradePack, offlineSince: since });
+    if (me.role === 'FIELD') token.go({ name: 'terrain', me, autoOpen: true });
+    else token.go(offlineHome(me, since));
+  }
+
+  private onOfflineHome(): boolean {
+    const screen = this.state.nav.screen;
+    return screen.name === 'accueil' && screen.offlineSince !== undefined;
+  }
+
+  private onDeviceOnline(): void {
+    this.set({ deviceOnline: true });
+    if (this.onOfflineHome()) void this.loadHome();
+  }
+
+  private onVisible(): void {
+    if (this.state.offlineSince !== null && this.state.deviceOnline) void this.checkBackOnline();
+  }
+
+  /** Runs the 15-second identity check exactly while the frame is offline and the device online. */
+  private syncOfflineTimer(): void {
+    const wanted = !this.disposed && this.state.offlineSince !== null && this.state.deviceOnline;
+    if (wanted && !this.offlineTimer) {
+      this.offlineTimer = setInterval(() => void this.checkBackOnline(), OFFLINE_CHECK_MS);
+      if (this.state.nav.screen.name !== 'accueil') queueMicrotask(() => void this.checkBackOnline());
+    } else if (!wanted && this.offlineTimer) {
+      clearInterval(this.offlineTimer);
+      this.offlineTimer = null;
+    }
+  }
+
+  private checking = false;
+  private async checkBackOnline(): Promise<void> {
+    if (this.checking) return;
+    this.checking = true;
+    try {
+      await this.core.api.me();
+      if (this.state.offlineSince === null) return;
+      if (this.onOfflineHome()) await this.loadHome();
+      else this.set({ offlineSince: null });
+    } catch {
+      /* still out of reach: try again at the next tick */
+    } finally {
+      this.checking = false;
+    }
+  }
+
+  private async refreshAfterSettings(): Promise<void> {
+    if (this.state.identity?.role !== 'ADMIN' || this.offline) return;
+    try {
+      const me = await this.core.api.me();
+      this.set({ identity: me, tradePack: me.organization.tradePack });
+    } catch {
+      /* ignored: the next home loading reads it again */
+    }
+    try {
+      const status = await this.core.api.einvoiceStatus?.();
+      const state = (status as { state?: unknown } | undefined)?.state;
+      if (state !== undefined) this.set({ einvoiceConnected: state === 'ACTIF' || state === 'A_RECONNECTER' });
+    } catch {
+      /* ignored */
+    }
+  }
+
+  // ---- opening operations ---------------------------------------------------
+
+  /**
+   * "Nouveau devis". It needs the user's device session; the draft itself is made by
+   * the quote editor's area, which hands its operation to the frame when it lands.
+   */
+  newQuote = async (): Promise<void> => {
+    if (!this.state.session) {
+      this.showNotice('Session pas prête.');
+      return;
+    }
+    this.token().go({ name: 'devis-brouillon', quote: null, local: null });
+  };
+
+  // ---- session end and sign-out -----------------------------------------------
+
+  /** The service ended the session: lock the user's device data and go to sign-in. */
+  endSession = async (): Promise<void> => {
+    const session = this.state.session;
+    const userId = session?.userId ?? this.state.identity?.user.id ?? null;
+    this.set({ session: null, paletteOpen: false });
+    await this.core.endSignIn(session, userId).catch(() => undefined);
+    this.core.flushStorage?.();
+    this.set({ identity: null, offlineSince: null });
+    this.go({ name: 'connexion' });
+  };
+
+  /** "Me déconnecter": warn when something has not reached the service yet. */
+  signOut = async (): Promise<void> => {
+    const current = this.state.nav.screen;
+    let pending = 0;
+    if (this.state.session) {
+      try {
+        pending = await this.core.countUnsent(this.state.session);
+      } catch {
+        pending = 0;
+      }
+    }
+    if (pending > 0) {
+      this.go({ name: 'deconnexion', pending, back: current.name === 'deconnexion' ? current.back : current });
+      return;
+    }
+    await this.signOutNow();
+  };
+
+  signOutNow = async (): Promise<void> => {
+    const session = this.state.session;
+    this.set({ session: null, paletteOpen: false });
+    await this.core.logOutAndWipe(session).catch(() => undefined);
+    this.core.flushStorage?.();
+    this.set({ identity: null, offlineSince: null });
+    this.go({ name: 'connexion' }, { clearReturns: true });
+  };
+}

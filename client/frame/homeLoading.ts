@@ -1,0 +1,90 @@
+// The home loading's gathering steps after the identity and the onboarding state: each
+// call falls back to its default when it fails, so that a missing area never blocks home.
+import type { FrameApi } from './ports';
+import type { FeatureRecord, HomeRecord, RefusedInvoices } from './screens';
+import type { Identity } from './identity';
+
+type Gathered = Omit<HomeRecord, 'name' | 'me' | 'onboarding' | 'offlineSince'> & { einvoiceConnected: boolean | null };
+
+const record = (v: unknown): FeatureRecord | null => (typeof v === 'object' && v !== null && !Array.isArray(v) ? (v as FeatureRecord) : null);
+const list = (v: unknown, key: string): unknown[] | null => {
+  if (Array.isArray(v)) return v;
+  const inner = record(v)?.[key];
+  return Array.isArray(inner) ? inner : null;
+};
+const count = (v: unknown, key: string): number => {
+  const n = record(v)?.[key];
+  return typeof n === 'number' && Number.isFinite(n) ? n : 0;
+};
+
+async function attempt<T>(call: (() => Promise<T>) | undefined, fallback: T): Promise<T> {
+  if (!call) return fallback;
+  try {
+    return await call();
+  } catch {
+    return fallback;
+  }
+}
+
+/** The local-storage key under which the owner dismissed a budget card. */
+export function budgetDismissKey(budget: FeatureRecord): string {
+  return `pelmar.budgetCard.${String(budget.month)}.${String(budget.state)}`;
+}
+
+export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'> | null): Promise<Gathered> {
+  const actions = await attempt(api.actions?.bind(api), null);
+  const actionsToApprove = (list(actions, 'actions') ?? []).filter((a) => record(a)?.status === 'PENDING_APPROVAL').length;
+
+  const budgetAnswer = record(await attempt(api.aiBudget?.bind(api), null));
+  let budget: FeatureRecord | null = null;
+  if (budgetAnswer && budgetAnswer.state !== 'NORMAL') {
+    let dismissed = false;
+    try {
+      dismissed = storage?.getItem(budgetDismissKey(budgetAnswer)) === '1';
+    } catch {
+      /* an unreadable storage counts as not dismissed */
+    }
+    if (!dismissed) budget = budgetAnswer;
+  }
+
+  // The micro-enterprise figures come with the tax profile, derived from the onboarding answer by its own area.
+  const micro = null;
+
+  const toMatch = count(await attempt(api.bankAvailable?.bind(api), null), 'toMatchCount');
+
+  const einvoice = record(await attempt(api.einvoiceStatus?.bind(api), null));
+  const toReview = count(einvoice, 'toReview');
+  const einvoiceConnected = einvoice ? einvoice.state === 'ACTIF' || einvoice.state === 'A_RECONNECTER' : null;
+
+  const newRequests = count(await attempt(api.requestsCount?.bind(api), null), 'nouvelles');
+
+  const invoices = list(await attempt(api.invoices?.bind(api), null), 'invoices') ?? [];
+  const refusedList = invoices.map(record).filter((inv): inv is FeatureRecord => {
+    const label = record(inv?.einvoice)?.label;
+    return !!inv && (label === 'REJETEE' || label === 'REFUSEE') && inv.state !== 'ANNULEE_PAR_AVOIR';
+  });
+  const refused: RefusedInvoices | null = refusedList.length
+    ? {
+        labels: refusedList.map((inv) => String(record(inv.einvoice)?.label)),
+        firstId: typeof refusedList[0]?.id === 'string' ? refusedList[0].id : null,
+        ids: refusedList.map((inv) => String(inv.id)),
+      }
+    : null;
+
+  const reports = record(await attempt(api.einvoiceReports?.bind(api), null));
+
+  const missing = list(await attempt(api.remindersMissingEmail?.bind(api), null), 'items') ?? [];
+  const firstClientId = record(missing[0])?.clientId;
+  const missingEmail = missing.length && typeof firstClientId === 'string' ? { count: missing.length, firstClientId } : null;
+
+  const home = record(await attempt(api.home?.bind(api), null));
+
+  return { actionsToApprove, budget, micro, toMatch, toReview, einvoiceConnected, newRequests, refused, missingEmail, reports, home };
+}
+
+export function offlineHome(me: Identity, offlineSince: number): HomeRecord {
+  return {
+    name: 'accueil', me, onboarding: null, actionsToApprove: 0, budget: null, micro: null, toMatch: 0, toReview: 0,
+    newRequests: 0, refused: null, missingEmail: null, reports: null, home: null, offlineSince,
+  };
+}
