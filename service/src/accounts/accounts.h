@@ -1,0 +1,41 @@
+#pragma once
+// Accounts without passwords: an owner signs up and signs in with a code
+// mailed to the address; a field worker pairs a device with an access code.
+// Answers never tell whether an address has an account.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "accounts/sessions.h"
+#include "http/attempts.h"
+#include "service.h"
+
+namespace pelmar {
+
+inline constexpr std::chrono::minutes kSignInCodeLife{10};
+inline constexpr std::chrono::minutes kAttemptWindow{15};
+
+class Accounts {
+ public:
+  explicit Accounts(Services& services);
+
+  // Creates the organisation and its owner, or, for an address that has an account, mails a sign-in code instead.
+  void signup(const std::string& organization_name, const std::string& display_name, const std::string& email);
+  void request_code(const std::string& email);
+  NewSession verify_code(const std::string& email, const std::string& code);
+  // `peer` identifies the caller for the cap on wrong access codes.
+  NewSession pair(const std::string& code, const std::string& peer);
+  void logout(const Caller& caller);
+  nlohmann::json me(const Caller& caller);
+
+ private:
+  void mail_code(Db& db, const std::string& user_id, const std::string& display_name, const std::string& email,
+                 TimePoint now);
+  void check_mail_cap(Db& db, const std::string& email, TimePoint now);
+
+  Services& s_;
+  AttemptCap code_mails_{"sign-in-mail", 5, kAttemptWindow};
+  AttemptCap wrong_codes_{"sign-in-code", 5, kAttemptWindow};
+  AttemptCap wrong_pairings_{"pairing-code", 10, kAttemptWindow};
+};
+
+}  // namespace pelmar

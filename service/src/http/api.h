@@ -1,0 +1,100 @@
+#pragma once
+// The HTTP surface: routes with the role each needs (default deny), body
+// limits checked on the headers before anything is read, CORS, and the one
+// map from typed failures to statuses and `{"error": CODE}` bodies.
+#include <httplib.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "http/cors.h"
+
+namespace pelmar {
+
+// Who may call a route. Owner routes refuse field workers with 403.
+enum class Access { Public, AnySession, Owner, FieldWorker };
+
+struct Caller {
+  std::string user_id;
+  std::string organization_id;
+  std::string role;  // ADMIN or FIELD
+  std::string token_hash;
+};
+
+inline constexpr size_t kJsonBodyLimit = 64 * 1024;
+
+class Call {
+ public:
+  Call(const httplib::Request& req, const std::vector<std::string>& names, std::optional<Caller> caller)
+      : req_(req), names_(names), caller_(std::move(caller)) {}
+  const httplib::Request& request() const { return req_; }
+  // The session's user; only routes that are not public reach their handler with one.
+  const Caller& caller() const { return *caller_; }
+  const std::string& organization_id() const { return caller_->organization_id; }
+  // A `{name}` segment of the route's path.
+  std::string param(const std::string& name) const;
+  // The body as a JSON object (an empty body reads as `{}`); 400 otherwise.
+  nlohmann::json json_body() const;
+  // The peer's address, for per-client attempt caps.
+  const std::string& remote_address() const { return req_.remote_addr; }
+
+ private:
+  const httplib::Request& req_;
+  const std::vector<std::string>& names_;
+  std::optional<Caller> caller_;
+};
+
+struct Reply {
+  int status = 200;
+  nlohmann::json body;
+  static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body)}; }
+  static Reply no_content() { return {204, nullptr}; }
+};
+
+using RouteHandler = std::function<Reply(Call&)>;
+using Authenticator = std::function<std::optional<Caller>(const std::string& token)>;
+
+class Api {
+ public:
+  Api(std::vector<std::string> allowed_origins, Authenticator authenticate);
+
+  // `path` uses `{name}` for a segment, for instance `/team/{userId}/disable`.
+  void add(const std::string& method, const std::string& path, Access access, RouteHandler handler,
+           size_t max_body = kJsonBodyLimit);
+
+  // Binds; false when the address is busy or unusable. Port 0 picks a free port.
+  bool bind(const std::string& host, int port);
+  int port() const { return port_; }
+  // Serves until stop(); requests under way finish first.
+  void run();
+  void stop();
+
+ private:
+  struct Route {
+    std::string method;
+    std::regex pattern;
+    std::vector<std::string> names;
+    Access access;
+    size_t max_body;
+    RouteHandler handler;
+  };
+  const Route* find(const std::string& method, const std::string& path) const;
+  httplib::Server::HandlerResponse before_reading(const httplib::Request& req, httplib::Response& res) const;
+  void serve(const Route& route, const httplib::Request& req, httplib::Response& res) const;
+
+  httplib::Server server_;
+  Cors cors_;
+  Authenticator authenticate_;
+  std::vector<std::unique_ptr<Route>> routes_;
+  int port_ = 0;
+};
+
+// Writes `{"error": code}` (plus issues) with the status of a failure kind.
+void write_failure(httplib::Response& res, int status, const std::string& code,
+                   const nlohmann::json& issues = nullptr);
+
+}  // namespace pelmar

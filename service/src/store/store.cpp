@@ -1,0 +1,44 @@
+#include "store/store.h"
+
+#include "store/migrations.h"
+
+namespace pelmar {
+
+Store::Store(const std::string& path, size_t connections) : path_(path) {
+  auto first = open_connection();
+  migrate(*first);
+  idle_.push_back(std::move(first));
+  for (size_t i = 1; i < connections; ++i) idle_.push_back(open_connection());
+}
+
+Store::~Store() {
+  std::lock_guard lock(mutex_);
+  // The last connection to close checkpoints the write-ahead log into the main file.
+  idle_.clear();
+}
+
+std::unique_ptr<Db> Store::open_connection() const {
+  auto db = std::make_unique<Db>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
+  db->setBusyTimeout(10000);
+  db->exec("PRAGMA journal_mode = WAL");
+  db->exec("PRAGMA synchronous = FULL");
+  db->exec("PRAGMA foreign_keys = ON");
+  return db;
+}
+
+Store::Lease::Lease(Store& s) : store(s) {
+  std::unique_lock lock(s.mutex_);
+  s.available_.wait(lock, [&] { return !s.idle_.empty(); });
+  db = std::move(s.idle_.back());
+  s.idle_.pop_back();
+}
+
+Store::Lease::~Lease() {
+  {
+    std::lock_guard lock(store.mutex_);
+    store.idle_.push_back(std::move(db));
+  }
+  store.available_.notify_one();
+}
+
+}  // namespace pelmar

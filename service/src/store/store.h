@@ -1,0 +1,69 @@
+#pragma once
+// The service's SQLite database: a small pool of connections in WAL mode, so
+// reads run side by side while writes take the database's one write lock.
+// Every statement binds its values; none is assembled from input.
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pelmar {
+
+using Db = SQLite::Database;
+
+class Store {
+ public:
+  // Opens (creating when needed) the database file and brings its schema up to date.
+  Store(const std::string& path, size_t connections);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  template <class F>
+  auto read(F&& f) {
+    Lease lease(*this);
+    return f(*lease.db);
+  }
+
+  // Runs `f` in one immediate transaction: committed when it returns, rolled back when it throws.
+  template <class F>
+  auto write(F&& f) {
+    Lease lease(*this);
+    lease.db->exec("BEGIN IMMEDIATE");
+    try {
+      if constexpr (std::is_void_v<decltype(f(*lease.db))>) {
+        f(*lease.db);
+        lease.db->exec("COMMIT");
+      } else {
+        auto result = f(*lease.db);
+        lease.db->exec("COMMIT");
+        return result;
+      }
+    } catch (...) {
+      try {
+        lease.db->exec("ROLLBACK");
+      } catch (...) {
+      }
+      throw;
+    }
+  }
+
+ private:
+  struct Lease {
+    explicit Lease(Store& s);
+    ~Lease();
+    Store& store;
+    std::unique_ptr<Db> db;
+  };
+  std::unique_ptr<Db> open_connection() const;
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::vector<std::unique_ptr<Db>> idle_;
+};
+
+}  // namespace pelmar
