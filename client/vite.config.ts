@@ -22,7 +22,13 @@ export default defineConfig({
     __PELMAR_SERVICE_URL__: JSON.stringify(serviceUrl),
     __PELMAR_VERSION__: JSON.stringify(settings.version),
   },
-  server: { host: '127.0.0.1', port: settings.devServerPort, strictPort: true },
+  server: {
+    host: '127.0.0.1',
+    port: settings.devServerPort,
+    strictPort: true,
+    // `make dev` passes the host's development policy so the page runs under the same rules.
+    headers: process.env.PELMAR_DEV_CSP ? { 'Content-Security-Policy': process.env.PELMAR_DEV_CSP } : {},
+  },
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,

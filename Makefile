@@ -1,0 +1,34 @@
+# Pelmar: one entry point. `make run` and `make test` set up a fresh Debian 12 machine first.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD := build
+
+.PHONY: setup client build run test bench demo dev clean
+
+setup:
+	@scripts/setup.sh
+
+# The interface's build output goes to dist/, which the host embeds.
+client: setup
+	@cd client && npx tsc -b && npx vite build --logLevel warn
+
+build: client
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@scripts/run.sh
+
+test: build
+	@scripts/test.sh
+
+bench: build
+	@scripts/bench.sh
+
+# Interface from the development server, in the development build of the host.
+dev: build
+	@cmake --build $(BUILD) --target pelmar-desktop-dev -j$(JOBS)
+	@scripts/dev.sh
+
+clean:
+	rm -rf $(BUILD) build-asan dist

@@ -1,0 +1,93 @@
+import { expect, test } from '@playwright/test';
+import { HostDriver, type WebDriverSession } from './webdriver';
+
+// One host process per test file at a time: each opens the real window.
+test.describe.configure({ mode: 'serial' });
+
+let host: HostDriver;
+let session: WebDriverSession;
+
+test.beforeAll(async () => {
+  host = new HostDriver();
+  await host.start();
+  session = await host.open();
+});
+
+test.afterAll(async () => {
+  await host.end(session);
+  host.stop();
+});
+
+test('serves the interface from the private origin with the host marker', async () => {
+  await session.waitFor<string>('return document.readyState', (s) => s === 'complete');
+  expect(await session.url()).toBe('pelmar://localhost/index.html');
+  expect(await session.title()).toBe('Pelmar');
+  expect(await session.execute('return document.documentElement.lang')).toBe('fr');
+  expect(await session.execute('return typeof globalThis.__PELMAR_HOST__')).toBe('object');
+  // The interface's own script ran and mounted the busy page.
+  await session.waitFor<boolean>('return !!document.querySelector("#root > *")', Boolean);
+});
+
+test('any route opens the page itself', async () => {
+  await session.navigate('pelmar://localhost/accueil');
+  await session.waitFor<boolean>('return !!document.getElementById("root")', Boolean);
+  expect(await session.execute('return typeof globalThis.__PELMAR_HOST__')).toBe('object');
+});
+
+test('the release policy blocks inline scripts', async () => {
+  const result = await session.executeAsync<{ ran: boolean; violations: string[] }>(`
+    const done = arguments[arguments.length - 1];
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+    const s = document.createElement('script');
+    s.textContent = 'window.__inlineRan = true';
+    document.head.appendChild(s);
+    setTimeout(() => done({ ran: window.__inlineRan === true, violations }), 300);
+  `);
+  expect(result.ran).toBe(false);
+  expect(result.violations.some((d) => d.startsWith('script-src'))).toBe(true);
+});
+
+test('the window refuses to shrink below 1024 × 700', async () => {
+  const start = await session.windowRect();
+  expect([start.width, start.height]).toEqual([1280, 800]);
+  await session.setWindowRect({ width: 800, height: 500 }).catch(() => undefined);
+  const shrunk = await session.windowRect();
+  expect(shrunk.width).toBeGreaterThanOrEqual(1024);
+  expect(shrunk.height).toBeGreaterThanOrEqual(700);
+  const grown = await session.setWindowRect({ width: 1600, height: 980 });
+  expect(grown.width).toBe(1600);
+});
+
+test('local storage and the indexed database survive closing and reopening', async () => {
+  const token = `jeton-${Date.now()}`;
+  await session.executeAsync(
+    `
+    const [token, done] = [arguments[0], arguments[arguments.length - 1]];
+    localStorage.setItem('pelmar.test', token);
+    const open = indexedDB.open('pelmar-host-test', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('kv');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('kv', 'readwrite');
+      tx.objectStore('kv').put(token, 'token');
+      tx.oncomplete = () => { open.result.close(); done(true); };
+    };
+  `,
+    [token],
+  );
+  await session.closeWindow();
+  await host.end(session);
+
+  session = await host.open();
+  await session.waitFor<string>('return document.readyState', (s) => s === 'complete');
+  const stored = await session.executeAsync<{ local: string | null; indexed: string | null }>(`
+    const done = arguments[arguments.length - 1];
+    const open = indexedDB.open('pelmar-host-test', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('kv');
+    open.onsuccess = () => {
+      const req = open.result.transaction('kv').objectStore('kv').get('token');
+      req.onsuccess = () => done({ local: localStorage.getItem('pelmar.test'), indexed: req.result ?? null });
+    };
+  `);
+  expect(stored).toEqual({ local: token, indexed: token });
+});

@@ -1,0 +1,132 @@
+// A minimal W3C WebDriver client for driving the real desktop host through WebKitWebDriver.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+export const repoRoot = resolve(import.meta.dirname, '../../..');
+export const automationHost = process.env.PELMAR_AUTOMATION_HOST ?? join(repoRoot, 'build/bin/pelmar-desktop-automation');
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => done(port));
+    });
+  });
+}
+
+export type Rect = { x: number; y: number; width: number; height: number };
+
+export class WebDriverSession {
+  constructor(
+    private readonly base: string,
+    readonly id: string,
+  ) {}
+
+  private async call<T>(method: string, path: string, body?: unknown): Promise<T> {
+    const res = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = (await res.json()) as { value: T & { error?: string; message?: string } };
+    if (!res.ok) throw new Error(`WebDriver ${method} ${path}: ${json.value?.error} ${json.value?.message}`);
+    return json.value;
+  }
+
+  url(): Promise<string> {
+    return this.call('GET', '/url');
+  }
+  title(): Promise<string> {
+    return this.call('GET', '/title');
+  }
+  navigate(url: string): Promise<void> {
+    return this.call('POST', '/url', { url });
+  }
+  execute<T>(script: string, args: unknown[] = []): Promise<T> {
+    return this.call('POST', '/execute/sync', { script, args });
+  }
+  executeAsync<T>(script: string, args: unknown[] = []): Promise<T> {
+    return this.call('POST', '/execute/async', { script, args });
+  }
+  windowRect(): Promise<Rect> {
+    return this.call('GET', '/window/rect');
+  }
+  setWindowRect(rect: Partial<Rect>): Promise<Rect> {
+    return this.call('POST', '/window/rect', rect);
+  }
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
+  }
+  /** Closes the window `main`, which ends the host process. */
+  async closeWindow(): Promise<void> {
+    await this.call('DELETE', '/window').catch(() => undefined);
+  }
+  async waitFor<T>(script: string, ok: (v: T) => boolean, timeoutMs = 15_000): Promise<T> {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.execute<T>(script);
+      if (ok(value)) return value;
+      if (Date.now() > until) throw new Error(`timed out waiting for ${script}: ${JSON.stringify(value)}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+}
+
+/** One WebKitWebDriver process with its own per-user data folders for the host. */
+export class HostDriver {
+  private driver: ChildProcess | null = null;
+  private base = '';
+  readonly home = mkdtempSync(join(tmpdir(), 'pelmar-host-'));
+
+  async start(): Promise<void> {
+    const port = await freePort();
+    this.base = `http://127.0.0.1:${port}`;
+    this.driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+      env: {
+        ...process.env,
+        XDG_DATA_HOME: join(this.home, 'data'),
+        XDG_CACHE_HOME: join(this.home, 'cache'),
+        XDG_CONFIG_HOME: join(this.home, 'config'),
+      },
+    });
+    const until = Date.now() + 10_000;
+    while (Date.now() < until) {
+      try {
+        if ((await fetch(`${this.base}/status`)).ok) return;
+      } catch {
+        /* not listening yet */
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error('WebKitWebDriver did not start');
+  }
+
+  async open(): Promise<WebDriverSession> {
+    const res = await fetch(`${this.base}/session`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: automationHost, args: [] } } },
+      }),
+    });
+    const json = (await res.json()) as { value: { sessionId: string; message?: string } };
+    if (!res.ok) throw new Error(`cannot open the host: ${json.value.message}`);
+    return new WebDriverSession(this.base, json.value.sessionId);
+  }
+
+  async end(session: WebDriverSession): Promise<void> {
+    await fetch(`${this.base}/session/${session.id}`, { method: 'DELETE' }).catch(() => undefined);
+  }
+
+  stop(): void {
+    this.driver?.kill();
+    this.driver = null;
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}

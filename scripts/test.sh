@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Every test of the project: host and service (CTest), the service again under the address and
+# undefined-behaviour sanitizers, the interface's unit tests, the browser tests in Chromium
+# against the real stand-in service, and the real desktop host under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+step() { printf '\n== %s\n' "$*"; }
+
+step "host and service (ctest)"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ -f service/CMakeLists.txt ]; then
+  step "service under AddressSanitizer and UndefinedBehaviorSanitizer"
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPELMAR_SANITIZE=ON -DPELMAR_BUILD_HOST=OFF >/dev/null
+  cmake --build build-asan -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
+
+step "interface unit tests (vitest)"
+(cd client && npx vitest run)
+
+step "interface in Chromium (playwright)"
+(cd client && npx playwright test)
+
+step "desktop host in the real web view (WebKitWebDriver under Xvfb)"
+(cd client && xvfb-run -a -s "-screen 0 1920x1200x24" npx playwright test -c playwright.host.config.ts)
