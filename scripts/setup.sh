@@ -32,6 +32,12 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+node_ok=$(node -e 'const [a,b]=process.versions.node.split(".").map(Number); console.log(a>20||(a===20&&b>=19)?1:0)')
+if [ "$node_ok" != 1 ]; then
+  echo "setup: Node.js 20.19 or newer is needed (found $(node --version))" >&2
+  exit 1
+fi
+
 # npm ci only when the lock file changed since the last install.
 stamp=client/node_modules/.pelmar-lock
 if [ ! -f "$stamp" ] || ! cmp -s client/package-lock.json "$stamp"; then
