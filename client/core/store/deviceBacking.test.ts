@@ -83,3 +83,17 @@ describe('DeviceBacking', () => {
     expect(await (await other.openRaw('u-1')).drafts.list()).toEqual([]);
   });
 });
+
+describe('DeviceBacking after a wipe', () => {
+  it('a store handed out before the wipe cannot bring the database back', async () => {
+    const factory = new IDBFactory();
+    const backing = new DeviceBacking({ indexedDB: factory, storage: undefined });
+    const before = await backing.openRaw('u-1');
+    await backing.wipe('u-1');
+    await expect(before.drafts.put(draft('late'))).rejects.toBeInstanceOf(StoreUnavailableError);
+    expect((await factory.databases()).map((d) => d.name)).toEqual(['pelmar-scopes']);
+    const after = await backing.openRaw('u-1');
+    await after.drafts.put(draft('new'));
+    expect((await after.drafts.list()).map((d) => d.localDraftId)).toEqual(['new']);
+  });
+});

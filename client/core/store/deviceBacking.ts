@@ -3,6 +3,7 @@ import {
   IndexedRawStore,
   openDatabase,
 } from './indexedDatabase';
+import { StoreUnavailableError } from './errors';
 import { LocalStore } from './localStore';
 import {
   CURRENT_KEY,
@@ -40,7 +41,7 @@ export class DeviceBacking implements StoreBacking {
   constructor(options: DeviceBackingOptions = {}) {
     this.factory = 'indexedDB' in options ? options.indexedDB : globalThis.indexedDB;
     this.storage = 'storage' in options ? options.storage : platformStorage();
-    this.registry = new IndexedRawStore(() => this.openRegistry());
+    this.registry = new IndexedRawStore((): Promise<IDBDatabase> => this.openRegistry());
   }
 
   async openRaw(userId: string): Promise<LocalStore> {
@@ -48,8 +49,15 @@ export class DeviceBacking implements StoreBacking {
     await this.connection(userId);
     let store = this.stores.get(userId);
     if (!store) {
-      store = new LocalStore(new IndexedRawStore(() => this.connection(userId)));
-      this.stores.set(userId, store);
+      const own: LocalStore = new LocalStore(
+        new IndexedRawStore((): Promise<IDBDatabase> =>
+          // A store handed out before a wipe must not bring the deleted
+          // database back (a pass still running at logout, for instance).
+          this.stores.get(userId) === own ? this.connection(userId) : Promise.reject(new StoreUnavailableError()),
+        ),
+      );
+      store = own;
+      this.stores.set(userId, own);
     }
     return store;
   }

@@ -54,3 +54,43 @@ export function held(): { answer: Answer; release: (answer: Answer) => void } {
   const hold = new Promise<Answer>((resolve) => (release = resolve));
   return { answer: { hold }, release };
 }
+
+export const owner = (userId = 'u-1', organizationId = 'org-1') => ({
+  role: 'ADMIN',
+  user: { id: userId, displayName: 'Léa', email: 'lea@example.fr' },
+  organization: { id: organizationId, name: 'Atelier', tradePack: null, timeZone: 'Europe/Paris' },
+  serverTime: '2026-01-10T09:00:00.000Z',
+});
+
+type Me = ReturnType<typeof owner>;
+
+/**
+ * The calls of start-up, sign-out and cache warming, answering from plain
+ * functions that a test replaces; the engine's calls come from the script.
+ */
+export function startupApi(answers: Answer[] = []) {
+  const { api: sync, calls } = scriptedApi(answers);
+  const reads: string[] = [];
+  const read = (name: string, value: unknown) => async () => (reads.push(name), value);
+  const api = {
+    ...sync,
+    clockOffset: () => sync.clockOffset(),
+    token: true,
+    me: async (): Promise<Me> => owner(),
+    hasSession: () => api.token,
+    logout: async () => {
+      api.token = false;
+    },
+    clients: read('clients', []),
+    vatCategories: read('vat', []),
+    catalog: read('catalog', []),
+    quoteSettings: read('quote-settings', {}),
+    missions: async (state: string) => (reads.push(`missions:${state}`), [] as { id: string }[]),
+    mission: async (id: string) => (reads.push(`mission:${id}`), { id }),
+    quotes: async () => (reads.push('quotes'), [] as { id: string; status: string }[]),
+    quote: async (id: string) => (reads.push(`quote:${id}`), { id }),
+    fieldMissions: async () => (reads.push('field-missions'), [] as { id: string }[]),
+    fieldMission: async (id: string) => (reads.push(`field-mission:${id}`), { id }),
+  };
+  return { api, sync, calls, reads };
+}
