@@ -28,7 +28,7 @@ int main() {
   options.allow_automation = true;
 #endif
   try {
-    auto description = build_description_on_thread(embedded_assets(), variant);
+    auto description = build_description_on_thread(embedded_assets(), icon_assets(), variant);
     if (!description) return fail(description.error());
     auto status = run_webview_app(description.value(), options);
     if (!status) return fail(status.error());

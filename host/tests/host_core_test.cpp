@@ -119,7 +119,7 @@ TEST(ContentPolicy, CarriesTheServiceOriginOfThisBuild) {
 
 TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
   const auto table = fixture_assets();
-  auto built = build_description_on_thread(table, PolicyVariant::release);
+  auto built = build_description_on_thread(table, icon_assets(), PolicyVariant::release);
   ASSERT_TRUE(built.ok()) << built.error();
   const auto& d = built.value();
   EXPECT_EQ(d.product_name, "Pelmar");
@@ -133,9 +133,13 @@ TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
   EXPECT_EQ(d.content_policy, content_policy(PolicyVariant::release, build_policy_origins()));
   EXPECT_EQ(d.asset_index.size(), table.size());
   EXPECT_EQ(d.assets.find("/favicon.svg"), table.find("/favicon.svg"));
+  // The window icon is a real PNG.
+  ASSERT_GT(d.window_icon_png.size(), 8u);
+  EXPECT_EQ(std::string(d.window_icon_png.begin() + 1, d.window_icon_png.begin() + 4), "PNG");
 
-  auto dev = build_description_on_thread(table, PolicyVariant::development);
+  auto dev = build_description_on_thread(table, AssetTable({}), PolicyVariant::development);
   ASSERT_TRUE(dev.ok());
+  EXPECT_TRUE(dev.value().window_icon_png.empty());
   EXPECT_EQ(dev.value().start_url, std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/");
 }
 

@@ -10,7 +10,7 @@
 
 namespace pelmar {
 
-AppDescription describe_application(const AssetTable& assets, PolicyVariant variant) {
+AppDescription describe_application(const AssetTable& assets, const AssetTable& icons, PolicyVariant variant) {
   AppDescription d;
   d.product_name = std::string(kProductName);
   d.version = std::string(kVersion);
@@ -27,6 +27,9 @@ AppDescription describe_application(const AssetTable& assets, PolicyVariant vari
   d.assets = assets;
   d.asset_index.reserve(assets.size());
   for (const auto& e : assets.entries()) d.asset_index.push_back(e.path);
+  if (const auto* icon = icons.find("/128x128@2x.png")) {
+    if (auto png = decompress(*icon)) d.window_icon_png = std::move(png).value();
+  }
   return d;
 }
 
@@ -34,6 +37,7 @@ namespace {
 
 struct Job {
   const AssetTable* assets;
+  const AssetTable* icons;
   PolicyVariant variant;
   std::optional<AppDescription> description;
   std::string failure;
@@ -42,7 +46,7 @@ struct Job {
 void* run_job(void* arg) {
   auto* job = static_cast<Job*>(arg);
   try {
-    job->description = describe_application(*job->assets, job->variant);
+    job->description = describe_application(*job->assets, *job->icons, job->variant);
   } catch (const std::exception& e) {
     job->failure = e.what();
   }
@@ -51,9 +55,10 @@ void* run_job(void* arg) {
 
 }  // namespace
 
-Result<AppDescription> build_description_on_thread(const AssetTable& assets, PolicyVariant variant) {
+Result<AppDescription> build_description_on_thread(const AssetTable& assets, const AssetTable& icons,
+                                                   PolicyVariant variant) {
   constexpr std::size_t kStackSize = 8u * 1024u * 1024u;
-  Job job{&assets, variant, std::nullopt, {}};
+  Job job{&assets, &icons, variant, std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kStackSize);

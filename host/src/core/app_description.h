@@ -31,11 +31,16 @@ struct AppDescription {
   std::vector<std::string> permissions;  // granted to the window `main` only
   AssetTable assets{std::span<const AssetEntry>{}};
   std::vector<std::string_view> asset_index;
+  std::vector<unsigned char> window_icon_png;  // empty when the icon table has none
 };
 
-AppDescription describe_application(const AssetTable& assets, PolicyVariant variant);
+AppDescription describe_application(const AssetTable& assets, const AssetTable& icons, PolicyVariant variant);
 
 // Builds the description on its own thread with an 8 MiB stack and waits for it.
-Result<AppDescription> build_description_on_thread(const AssetTable& assets, PolicyVariant variant);
+Result<AppDescription> build_description_on_thread(const AssetTable& assets, const AssetTable& icons,
+                                                   PolicyVariant variant);
+
+// The application icons compiled into this executable.
+AssetTable icon_assets();
 
 }  // namespace pelmar

@@ -71,6 +71,17 @@ void on_view_close(WebKitWebView*, gpointer data) {
   if (app->window != nullptr) gtk_widget_destroy(app->window);
 }
 
+void set_window_icon(GtkWindow* window, const std::vector<unsigned char>& png) {
+  if (png.empty()) return;
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  if (gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, pixbuf);
+  } else {
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+  }
+}
+
 std::string storage_folder(const char* base) {
   gchar* path = g_build_filename(base, std::string(kApplicationId).c_str(), nullptr);
   std::string out(path);
@@ -138,6 +149,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   gtk_window_set_geometry_hints(GTK_WINDOW(app.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_widget_set_size_request(view_widget, w.min_width, w.min_height);
   gtk_container_add(GTK_CONTAINER(app.window), view_widget);
+  set_window_icon(GTK_WINDOW(app.window), description.window_icon_png);
 
   g_signal_connect(app.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      static_cast<App*>(data)->window = nullptr;
