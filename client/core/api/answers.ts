@@ -1,0 +1,15 @@
+import type { z } from 'zod';
+import { ApiError, CLIENT_ERROR_CODES } from './ApiError';
+
+/** A record of a service answer, before its owning contract reads it. */
+export type JsonObject = { [key: string]: unknown };
+
+/**
+ * Reads an answer the client relies on. An answer that breaks its contract
+ * is a failure of the service, never silently taken as empty.
+ */
+export function readAnswer<S extends z.ZodType>(schema: S, answer: unknown): z.output<S> {
+  const read = schema.safeParse(answer);
+  if (read.success) return read.data;
+  throw new ApiError({ status: 200, code: CLIENT_ERROR_CODES.unknown });
+}
