@@ -8,8 +8,8 @@ export {
   SYNC_LOCK_NAME,
   type FailureClass,
 } from './failures';
-export type { QuoteSync, ReportUpload, SyncApi, SyncedQuote } from './syncApi';
-export type { CacheWarmingApi, SessionApi, SignedInIdentity, StartupApi } from './sessionApi';
+export type { SyncApi } from './syncApi';
+export type { CacheWarmingApi, SessionApi, StartupApi } from './sessionApi';
 export { SyncEngine, type Outcome, type SyncEngineOptions } from './syncEngine';
 export { CLOCK_OFFSET_KEY, openOfflineSession, type OfflineSession } from './offlineSession';
 export { decideStartup, endSignIn, scopeOrganization, startOnline, type StartupDecision } from './signIn';
@@ -18,4 +18,3 @@ export { draftStatusText, keepAsNewDraft, saveDraftLocally, type LocalDraftField
 export { retryStuckItem } from './stuckItems';
 export { WARMED_DRAFT_QUOTES, WARMED_MISSIONS, warmCache } from './warmCache';
 export { OnlineFlag } from './onlineFlag';
-export { serviceInstant } from './serviceTime';

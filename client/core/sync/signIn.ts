@@ -1,17 +1,18 @@
 import { isApiError } from '../api/ApiError';
 import { lockScope, purgeLockedScopes, ScopeLockedError, type StoreBacking, unlockScope } from '../store';
 import { type OfflineSession, openOfflineSession } from './offlineSession';
-import type { SignedInIdentity, StartupApi } from './sessionApi';
+import type { Me } from '../api/identity';
+import type { StartupApi } from './sessionApi';
 
-export type StartupDecision<M extends SignedInIdentity = SignedInIdentity> =
+export type StartupDecision =
   | { kind: 'CONNEXION'; reason: 'SANS_SESSION' | 'SESSION_EXPIREE' | 'HORS_LIGNE_INCONNU' }
-  | { kind: 'HORS_LIGNE'; me: M | null; fetchedAt: number | null; session: OfflineSession }
-  | { kind: 'EN_LIGNE'; me: M; session: OfflineSession };
+  | { kind: 'HORS_LIGNE'; me: Me | null; fetchedAt: number | null; session: OfflineSession }
+  | { kind: 'EN_LIGNE'; me: Me; session: OfflineSession };
 
 const ignore = (): void => undefined;
 
 /** The organisation an identity's device data belongs to: only an owner's. */
-export const scopeOrganization = (me: SignedInIdentity): string | null =>
+export const scopeOrganization = (me: Me): string | null =>
   me.role === 'ADMIN' ? (me.organization?.id ?? null) : null;
 
 /**
@@ -37,11 +38,11 @@ async function endCurrentSignIn(backing: StoreBacking): Promise<void> {
  * Opens (or keeps) the session of the user the service just named. The same
  * user keeps the open session; another user's is closed first.
  */
-export async function startOnline<M extends SignedInIdentity>(
+export async function startOnline(
   backing: StoreBacking,
-  api: StartupApi<M>,
+  api: StartupApi,
   onSession: () => void,
-  me: M,
+  me: Me,
   open: OfflineSession | null,
   now: number,
 ): Promise<OfflineSession> {
@@ -59,18 +60,18 @@ export async function startOnline<M extends SignedInIdentity>(
   return session;
 }
 
-export async function decideStartup<M extends SignedInIdentity>(
+export async function decideStartup(
   backing: StoreBacking,
-  api: StartupApi<M>,
+  api: StartupApi,
   onSession: () => void,
   now: number,
-): Promise<StartupDecision<M>> {
+): Promise<StartupDecision> {
   await purgeLockedScopes(backing, now).catch(ignore);
   if (!api.hasSession()) {
     await endCurrentSignIn(backing);
     return { kind: 'CONNEXION', reason: 'SANS_SESSION' };
   }
-  let me: M;
+  let me: Me;
   try {
     me = await api.me();
   } catch (error) {
@@ -84,11 +85,11 @@ export async function decideStartup<M extends SignedInIdentity>(
   return { kind: 'EN_LIGNE', me, session };
 }
 
-async function startOffline<M extends SignedInIdentity>(
+async function startOffline(
   backing: StoreBacking,
-  api: StartupApi<M>,
+  api: StartupApi,
   onSession: () => void,
-): Promise<StartupDecision<M>> {
+): Promise<StartupDecision> {
   const current = await backing.getCurrent().catch(() => null);
   if (!current) return { kind: 'CONNEXION', reason: 'HORS_LIGNE_INCONNU' };
   let session: OfflineSession;
@@ -100,6 +101,6 @@ async function startOffline<M extends SignedInIdentity>(
     if (error instanceof ScopeLockedError) return { kind: 'CONNEXION', reason: 'SESSION_EXPIREE' };
     throw error;
   }
-  const entry = await session.store.cache.get<M>('me').catch(() => null);
+  const entry = await session.store.cache.get<Me>('me').catch(() => null);
   return { kind: 'HORS_LIGNE', me: entry?.value ?? null, fetchedAt: entry?.fetchedAt ?? null, session };
 }

@@ -11,7 +11,7 @@ import {
   retryDelay,
   SYNC_LOCK_NAME,
 } from './failures';
-import { serviceInstant } from './serviceTime';
+import { correctedInstant } from '../api/clock';
 import type { SyncApi } from './syncApi';
 
 export type SyncEngineOptions = {
@@ -164,7 +164,7 @@ export class SyncEngine {
         {
           id: item.id,
           blob: item.blob,
-          capturedAt: serviceInstant(item.capturedAtLocal, this.api.clockOffset()),
+          capturedAt: correctedInstant(item.capturedAtLocal, this.api.clockOffset()),
           durationMs: item.durationMs,
         },
         this.signal(),
@@ -194,7 +194,7 @@ export class SyncEngine {
           quoteId: sent.quoteId,
           localDraftId: sent.localDraftId,
           input: sent.input,
-          editedAt: serviceInstant(sent.editedAtLocal, this.api.clockOffset()),
+          editedAt: correctedInstant(sent.editedAtLocal, this.api.clockOffset()),
           baseEditedAt: sent.baseEditedAt,
         },
         this.signal(),

@@ -11,11 +11,11 @@ afterEach(() => session?.close());
 
 const ids = (prefix: string, count: number) => Array.from({ length: count }, (_, i) => ({ id: `${prefix}-${i}` }));
 
-async function warmed(setup: (service: Service) => void, role = 'ADMIN') {
+async function warmed(setup: (service: Service) => void, role: 'ADMIN' | 'FIELD' = 'ADMIN') {
   const service = startupApi();
   setup(service);
   session = await openOfflineSession(new MemoryBacking(), 'u-1', null, service.api, () => {}, async () => {});
-  await warmCache(session, { ...owner(), role });
+  await warmCache(session, role === 'ADMIN' ? owner() : { ...owner(), role, user: { id: 'u-1', displayName: 'Sam' } });
   return { reads: service.reads, cache: session.store.cache };
 }
 

@@ -1,6 +1,6 @@
 import { readThrough } from '../store';
 import type { OfflineSession } from './offlineSession';
-import type { SignedInIdentity } from './sessionApi';
+import type { Me } from '../api/identity';
 
 export const WARMED_MISSIONS = 30;
 export const WARMED_DRAFT_QUOTES = 20;
@@ -14,7 +14,7 @@ const settle = (work: Promise<unknown>): Promise<void> => work.then(
  * Fills the cache with what the user needs to keep working offline. Each read
  * may fail on its own; the others go on.
  */
-export async function warmCache(session: OfflineSession, me: SignedInIdentity): Promise<void> {
+export async function warmCache(session: OfflineSession, me: Me): Promise<void> {
   const { api } = session;
   const read = <T>(key: string, fetch: () => Promise<T>) => readThrough(session, key, fetch);
 

@@ -1,8 +1,16 @@
 import { ApiError } from '../../api/ApiError';
-import type { QuoteSync, ReportUpload, SyncApi, SyncedQuote } from '../syncApi';
+import type { ListedQuote, ListedRecord, QuoteSync, ReportUpload, SyncedQuote } from '../../api/ApiClient';
+import type { Me } from '../../api/identity';
+import type { StartupApi } from '../sessionApi';
+import type { SyncApi } from '../syncApi';
+
+/** An answer that comes only when the test releases it. */
+export class Held {
+  constructor(readonly hold: Promise<Answer>) {}
+}
 
 /** One answer of the service: a saved quote, an error answer, or a wait for release. */
-export type Answer = SyncedQuote | ApiError | { hold: Promise<Answer> };
+export type Answer = SyncedQuote | ApiError | Held;
 
 export type Call =
   | { kind: 'report'; missionId: string; report: ReportUpload; signal: AbortSignal | undefined }
@@ -20,7 +28,7 @@ export function scriptedApi(answers: Answer[] = [], offset: number | null = null
   let next = 1;
   const answer = async (signal: AbortSignal | undefined): Promise<SyncedQuote> => {
     let current: Answer | undefined = answers.shift();
-    while (current && 'hold' in current) {
+    while (current instanceof Held) {
       const held: Promise<Answer> = current.hold;
       current = await new Promise<Answer>((resolve, reject) => {
         signal?.addEventListener('abort', () => reject(fail(0, 'ARRETE')));
@@ -52,17 +60,16 @@ export function scriptedApi(answers: Answer[] = [], offset: number | null = null
 export function held(): { answer: Answer; release: (answer: Answer) => void } {
   let release!: (answer: Answer) => void;
   const hold = new Promise<Answer>((resolve) => (release = resolve));
-  return { answer: { hold }, release };
+  return { answer: new Held(hold), release };
 }
 
-export const owner = (userId = 'u-1', organizationId = 'org-1') => ({
+export const owner = (userId = 'u-1', organizationId = 'org-1'): Me => ({
   role: 'ADMIN',
   user: { id: userId, displayName: 'Léa', email: 'lea@example.fr' },
   organization: { id: organizationId, name: 'Atelier', tradePack: null, timeZone: 'Europe/Paris' },
   serverTime: '2026-01-10T09:00:00.000Z',
 });
 
-type Me = ReturnType<typeof owner>;
 
 /**
  * The calls of start-up, sign-out and cache warming, answering from plain
@@ -71,8 +78,8 @@ type Me = ReturnType<typeof owner>;
 export function startupApi(answers: Answer[] = []) {
   const { api: sync, calls } = scriptedApi(answers);
   const reads: string[] = [];
-  const read = (name: string, value: unknown) => async () => (reads.push(name), value);
-  const api = {
+  const read = <T,>(name: string, value: T) => async () => (reads.push(name), value);
+  const api: StartupApi & { token: boolean } = {
     ...sync,
     clockOffset: () => sync.clockOffset(),
     token: true,
@@ -81,15 +88,15 @@ export function startupApi(answers: Answer[] = []) {
     logout: async () => {
       api.token = false;
     },
-    clients: read('clients', []),
-    vatCategories: read('vat', []),
-    catalog: read('catalog', []),
-    quoteSettings: read('quote-settings', {}),
-    missions: async (state: string) => (reads.push(`missions:${state}`), [] as { id: string }[]),
+    clients: read('clients', [] as unknown[]),
+    vatCategories: read('vat', [] as unknown),
+    catalog: read('catalog', [] as unknown[]),
+    quoteSettings: read('quote-settings', {} as unknown),
+    missions: async (state: string) => (reads.push(`missions:${state}`), [] as ListedRecord[]),
     mission: async (id: string) => (reads.push(`mission:${id}`), { id }),
-    quotes: async () => (reads.push('quotes'), [] as { id: string; status: string }[]),
+    quotes: async () => (reads.push('quotes'), [] as ListedQuote[]),
     quote: async (id: string) => (reads.push(`quote:${id}`), { id }),
-    fieldMissions: async () => (reads.push('field-missions'), [] as { id: string }[]),
+    fieldMissions: async () => (reads.push('field-missions'), [] as ListedRecord[]),
     fieldMission: async (id: string) => (reads.push(`field-mission:${id}`), { id }),
   };
   return { api, sync, calls, reads };
