@@ -1,7 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './assets/app.css';
-import { BusyPage } from './frame/BusyPage';
+import { AppFrame } from './frame/AppFrame';
+import { createFrameCore, formatClockTime } from './frame/coreBindings';
+import { isNativeShell, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
 
 const root = document.getElementById('root');
@@ -10,8 +12,19 @@ if (!root) throw new Error('Élément #root introuvable');
 // Facilities of the page that screens receive from the frame rather than import.
 export const facilities = { loadPdfRenderer };
 
+// Inside the desktop host the frame uses the desktop layout, and offers no downloads.
+const inHost = isNativeShell();
+
 createRoot(root).render(
   <StrictMode>
-    <BusyPage />
+    <AppFrame
+      core={createFrameCore({ baseUrl: serviceBaseUrl })}
+      layout={inHost ? 'desktop' : 'mobile'}
+      mayDownload={!inHost}
+      formatTime={formatClockTime}
+    />
   </StrictMode>,
 );
+
+// The frame after the first one painted: start-up benchmarks read this mark.
+requestAnimationFrame(() => requestAnimationFrame(() => performance.mark('pelmar-first-paint')));

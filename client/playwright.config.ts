@@ -18,6 +18,8 @@ export default defineConfig({
   testDir: '.',
   testMatch: ['e2e/**/*.e2e.ts', 'core/**/*.e2e.ts', 'frame/**/*.e2e.ts'],
   testIgnore: ['**/node_modules/**', 'e2e/host/**'],
+  // Builds the interface once, for the tests that serve it with their own service.
+  globalSetup: './e2e/harness/globalSetup.ts',
   fullyParallel: true,
   workers: process.env.CI ? 4 : undefined,
   retries: 0,

@@ -3,12 +3,12 @@ import { backOf } from './backTargets';
 import { go, startNavigation } from './navigation';
 import { SCREEN_NAMES, type Screen } from './screens';
 
-const me = { role: 'FIELD' as const, user: { id: 'u', displayName: 'Paul' }, organization: { name: 'O', tradePack: null, timeZone: 'Europe/Paris' }, serverTime: '' };
+import { owner, worker as me } from './testing/identities';
 
 describe('back controls', () => {
   it.each<[Screen, ReturnType<typeof backOf>]>([
     [{ name: 'inscription' }, { name: 'connexion' }],
-    [{ name: 'equipe', me: { ...me, role: 'ADMIN' } }, 'home'],
+    [{ name: 'equipe', me: owner }, 'home'],
     [{ name: 'terrain-mission', me, id: 'm' }, { name: 'terrain', me, autoOpen: false }],
     [{ name: 'reglages-factures', back: { name: 'factures' } }, { name: 'factures' }],
     [{ name: 'declarations', back: 'accueil' }, 'home'],

@@ -3,7 +3,7 @@ import { frameKind, type FrameKind, type Layout } from './frameKind';
 import type { Role } from './identity';
 import type { Screen } from './screens';
 
-const me = { role: 'ADMIN' as const, user: { id: 'u', displayName: 'L' }, organization: { name: 'O', tradePack: null, timeZone: 'Europe/Paris' }, serverTime: '' };
+import { owner as me } from './testing/identities';
 const home = { name: 'devis' } as Screen;
 
 const cases: [string, Layout, boolean, Role | null, Screen, FrameKind][] = [

@@ -1,15 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { go, replace, startNavigation, type MoveOptions, type Navigation } from './navigation';
 import { SETTINGS_ENTRIES } from './settingsList';
-import type { Identity } from './identity';
+import { owner as me } from './testing/identities';
 import type { Screen } from './screens';
 
-const me: Identity = {
-  role: 'ADMIN',
-  user: { id: 'u1', displayName: 'Léa', email: 'lea@example.fr' },
-  organization: { id: 'o1', name: 'Atelier Léa', tradePack: null, timeZone: 'Europe/Paris' },
-  serverTime: '2026-01-05T08:00:00.000Z',
-};
 const client: Screen = { name: 'client', id: 'c1' };
 const search: Screen = { name: 'recherche', q: 'dupont' };
 

@@ -17,7 +17,6 @@ export type StartupDecision =
   | { kind: 'EN_LIGNE'; me: Identity; session: SessionHandle };
 
 export type TeamMember = { id: string; displayName: string; role: 'ADMIN' | 'FIELD'; status: 'ACTIVE' | 'DISABLED'; hasActiveSession: boolean };
-export type AccessCode = { userId: string; code: string; expiresAt: string };
 
 /** Service calls of the frame and its screens. Calls of areas still to come are optional: a missing one fails like an unknown route and its fallback is used. */
 export type FrameApi = {
@@ -28,9 +27,9 @@ export type FrameApi = {
   requestCode(email: string): Promise<unknown>;
   verifyCode(email: string, code: string): Promise<unknown>;
   pair(code: string): Promise<unknown>;
-  team(): Promise<TeamMember[]>;
-  addFieldUser(displayName: string): Promise<AccessCode>;
-  newPairingCode(userId: string): Promise<AccessCode>;
+  team(): Promise<unknown>;
+  addFieldUser(displayName: string): Promise<unknown>;
+  newPairingCode(userId: string): Promise<unknown>;
   disable(userId: string): Promise<unknown>;
   onboarding?(): Promise<unknown>;
   actions?(): Promise<unknown>;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { buildSidebar, paletteShortcut, sidebarChoice, type SidebarInput } from './sidebar';
 import { SCREEN_NAMES, sectionOf } from './screens';
+import { owner as me } from './testing/identities';
 
 const base: SidebarInput = { missionsLabel: 'Mes chantiers', hasMicroProfile: false, einvoiceConnected: false, mayDownload: true, offline: false };
 const ids = (input: SidebarInput) => buildSidebar(input).groups.flatMap((g) => g.entries.map((e) => e.id));
@@ -39,7 +40,6 @@ describe('sidebar', () => {
     expect(paletteShortcut(platform)).toBe(shortcut);
   });
 
-  const me = { role: 'ADMIN' as const, user: { id: 'u', displayName: 'L' }, organization: { name: 'Atelier', tradePack: null, timeZone: 'Europe/Paris' }, serverTime: '' };
   it.each([
     ['accueil', { kind: 'home' }],
     ['retour', { kind: 'feedback' }],

@@ -3,7 +3,7 @@ import { calmSummary } from './homeSummary';
 import { offlineHome } from '../homeLoading';
 import type { HomeRecord } from '../screens';
 
-const me = { role: 'ADMIN' as const, user: { id: 'u', displayName: 'Léa' }, organization: { name: 'O', tradePack: null, timeZone: 'Europe/Paris' }, serverTime: '' };
+import { owner as me } from '../testing/identities';
 const base: HomeRecord = { ...offlineHome(me, 0), offlineSince: undefined };
 
 describe('calm summary', () => {

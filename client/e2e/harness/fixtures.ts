@@ -1,0 +1,56 @@
+// The test fixture: each test gets its own service and its own served interface, so
+// tests run in parallel without sharing data, and a test may stop its service.
+import { test as base, expect, type Page } from '@playwright/test';
+import { randomUUID } from 'node:crypto';
+import { serveInterface, type StaticSite } from './staticServer';
+import { TestService } from './service';
+
+export type App = {
+  service: TestService;
+  origin: string;
+  /** A fresh address for a new organisation's owner. */
+  newEmail(): string;
+};
+
+/** What the desktop host installs before the interface runs; with it the frame takes the desktop layout. */
+export const HOST_MARKER_SCRIPT =
+  "Object.defineProperty(globalThis, '__PELMAR_HOST__', { value: Object.freeze({ version: '0.1.1' }), enumerable: false });";
+
+export const test = base.extend<{ app: App }>({
+  // The pages of a test run as in the desktop host unless a test opens a context of its own.
+  context: async ({ context }, use) => {
+    await context.addInitScript(HOST_MARKER_SCRIPT);
+    await use(context);
+  },
+  app: async ({}, use) => {
+    const service = await TestService.create();
+    let site: StaticSite | null = null;
+    try {
+      site = await serveInterface(service.url);
+      await service.start(site.origin);
+      await use({ service, origin: site.origin, newEmail: () => `owner-${randomUUID().slice(0, 8)}@example.fr` });
+    } finally {
+      await site?.close();
+      await service.dispose();
+    }
+  },
+});
+
+export { expect };
+
+/** Signs up a new organisation through the screens and signs its owner in; ends on the home. */
+export async function signUpAndSignIn(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
+  const email = app.newEmail();
+  await page.goto(app.origin);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByLabel('Nom de votre entreprise').fill(who.organization);
+  await page.getByLabel('Votre prénom').fill(who.name);
+  await page.getByLabel('Votre email').fill(email);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
+  await expect(page.getByLabel('Votre email')).toHaveValue(email);
+  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
+  await page.getByRole('button', { name: 'Me connecter' }).click();
+  await expect(page.getByRole('heading', { name: `Bonjour ${who.name}` })).toBeVisible();
+  return email;
+}

@@ -1,0 +1,93 @@
+// Starts the real stand-in service for one test: its own data folder, its own port,
+// test hooks on. It can be stopped and started again on the same port and data.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serviceBinary } from './paths';
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const address = probe.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+export class TestService {
+  private child: ChildProcess | null = null;
+  private constructor(readonly port: number, readonly dataDir: string, private origin: string) {}
+
+  get url(): string {
+    return `http://127.0.0.1:${this.port}`;
+  }
+
+  static async create(): Promise<TestService> {
+    const dataDir = await mkdtemp(join(tmpdir(), 'pelmar-e2e-data-'));
+    return new TestService(await freePort(), dataDir, '');
+  }
+
+  /** Starts (or starts again) the service, allowing calls from `origin`. */
+  async start(origin = this.origin): Promise<void> {
+    this.origin = origin;
+    const child = spawn(
+      serviceBinary,
+      ['--listen', `127.0.0.1:${this.port}`, '--data-dir', this.dataDir, '--allow-origin', origin, '--test-hooks'],
+      { stdio: ['ignore', 'pipe', 'pipe'] },
+    );
+    this.child = child;
+    let output = '';
+    await new Promise<void>((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`service did not start:\n${output}`)), 15_000);
+      const onData = (chunk: Buffer) => {
+        output += chunk.toString();
+        if (output.includes('pelmar-service: listening on')) {
+          clearTimeout(timer);
+          resolve();
+        }
+      };
+      child.stdout?.on('data', onData);
+      child.stderr?.on('data', onData);
+      child.once('exit', (code) => {
+        clearTimeout(timer);
+        reject(new Error(`service exited (${code}):\n${output}`));
+      });
+    });
+  }
+
+  async stop(): Promise<void> {
+    const child = this.child;
+    this.child = null;
+    if (!child || child.exitCode !== null) return;
+    await new Promise<void>((resolve) => {
+      child.once('exit', () => resolve());
+      child.kill('SIGTERM');
+      setTimeout(() => child.kill('SIGKILL'), 3_000).unref();
+    });
+  }
+
+  async dispose(): Promise<void> {
+    await this.stop();
+    await rm(this.dataDir, { recursive: true, force: true });
+  }
+
+  /** The last mail the service sent to `to` (test hook). */
+  async lastMail(to: string): Promise<{ to: string; subject: string; text: string }> {
+    const res = await fetch(`${this.url}/_test/mail/last?to=${encodeURIComponent(to)}`);
+    if (!res.ok) throw new Error(`no mail for ${to}: ${res.status}`);
+    return (await res.json()) as { to: string; subject: string; text: string };
+  }
+
+  /** The six-digit sign-in code of the last mail to `to`. */
+  async signInCode(to: string): Promise<string> {
+    const { text } = await this.lastMail(to);
+    const code = /\b(\d{6})\b/.exec(text)?.[1];
+    if (!code) throw new Error(`no code in mail: ${text}`);
+    return code;
+  }
+}

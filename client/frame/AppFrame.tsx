@@ -1,0 +1,65 @@
+// The root of the interface: builds the frame controller, follows the window width,
+// and renders the current screen inside the layout of its frame kind.
+import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { FrameController, browserEnvironment } from './FrameController';
+import { FrameContext, type FrameValue } from './FrameContext';
+import { FrameLayout } from './Layouts';
+import { ScreenView } from './ScreenView';
+import { PaletteReserved } from './PaletteReserved';
+import { frameKind, type Layout } from './frameKind';
+import { useWideWindow } from './useWideWindow';
+import type { FrameCore } from './ports';
+
+export type AppFrameProps = {
+  core: FrameCore;
+  layout?: Layout;
+  mayDownload?: boolean;
+  formatTime(ms: number, timeZone: string | undefined): string;
+};
+
+export function AppFrame({ core, layout = 'mobile', mayDownload = true, formatTime }: AppFrameProps) {
+  const [frame] = useState(() => new FrameController(core, browserEnvironment()));
+  const state = useSyncExternalStore(frame.subscribe, frame.getState);
+  const wide = useWideWindow();
+
+  useEffect(() => {
+    void frame.start();
+    return () => frame.dispose();
+  }, [frame]);
+
+  const kind = frameKind({ layout, wide, role: state.identity?.role ?? null, screen: state.nav.screen });
+
+  // Leaving the shell closes the palette.
+  useEffect(() => {
+    if (kind !== 'shell' && state.paletteOpen) frame.setPaletteOpen(false);
+  }, [kind, state.paletteOpen, frame]);
+
+  // Ctrl K / ⌘K (without Alt) opens the palette in the shell, unless the feedback dialog is open.
+  useEffect(() => {
+    if (kind !== 'shell') return;
+    const onKey = (event: KeyboardEvent) => {
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'k') {
+        if (frame.getState().feedbackOpen) return;
+        event.preventDefault();
+        frame.setPaletteOpen(true);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [kind, frame]);
+
+  const timeZone = state.identity?.organization.timeZone;
+  const value = useMemo<FrameValue>(
+    () => ({ frame, state, kind, mayDownload, offline: frame.offline, formatTime: (ms) => formatTime(ms, timeZone) }),
+    [frame, state, kind, mayDownload, formatTime, timeZone],
+  );
+
+  return (
+    <FrameContext.Provider value={value}>
+      <FrameLayout>
+        <ScreenView key={state.nav.generation} />
+      </FrameLayout>
+      <PaletteReserved />
+    </FrameContext.Provider>
+  );
+}

@@ -1,0 +1,19 @@
+// The field worker's first screen until the field application arrives: who is signed
+// in, and the way out.
+import { Button, PageTitle, StatusLine } from '../ui';
+import { useFrame } from './FrameContext';
+import { offlineLine } from './home/homeSummary';
+import { missionNoneForWorker } from './coreBindings';
+import type { ScreenOf } from './screens';
+
+export function FieldStart({ screen }: { screen: ScreenOf<'terrain'> }) {
+  const { frame, state, formatTime } = useFrame();
+  return (
+    <div className="frame-page field-start" data-screen="terrain">
+      <PageTitle subtitle={screen.me.organization.name}>{screen.me.user.displayName}</PageTitle>
+      {state.offlineSince !== null ? <StatusLine tone="pending">{offlineLine(formatTime(state.offlineSince))}</StatusLine> : null}
+      <p className="home-muted">{missionNoneForWorker(state.tradePack)}</p>
+      <Button onPress={() => void frame.signOut()}>Me déconnecter</Button>
+    </div>
+  );
+}

@@ -1,0 +1,47 @@
+// Renders the current screen record. Screens not built yet share one placeholder.
+import { BusyPage } from './BusyPage';
+import { useFrame } from './FrameContext';
+import { Placeholder } from './Placeholder';
+import { SignInScreen } from './signin/SignInScreen';
+import { SignUpScreen } from './signin/SignUpScreen';
+import { PairingScreen } from './signin/PairingScreen';
+import { HomeScreen } from './home/HomeScreen';
+import { TeamScreen } from './team/TeamScreen';
+import { FieldStart } from './FieldStart';
+import { SignOutScreen } from './SignOutScreen';
+import { SettingsScreen } from './SettingsScreen';
+import { backOf } from './backTargets';
+
+/** Screens that show the busy page until the user's device session is open. */
+const NEED_SESSION = new Set(['devis', 'devis-brouillon', 'terrain-mission']);
+
+export function ScreenView() {
+  const { frame, state } = useFrame();
+  const screen = state.nav.screen;
+  if (NEED_SESSION.has(screen.name) && !state.session) return <BusyPage />;
+  switch (screen.name) {
+    case 'chargement':
+      return <BusyPage />;
+    case 'connexion':
+      return <SignInScreen screen={screen} />;
+    case 'inscription':
+      return <SignUpScreen />;
+    case 'code-acces':
+      return <PairingScreen />;
+    case 'accueil':
+      return <HomeScreen screen={screen} />;
+    case 'equipe':
+      return <TeamScreen />;
+    case 'terrain':
+      return <FieldStart screen={screen} />;
+    case 'deconnexion':
+      return <SignOutScreen screen={screen} />;
+    case 'reglages':
+      return <SettingsScreen />;
+    default: {
+      const back = backOf(screen);
+      const onBack = back === null ? undefined : back === 'home' ? () => void frame.loadHome() : () => frame.go(back);
+      return <Placeholder name={screen.name} onBack={onBack} />;
+    }
+  }
+}

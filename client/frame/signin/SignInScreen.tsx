@@ -1,0 +1,85 @@
+import { useState } from 'react';
+import { Form } from 'react-aria-components';
+import { Actions, Button, Message, PageTitle, TextField } from '../../ui';
+import { useFrame } from '../FrameContext';
+import { useFormCall } from '../useFormCall';
+import { isEmailAddress } from '../coreBindings';
+import type { ScreenOf } from '../screens';
+import './signin.css';
+
+export const CODE_SENT_TEXT = "Si un compte existe pour cet email, un code vient d'être envoyé.";
+
+export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
+  const { frame } = useFrame();
+  const [step, setStep] = useState<'email' | 'code'>(screen.codeSent ? 'code' : 'email');
+  const [email, setEmail] = useState(screen.email ?? '');
+  const [code, setCode] = useState('');
+  const call = useFormCall('connexion');
+
+  const sendEmail = () =>
+    call.run(
+      () => frame.core.api.requestCode(email),
+      () => {
+        setCode('');
+        setStep('code');
+      },
+    );
+  const sendCode = () => call.run(() => frame.core.api.verifyCode(email, code), () => frame.loadHome());
+
+  const ready = step === 'email' ? isEmailAddress(email) : isEmailAddress(email) && code.trim() !== '';
+
+  return (
+    <div className="entry-page" data-screen="connexion">
+      <PageTitle>Me connecter</PageTitle>
+      <Form
+        className="entry-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (!ready || call.busy) return;
+          void (step === 'email' ? sendEmail() : sendCode());
+        }}
+      >
+        <TextField label="Votre email" type="email" name="email" autoComplete="email" value={email} onChange={setEmail} isRequired autoFocus={step === 'email'} />
+        {step === 'code' ? (
+          <>
+            <p className="entry-form__text">{CODE_SENT_TEXT}</p>
+            <TextField
+              label="Code reçu par email"
+              name="code"
+              inputMode="numeric"
+              autoComplete="one-time-code"
+              value={code}
+              onChange={setCode}
+              isRequired
+              autoFocus
+              maxLength={6}
+            />
+          </>
+        ) : null}
+        {call.error ? <Message tone="warning">{call.error}</Message> : null}
+        <Button variant="primary" type="submit" isDisabled={!ready} isBusy={call.busy}>
+          {step === 'email' ? 'Recevoir mon code' : 'Me connecter'}
+        </Button>
+        {step === 'code' ? (
+          <Button
+            variant="plain"
+            onPress={() => {
+              call.clearError();
+              setStep('email');
+            }}
+          >
+            Recevoir un nouveau code
+          </Button>
+        ) : null}
+      </Form>
+      <Actions>
+        <Button variant="plain" onPress={() => frame.go({ name: 'inscription' })}>
+          Créer mon compte
+        </Button>
+        <Button variant="plain" onPress={() => frame.go({ name: 'code-acces' })}>
+          Je suis salarié : j'ai un code d'accès
+        </Button>
+      </Actions>
+    </div>
+  );
+}

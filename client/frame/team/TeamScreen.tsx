@@ -1,0 +1,134 @@
+import { useEffect, useState } from 'react';
+import { Form } from 'react-aria-components';
+import { Actions, Button, Card, Message, PageTitle, TextField } from '../../ui';
+import { useFrame } from '../FrameContext';
+import { BackButton } from '../BackButton';
+import { codeCardText, cutConfirmText, workerRows, type WorkerRow } from './teamView';
+import type { TeamMember } from '../ports';
+import { accessCodeSchema, teamSchema } from './teamContract';
+import type { z } from 'zod';
+
+type AccessCode = z.infer<typeof accessCodeSchema>;
+import './team.css';
+
+export function TeamScreen() {
+  const { frame } = useFrame();
+  const api = frame.core.api;
+  const [team, setTeam] = useState<TeamMember[] | null>(null);
+  const [card, setCard] = useState<{ name: string; code: AccessCode } | null>(null);
+  const [confirming, setConfirming] = useState<string | null>(null);
+  const [adding, setAdding] = useState(false);
+  const [name, setName] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  // Every call clears the previous message; a late answer after leaving is dropped.
+  async function attempt<T>(call: () => Promise<T>): Promise<{ value: T } | null> {
+    const token = frame.token();
+    setError(null);
+    setBusy(true);
+    try {
+      const value = await call();
+      return token.stale() ? null : { value };
+    } catch (failure) {
+      if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
+      return null;
+    } finally {
+      if (!token.stale()) setBusy(false);
+    }
+  }
+  const reload = async () => {
+    const answer = await attempt(async () => teamSchema.parse(await api.team()));
+    if (answer) setTeam(answer.value);
+  };
+
+  useEffect(() => {
+    void reload();
+    // Read once when the screen opens; later reloads follow each change.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const rows = team ? workerRows(team) : [];
+
+  const newCode = async (row: WorkerRow) => {
+    const code = await attempt(async () => accessCodeSchema.parse(await api.newPairingCode(row.id)));
+    if (code) setCard({ name: row.name, code: code.value });
+  };
+  const cut = async (row: WorkerRow) => {
+    const done = await attempt(() => api.disable(row.id));
+    if (done) {
+      setConfirming(null);
+      await reload();
+    }
+  };
+  const add = async () => {
+    const code = await attempt(async () => accessCodeSchema.parse(await api.addFieldUser(name)));
+    if (code) {
+      setCard({ name, code: code.value });
+      setAdding(false);
+      setName('');
+      await reload();
+    }
+  };
+
+  return (
+    <div className="frame-page team" data-screen="equipe">
+      <PageTitle>Mon équipe</PageTitle>
+      {card ? (
+        <Card className="team-code" label="Code d'accès">
+          <p>{codeCardText(card.name)}</p>
+          <p className="team-code__code" data-testid="access-code">{card.code.code}</p>
+          <Button onPress={() => setCard(null)}>C'est noté</Button>
+        </Card>
+      ) : null}
+      {team && rows.length === 0 && !card ? <p className="team-empty">Aucun salarié pour l'instant.</p> : null}
+      {rows.length ? (
+        <ul className="team-list" aria-label="Salariés">
+          {rows.map((row) => (
+            <li key={row.id} className="team-row">
+              <div className="team-row__who">
+                <span className="team-row__name">{row.name}</span>{' '}
+                <span className={`team-row__state team-row__state--${row.tone}`}>{row.state}</span>
+              </div>
+              {row.canAct && confirming !== row.id ? (
+                <Actions>
+                  <Button isDisabled={busy} onPress={() => void newCode(row)}>Nouveau code</Button>
+                  <Button isDisabled={busy} onPress={() => setConfirming(row.id)}>Couper l'accès</Button>
+                </Actions>
+              ) : null}
+              {row.canAct && confirming === row.id ? (
+                <div className="team-confirm">
+                  <p>{cutConfirmText(row.name)}</p>
+                  <Actions>
+                    <Button variant="danger" isBusy={busy} onPress={() => void cut(row)}>Oui, couper l'accès</Button>
+                    <Button onPress={() => setConfirming(null)}>Annuler</Button>
+                  </Actions>
+                </div>
+              ) : null}
+            </li>
+          ))}
+        </ul>
+      ) : null}
+      {adding ? (
+        <Form
+          className="team-add"
+          onSubmit={(event) => {
+            event.preventDefault();
+            if (name.trim() !== '' && !busy) void add();
+          }}
+        >
+          <TextField label="Prénom du salarié" name="worker-name" autoComplete="off" value={name} onChange={setName} isRequired autoFocus />
+          <Actions>
+            <Button variant="primary" type="submit" isDisabled={name.trim() === ''} isBusy={busy}>Ajouter</Button>
+          </Actions>
+        </Form>
+      ) : (
+        <Actions>
+          <Button variant="primary" onPress={() => setAdding(true)}>Ajouter un salarié</Button>
+        </Actions>
+      )}
+      {error ? <Message tone="warning">{error}</Message> : null}
+      <BackButton onPress={() => void frame.loadHome()} />
+    </div>
+  );
+}
