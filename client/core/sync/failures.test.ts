@@ -3,12 +3,13 @@ import { classifyStatus, retryDelay } from './failures';
 import { OnlineFlag } from './onlineFlag';
 
 describe('classifyStatus', () => {
-  it.each<[number, string]>([
+  const cases: [number, string][] = [
     [401, 'SESSION'],
     [429, 'PAUSE'],
-    ...[400, 403, 404, 409, 410, 413, 415, 422].map((status) => [status, 'DEFINITIF'] as const),
-    ...[0, 408, 500, 502, 503, 504, 302].map((status) => [status, 'REESSAYER'] as const),
-  ])('%i → %s', (status, expected) => {
+    ...[400, 403, 404, 409, 410, 413, 415, 422].map((status): [number, string] => [status, 'DEFINITIF']),
+    ...[0, 408, 500, 502, 503, 504, 302].map((status): [number, string] => [status, 'REESSAYER']),
+  ];
+  it.each(cases)('%i → %s', (status, expected) => {
     expect(classifyStatus(status)).toBe(expected);
   });
 });
