@@ -13,7 +13,7 @@ export type { CacheWarmingApi, SessionApi, StartupApi } from './sessionApi';
 export { SyncEngine, type Outcome, type SyncEngineOptions } from './syncEngine';
 export { CLOCK_OFFSET_KEY, openOfflineSession, type OfflineSession } from './offlineSession';
 export { decideStartup, endSignIn, scopeOrganization, startOnline, type StartupDecision } from './signIn';
-export { countUnsentWork, logOutAndWipe, logoutWarningText } from './logout';
+export { countUnsentWork, LOGOUT_DIALOG, logOutAndWipe, logoutWarningText } from './logout';
 export { draftStatusText, keepAsNewDraft, saveDraftLocally, type LocalDraftFields } from './localDrafts';
 export { retryStuckItem } from './stuckItems';
 export { WARMED_DRAFT_QUOTES, WARMED_MISSIONS, warmCache } from './warmCache';

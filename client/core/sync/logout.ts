@@ -12,6 +12,13 @@ export async function countUnsentWork(store: LocalStore): Promise<number> {
   }
 }
 
+/** The texts of the logout confirmation, shown when something would be lost. */
+export const LOGOUT_DIALOG = {
+  title: 'Me déconnecter ?',
+  stay: 'Rester',
+  leave: 'Me déconnecter quand même',
+} as const;
+
 /** The warning of the logout confirmation for that count. */
 export function logoutWarningText(count: number): string {
   const what = count === 1 ? '1 envoi pas encore parti' : `${count} envois pas encore partis`;
