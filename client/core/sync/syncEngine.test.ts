@@ -190,6 +190,16 @@ describe('SyncEngine and drafts', () => {
     },
   );
 
+  it('a conflict on a draft never created on the service is final instead of copied again', async () => {
+    const { store, engine, sentQuotes } = await setup([fail(409, 'PAS_UN_BROUILLON'), fail(409, 'PAS_UN_BROUILLON')]);
+    await store.drafts.put(draft('d', { quoteId: 'q-old' }));
+    await engine.run();
+    expect(sentQuotes()).toHaveLength(2);
+    expect(await store.drafts.list()).toEqual([
+      expect.objectContaining({ localDraftId: 'copy-1', state: 'PAS_ENREGISTRE', problem: 'PAS_UN_BROUILLON', copyOf: 'q-old' }),
+    ]);
+  });
+
   it('an edit made while the request is on the wire stays dirty on the new quote and goes out as a PUT', async () => {
     const gate = held();
     const { store, engine, sentQuotes } = await setup([gate.answer]);

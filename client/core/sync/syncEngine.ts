@@ -227,7 +227,9 @@ export class SyncEngine {
   private async draftFailed(sent: QuoteDraft, error: unknown, queue: QuoteDraft[]): Promise<Outcome> {
     if (this.stopped) return 'STOP';
     const { status, code } = describeFailure(error);
-    if (isConflict(status, code)) {
+    // A copy is sent as a new quote; a draft that already went out as one
+    // would only be copied again and again, so its conflict is final.
+    if (isConflict(status, code) && sent.quoteId !== null) {
       const made: QuoteDraft[] = [];
       await this.store.drafts.modify(sent.localDraftId, async (stored) => {
         if (!stored) return null;
