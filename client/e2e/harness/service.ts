@@ -27,9 +27,10 @@ export class TestService {
     return `http://127.0.0.1:${this.port}`;
   }
 
-  static async create(): Promise<TestService> {
+  /** A service with a fresh data folder, on `port` or on a free one. */
+  static async create(port?: number): Promise<TestService> {
     const dataDir = await mkdtemp(join(tmpdir(), 'pelmar-e2e-data-'));
-    return new TestService(await freePort(), dataDir, '');
+    return new TestService(port ?? (await freePort()), dataDir, '');
   }
 
   /** Starts (or starts again) the service, allowing calls from `origin`. */
