@@ -4,6 +4,7 @@ import { afterAll, beforeEach, describe, expect, it } from 'vitest';
 import { ApiClient } from './ApiClient';
 import { ApiError } from './ApiError';
 import { correctedInstant } from './clock';
+import { PathParameterError } from './paths';
 import { SESSION_KEY, ServiceTransport } from './transport';
 
 // Every test talks to a real HTTP server on a loopback port; it records the
@@ -123,6 +124,12 @@ describe('requests as sent', () => {
       expect(request?.headers['content-type']).toBe('application/json');
       expect(JSON.parse(text)).toEqual(body);
     }
+  });
+
+  it.each(['', '.', '..'])('refuses the path parameter %j before sending anything', async (id) => {
+    await expect(api.quotePdf(id)).rejects.toBeInstanceOf(PathParameterError);
+    await expect(api.disable(id)).rejects.toBeInstanceOf(PathParameterError);
+    expect(received).toHaveLength(0);
   });
 
   it('carries the stored token, and none without a session', async () => {

@@ -3,9 +3,23 @@
 
 type QueryValue = string | number | boolean | null | undefined;
 
+/** A path parameter that would name another resource: empty, or a dot segment URLs collapse. */
+export class PathParameterError extends Error {
+  constructor(value: string) {
+    super(`paramètre de chemin invalide : « ${value} »`);
+    this.name = 'PathParameterError';
+  }
+}
+
+function segment(value: string | number): string {
+  const text = String(value);
+  if (text === '' || text === '.' || text === '..') throw new PathParameterError(text);
+  return encodeURIComponent(text);
+}
+
 /** Tagged template for paths: path`/clients/${id}/overview`. */
 export function path(parts: TemplateStringsArray, ...values: (string | number)[]): string {
-  return parts.reduce((built, part, i) => built + encodeURIComponent(String(values[i - 1])) + part);
+  return parts.reduce((built, part, i) => built + segment(values[i - 1] ?? '') + part);
 }
 
 /** Appends the query values that are given (null and undefined are left out), in order. */
