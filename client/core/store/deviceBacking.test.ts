@@ -41,6 +41,19 @@ describe('DeviceBacking', () => {
     expect(open).toHaveBeenCalledTimes(2);
   });
 
+  it('an open blocked by another connection fails with the cause "bloqué"', async () => {
+    const factory = new IDBFactory();
+    vi.spyOn(factory, 'open').mockImplementationOnce(() => {
+      const request = {} as IDBOpenDBRequest;
+      queueMicrotask(() => request.onblocked?.(new Event('blocked') as IDBVersionChangeEvent));
+      return request;
+    });
+    const backing = new DeviceBacking({ indexedDB: factory, storage: undefined });
+    const failure = await backing.openRaw('u-1').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(StoreUnavailableError);
+    expect((failure as StoreUnavailableError).cause).toEqual(new Error('bloqué'));
+  });
+
   it('asks once for persistent storage, without waiting for it, and copes without the request', async () => {
     const persist = vi.fn(() => new Promise<boolean>(() => {}));
     const backing = new DeviceBacking({ indexedDB: new IDBFactory(), storage: { persist } });
