@@ -1,1 +1,207 @@
+// Sign-up, sign-in codes, sessions and `me`, on the running binary.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "service_process.h"
+
+using pelmar::testing::Answer;
+using pelmar::testing::ServiceProcess;
+
+namespace {
+
+const std::regex kInstant(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$)");
+
+class Accounts : public ::testing::Test {
+ protected:
+  ServiceProcess service;
+
+  Answer verify(const std::string& email, const std::string& code) const {
+    return service.post("/auth/login/verify", {{"email", email}, {"code", code}});
+  }
+  Answer signup(const std::string& email, const std::string& organization = "Atelier Test") const {
+    return service.post("/auth/signup",
+                        {{"organizationName", organization}, {"displayName", "Camille"}, {"email", email}});
+  }
+  std::string wrong_code(const std::string& right) const { return right == "000000" ? "111111" : "000000"; }
+};
+
+TEST_F(Accounts, SignUpThenMailedCodeGivesAnOwnerSession) {
+  ASSERT_EQ(signup("  Camille@Exemple.FR ", "Plomberie Martin").status, 204);
+  const auto code = service.mailed_code("camille@exemple.fr");
+  Answer v = verify("camille@exemple.fr", code.substr(0, 3) + " " + code.substr(3));
+  ASSERT_EQ(v.status, 200);
+  const auto token = v.body["token"].get<std::string>();
+  EXPECT_GE(token.size(), 22u);  // at least 128 bits in base64
+  EXPECT_TRUE(std::regex_match(v.body["expiresAt"].get<std::string>(), kInstant));
+
+  Answer me = service.get("/me", token);
+  ASSERT_EQ(me.status, 200);
+  EXPECT_EQ(me.body["role"], "ADMIN");
+  EXPECT_EQ(me.body["user"]["displayName"], "Camille");
+  EXPECT_EQ(me.body["user"]["email"], "camille@exemple.fr");
+  EXPECT_EQ(me.body["organization"]["name"], "Plomberie Martin");
+  EXPECT_TRUE(me.body["organization"]["tradePack"].is_null());
+  EXPECT_EQ(me.body["organization"]["timeZone"], "Europe/Paris");
+  EXPECT_EQ(me.body["organization"]["id"].get<std::string>().size(), 36u);
+  EXPECT_TRUE(std::regex_match(me.body["serverTime"].get<std::string>(), kInstant));
+}
+
+TEST_F(Accounts, KnownAddressGetsACodeInsteadOfASecondAccount) {
+  const auto token = service.owner_token("deja@exemple.fr", "Première");
+  Answer again = signup("deja@exemple.fr", "Seconde");
+  EXPECT_EQ(again.status, 204);  // the same answer as for a new address
+  Answer v = verify("deja@exemple.fr", service.mailed_code("deja@exemple.fr"));
+  ASSERT_EQ(v.status, 200);
+  EXPECT_EQ(service.get("/me", v.body["token"]).body["organization"]["name"], "Première");
+}
+
+TEST_F(Accounts, CodeRequestAnswersAlikeForUnknownAddresses) {
+  service.owner_token("connu@exemple.fr");
+  Answer known = service.post("/auth/login/request", {{"email", "connu@exemple.fr"}});
+  Answer unknown = service.post("/auth/login/request", {{"email", "inconnu@exemple.fr"}});
+  EXPECT_EQ(known.status, 204);
+  EXPECT_EQ(unknown.status, 204);
+  EXPECT_EQ(known.body, unknown.body);
+  EXPECT_EQ(service.get("/_test/mail/last?to=inconnu@exemple.fr").status, 404);
+  EXPECT_EQ(verify("inconnu@exemple.fr", "123456").status, 401);
+}
+
+TEST_F(Accounts, WrongCodesAreCappedThen429WithRetryAfter) {
+  ASSERT_EQ(signup("essais@exemple.fr").status, 204);
+  const auto code = service.mailed_code("essais@exemple.fr");
+  for (int i = 0; i < 5; ++i) {
+    Answer a = verify("essais@exemple.fr", wrong_code(code));
+    EXPECT_EQ(a.status, 401) << "attempt " << i;
+    EXPECT_EQ(a.body["error"], "CODE_INVALIDE");
+  }
+  Answer locked = verify("essais@exemple.fr", code);  // even the right code, once locked
+  EXPECT_EQ(locked.status, 429);
+  const int retry = std::stoi(locked.header("Retry-After"));
+  EXPECT_GT(retry, 0);
+  EXPECT_LE(retry, 15 * 60);
+  // After the pause the old code stays void; a new one works.
+  service.advance_clock_ms(15 * 60 * 1000 + 1000);
+  EXPECT_EQ(verify("essais@exemple.fr", code).status, 401);
+  ASSERT_EQ(service.post("/auth/login/request", {{"email", "essais@exemple.fr"}}).status, 204);
+  EXPECT_EQ(verify("essais@exemple.fr", service.mailed_code("essais@exemple.fr")).status, 200);
+}
+
+TEST_F(Accounts, UnknownAddressesAreCappedTheSameWay) {
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(verify("personne@exemple.fr", "123456").status, 401);
+  EXPECT_EQ(verify("personne@exemple.fr", "123456").status, 429);
+}
+
+TEST_F(Accounts, CodeMailsPerAddressAreCapped) {
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(service.post("/auth/login/request", {{"email", "flot@exemple.fr"}}).status, 204);
+  Answer capped = service.post("/auth/login/request", {{"email", "flot@exemple.fr"}});
+  EXPECT_EQ(capped.status, 429);
+  EXPECT_FALSE(capped.header("Retry-After").empty());
+}
+
+TEST_F(Accounts, CodesAreSingleUseExpireAndOnlyTheLatestWorks) {
+  ASSERT_EQ(signup("usage@exemple.fr").status, 204);
+  const auto first = service.mailed_code("usage@exemple.fr");
+  ASSERT_EQ(service.post("/auth/login/request", {{"email", "usage@exemple.fr"}}).status, 204);
+  const auto second = service.mailed_code("usage@exemple.fr");
+  if (first != second) EXPECT_EQ(verify("usage@exemple.fr", first).status, 401) << "an earlier code still works";
+  EXPECT_EQ(verify("usage@exemple.fr", second).status, 200);
+  EXPECT_EQ(verify("usage@exemple.fr", second).status, 401) << "a code worked twice";
+
+  ASSERT_EQ(service.post("/auth/login/request", {{"email", "usage@exemple.fr"}}).status, 204);
+  const auto late = service.mailed_code("usage@exemple.fr");
+  service.advance_clock_ms(10 * 60 * 1000 + 1);
+  EXPECT_EQ(verify("usage@exemple.fr", late).status, 401) << "a code outlived its 10 minutes";
+}
+
+TEST_F(Accounts, LogoutAndExpiryEndTheSession) {
+  const auto token = service.owner_token("fin@exemple.fr");
+  ASSERT_EQ(service.post("/auth/login/request", {{"email", "fin@exemple.fr"}}).status, 204);
+  const auto other = verify("fin@exemple.fr", service.mailed_code("fin@exemple.fr")).body["token"].get<std::string>();
+  EXPECT_EQ(service.post("/auth/logout", nlohmann::json::object(), token).status, 204);
+  EXPECT_EQ(service.get("/me", token).status, 401);
+  EXPECT_EQ(service.get("/me", other).status, 200) << "logout ended another session";
+  EXPECT_EQ(service.get("/me", "not-a-token").status, 401);
+
+  service.advance_clock_ms(31LL * 24 * 3600 * 1000);
+  EXPECT_EQ(service.get("/me", other).status, 401) << "a session outlived its life";
+}
+
+TEST_F(Accounts, BodiesBreakingTheirContractGet400WithTheField) {
+  struct Case {
+    const char* what;
+    const char* path;
+    nlohmann::json body;
+    const char* field;
+  } cases[] = {
+      {"missing name", "/auth/signup", {{"displayName", "A"}, {"email", "a@b.fr"}}, "organizationName"},
+      {"name too long",
+       "/auth/signup",
+       {{"organizationName", std::string(121, 'x')}, {"displayName", "A"}, {"email", "a@b.fr"}},
+       "organizationName"},
+      {"first name too long",
+       "/auth/signup",
+       {{"organizationName", "O"}, {"displayName", std::string(61, 'x')}, {"email", "a@b.fr"}},
+       "displayName"},
+      {"control character",
+       "/auth/signup",
+       {{"organizationName", "a\tb"}, {"displayName", "A"}, {"email", "a@b.fr"}},
+       "organizationName"},
+      {"bad e-mail", "/auth/login/request", {{"email", "x@y"}}, "email"},
+      {"e-mail not a string", "/auth/login/request", {{"email", 12}}, "email"},
+      {"unknown field", "/auth/login/request", {{"email", "a@b.fr"}, {"admin", true}}, "admin"},
+      {"five-digit code", "/auth/login/verify", {{"email", "a@b.fr"}, {"code", "12345"}}, "code"},
+      {"empty access code", "/auth/pair", {{"code", "  "}}, "code"},
+      {"long access code", "/auth/pair", {{"code", std::string(21, 'A')}}, "code"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer a = service.post(c.path, c.body);
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.body["error"], "INVALIDE");
+    ASSERT_TRUE(a.body["issues"].is_array());
+    EXPECT_EQ(a.body["issues"][0]["path"], c.field);
+  }
+  // 120 characters counted as the program counts them (UTF-16 units): "é" is one, "😀" is two.
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "é";
+  for (int i = 0; i < 30; ++i) name += "😀";
+  EXPECT_EQ(signup("bornes@exemple.fr", name).status, 204);
+  EXPECT_EQ(signup("bornes2@exemple.fr", name + "x").status, 400);
+}
+
+TEST_F(Accounts, LogsHoldNoTokenCodeOrAddress) {
+  ASSERT_EQ(signup("secret@exemple.fr").status, 204);
+  const auto code = service.mailed_code("secret@exemple.fr");
+  const auto token = verify("secret@exemple.fr", code).body["token"].get<std::string>();
+  service.get("/me", token);
+  service.stop();
+  std::ifstream in(service.data_dir() + "/service.log");
+  std::stringstream log;
+  log << in.rdbuf();
+  const auto text = log.str();
+  EXPECT_NE(text.find("/auth/login/verify"), std::string::npos) << "the log is empty?";
+  for (const auto& secret : {token, code, std::string("secret@exemple.fr"), std::string("secret%40exemple.fr")})
+    EXPECT_EQ(text.find(secret), std::string::npos) << "the log shows " << secret;
+}
+
+TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
+  ASSERT_EQ(signup("fichier@exemple.fr").status, 204);
+  int count = 0;
+  std::string content;
+  for (const auto& e : std::filesystem::directory_iterator(service.data_dir() + "/mail")) {
+    EXPECT_EQ(e.path().extension(), ".eml");
+    std::ifstream in(e.path());
+    content.assign(std::istreambuf_iterator<char>(in), {});
+    ++count;
+  }
+  EXPECT_EQ(count, 1);
+  EXPECT_NE(content.find("To: fichier@exemple.fr\r\n"), std::string::npos);
+  EXPECT_NE(content.find(service.mailed_code("fichier@exemple.fr")), std::string::npos);
+}
+
+}  // namespace

@@ -1,1 +1,198 @@
+// Transport rules of the service, checked on the running binary: CORS, body
+// limits, error bodies, the test-hook switch, start-up failures and shutdown.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "service_process.h"
+
+using pelmar::testing::Answer;
+using pelmar::testing::ServiceProcess;
+
+namespace {
+
+// Sends raw bytes and returns the first answer (headers and announced body).
+std::string raw_exchange(int port, const std::string& bytes) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(uint16_t(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return "";
+  timeval tv{3, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) {
+    out.append(buf, size_t(n));
+    auto end = out.find("\r\n\r\n");
+    auto length_at = out.find("Content-Length: ");
+    if (end != std::string::npos && length_at != std::string::npos &&
+        out.size() >= end + 4 + std::stoul(out.substr(length_at + 16)))
+      break;
+  }
+  close(fd);
+  return out;
+}
+
+class Transport : public ::testing::Test {
+ protected:
+  ServiceProcess service;
+};
+
+TEST_F(Transport, PreflightAllowsOnlyConfiguredOriginsAndKnownHeaders) {
+  struct Case {
+    const char* origin;
+    const char* method;
+    const char* headers;
+    bool allowed;
+  } cases[] = {
+      {"http://127.0.0.1:1420", "POST", "content-type, authorization", true},
+      {"pelmar://localhost", "POST", "content-type,x-report-id,x-captured-at,x-duration-ms", true},
+      {"http://localhost:1420", "PUT", "Authorization", true},
+      {"http://evil.example", "POST", "content-type", false},
+      {"http://127.0.0.1:1421", "GET", "authorization", false},
+      {"http://127.0.0.1:1420", "PATCH", "content-type", false},
+      {"http://127.0.0.1:1420", "POST", "x-unknown", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.origin) + " " + c.method + " " + c.headers);
+    Answer a = service.options("/auth/signup", {{"Origin", c.origin},
+                                                {"Access-Control-Request-Method", c.method},
+                                                {"Access-Control-Request-Headers", c.headers}});
+    EXPECT_EQ(a.status, 204);
+    if (c.allowed) {
+      EXPECT_EQ(a.header("Access-Control-Allow-Origin"), c.origin);
+      EXPECT_NE(a.header("Access-Control-Allow-Headers").find("authorization"), std::string::npos);
+      EXPECT_NE(a.header("Access-Control-Allow-Methods").find(c.method), std::string::npos);
+    } else {
+      EXPECT_EQ(a.header("Access-Control-Allow-Origin"), "");
+      EXPECT_EQ(a.header("Access-Control-Allow-Headers"), "");
+    }
+  }
+}
+
+TEST_F(Transport, AnswersCarryAllowAndExposeHeadersOnlyForAllowedOrigins) {
+  Answer allowed = service.get("/me", "", {{"Origin", "pelmar://localhost"}});
+  EXPECT_EQ(allowed.status, 401);
+  EXPECT_EQ(allowed.header("Access-Control-Allow-Origin"), "pelmar://localhost");
+  EXPECT_EQ(allowed.header("Access-Control-Expose-Headers"), "retry-after");
+  Answer other = service.get("/me", "", {{"Origin", "http://evil.example"}});
+  EXPECT_EQ(other.header("Access-Control-Allow-Origin"), "");
+}
+
+TEST(TransportOrigins, AllowOriginReplacesTheDefaults) {
+  ServiceProcess service({"--allow-origin", "http://127.0.0.1:5555"});
+  auto ask = [&](const char* origin) {
+    return service
+        .options("/me", {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}})
+        .header("Access-Control-Allow-Origin");
+  };
+  EXPECT_EQ(ask("http://127.0.0.1:5555"), "http://127.0.0.1:5555");
+  EXPECT_EQ(ask("http://127.0.0.1:1420"), "");
+}
+
+TEST_F(Transport, OversizedBodyIsRefusedFromItsHeadersWithoutBeingRead) {
+  // Announces 50 MB and sends none of it: the answer must come from the headers alone.
+  const auto out = raw_exchange(service.port(),
+                                "POST /auth/signup HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                "Content-Length: 50000000\r\n\r\n");
+  EXPECT_EQ(out.rfind("HTTP/1.1 413", 0), 0u) << out;
+  EXPECT_NE(out.find("\"error\":\"TROP_GROS\""), std::string::npos) << out;
+  EXPECT_NE(out.find("Connection: close"), std::string::npos) << out;
+  // A body of unannounced length is refused the same way, before reading.
+  const auto chunked = raw_exchange(service.port(),
+                                    "POST /auth/signup HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\n");
+  EXPECT_EQ(chunked.rfind("HTTP/1.1 411", 0), 0u) << chunked;
+}
+
+TEST_F(Transport, ErrorBodiesHaveTheirCodes) {
+  httplib::Client c("127.0.0.1", service.port());
+  struct Case {
+    const char* what;
+    httplib::Result result;
+    int status;
+    const char* code;
+  } cases[] = {
+      {"unknown path", c.Get("/nowhere"), 404, "INTROUVABLE"},
+      {"wrong method", c.Get("/auth/signup"), 404, "INTROUVABLE"},
+      {"not JSON", c.Post("/auth/login/request", "{oops", "application/json"), 400, "INVALIDE"},
+      {"JSON but not an object", c.Post("/auth/login/request", "[1]", "application/json"), 400, "INVALIDE"},
+      {"wrong media type", c.Post("/auth/login/request", "email=a@b.fr", "application/x-www-form-urlencoded"), 415,
+       "TYPE_NON_ACCEPTE"},
+      {"no session", c.Get("/me"), 401, "SESSION_INVALIDE"},
+  };
+  for (auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    ASSERT_TRUE(cs.result);
+    EXPECT_EQ(cs.result->status, cs.status);
+    auto body = nlohmann::json::parse(cs.result->body, nullptr, false);
+    EXPECT_EQ(body.value("error", ""), cs.code) << cs.result->body;
+  }
+}
+
+TEST(TestHooks, AreUnknownWithoutTheOption) {
+  ServiceProcess plain(std::vector<std::string>{});
+  EXPECT_EQ(plain.get("/_test/health").status, 404);
+  EXPECT_EQ(plain.get("/_test/mail/last?to=a@b.fr").status, 404);
+  EXPECT_EQ(plain.post("/_test/clock", {{"advanceMs", 1000}}).status, 404);
+
+  ServiceProcess hooked;
+  EXPECT_EQ(hooked.get("/_test/health").status, 200);
+  EXPECT_EQ(hooked.get("/_test/mail/last?to=nobody@b.fr").status, 404);
+  Answer moved = hooked.post("/_test/clock", {{"now", "2030-01-02T03:04:05.000Z"}});
+  ASSERT_EQ(moved.status, 200);
+  EXPECT_EQ(moved.body["now"].get<std::string>().substr(0, 16), "2030-01-02T03:04");
+  EXPECT_EQ(hooked.post("/_test/clock", {{"now", "hier"}}).status, 400);
+}
+
+TEST(StartUp, RefusesBadOptionsBusyPortsAndUnusableFolders) {
+  ServiceProcess running;
+  char tmpl[] = "/tmp/pelmar-start-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  const std::string file = dir + "/not-a-folder";
+  std::ofstream(file) << "x";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"unknown option", {"--frobnicate"}, "unknown option"},
+      {"bad port", {"--listen", "127.0.0.1:99999"}, "invalid port"},
+      {"busy port", {"--listen", "127.0.0.1:" + std::to_string(running.port()), "--data-dir", dir}, "cannot listen"},
+      {"data folder is a file", {"--listen", "127.0.0.1:0", "--data-dir", file}, "data folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = pelmar::testing::run_to_exit(c.args);
+    EXPECT_NE(r.exit_status, 0);
+    EXPECT_NE(r.stderr_text.find(c.says), std::string::npos) << r.stderr_text;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Shutdown, StopsCleanlyOnSigtermAndKeepsEverything) {
+  char tmpl[] = "/tmp/pelmar-keep-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string token;
+  {
+    ServiceProcess first({"--test-hooks"}, dir);
+    token = first.owner_token("garde@exemple.fr");
+    EXPECT_EQ(first.stop(), 0);
+  }
+  ServiceProcess second({"--test-hooks"}, dir);
+  Answer me = second.get("/me", token);
+  EXPECT_EQ(me.status, 200);
+  EXPECT_EQ(me.body["user"]["email"], "garde@exemple.fr");
+  second.stop();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -84,6 +84,12 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
   server_.set_payload_max_length(kJsonBodyLimit);
   server_.set_keep_alive_max_count(1000);
   server_.set_tcp_nodelay(true);
+  // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a
+  // second service share a busy port instead of failing to start.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     return before_reading(req, res);
   });
