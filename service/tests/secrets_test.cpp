@@ -1,1 +1,73 @@
+// Secrets and instants: tokens and codes are random and of the announced form,
+// pairing codes match however they are typed, instants keep their one format.
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "common/clock.h"
+#include "common/digest.h"
+#include "common/ids.h"
+#include "common/value_rules.h"
+
+namespace {
+
+using namespace pelmar;
+
+TEST(Secrets, TokensCodesAndIdsAreRandomAndWellFormed) {
+  std::set<std::string> tokens, ids;
+  for (int i = 0; i < 200; ++i) {
+    auto t = new_token();
+    EXPECT_TRUE(std::regex_match(t, std::regex("[A-Za-z0-9_-]{44}"))) << t;  // 264 bits
+    tokens.insert(t);
+    auto id = new_id();
+    EXPECT_TRUE(is_uuid(id)) << id;
+    EXPECT_EQ(id[14], '4');
+    ids.insert(id);
+    EXPECT_TRUE(check_six_digit_code(new_sign_in_code()).ok());
+    EXPECT_TRUE(std::regex_match(new_pairing_code(), std::regex("[A-HJKMNP-Z2-9]{8}")));
+  }
+  EXPECT_EQ(tokens.size(), 200u);
+  EXPECT_EQ(ids.size(), 200u);
+}
+
+TEST(Secrets, PairingCodesMatchHoweverTheyAreTyped) {
+  EXPECT_EQ(normalise_pairing_code(" abcd-efgh "), "ABCDEFGH");
+  EXPECT_EQ(normalise_pairing_code("AB CD\tEF GH"), "ABCDEFGH");
+}
+
+TEST(Secrets, DigestsAndComparison) {
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_TRUE(equal_constant_time("abc", "abc"));
+  EXPECT_FALSE(equal_constant_time("abc", "abd"));
+  EXPECT_FALSE(equal_constant_time("abc", "abcd"));
+}
+
+TEST(Instants, FormatAndParseRoundTrip) {
+  struct Case {
+    const char* text;
+    const char* formatted;
+  } cases[] = {
+      {"2026-01-31T08:15:00Z", "2026-01-31T08:15:00.000Z"},
+      {"2024-02-29T23:59:59.5Z", "2024-02-29T23:59:59.500Z"},
+      {"1999-12-31T00:00:00.123456Z", "1999-12-31T00:00:00.123Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto t = parse_instant(c.text);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(format_instant(*t), c.formatted);
+  }
+  EXPECT_FALSE(parse_instant("2026-02-29T00:00:00Z").has_value());
+}
+
+TEST(Instants, ClockMovesOnlyWhereItIsTold) {
+  Clock clock;
+  clock.set_now(*parse_instant("2030-06-01T12:00:00Z"));
+  auto a = clock.now();
+  EXPECT_EQ(format_instant(a).substr(0, 16), "2030-06-01T12:00");
+  clock.advance(std::chrono::hours(25));
+  EXPECT_EQ(format_instant(clock.now()).substr(0, 13), "2030-06-02T13");
+}
+
+}  // namespace

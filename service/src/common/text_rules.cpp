@@ -93,8 +93,8 @@ TextCheck check_text(std::string_view input, const TextRule& rule) {
     return {std::nullopt, ""};
   }
   const size_t length = utf16_length(text);
-  if (length < rule.min) return {std::nullopt, "au moins " + plural(rule.min, "caractère")};
-  if (length > rule.max) return {std::nullopt, "au plus " + plural(rule.max, "caractère")};
+  if (length < rule.min) return {std::nullopt, "trop court : au moins " + plural(rule.min, "caractère")};
+  if (length > rule.max) return {std::nullopt, "trop long : " + plural(rule.max, "caractère") + " au plus"};
   return {encode_utf8(text), ""};
 }
 

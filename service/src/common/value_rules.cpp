@@ -154,7 +154,8 @@ ValueCheck check_date_1900(std::string_view input) {
 }
 
 ValueCheck check_month(std::string_view input) {
-  if (input.size() != 7 || input[4] != '-' || !all_digits(input.substr(0, 4)) || !all_digits(input.substr(5, 2)))
+  if (input.size() != 7 || input[4] != '-' || !all_digits(input.substr(0, 4)) || !all_digits(input.substr(5, 2)) ||
+      number(input, 5, 2) < 1 || number(input, 5, 2) > 12)
     return refuse("mois attendu au format AAAA-MM");
   return accept(std::string(input));
 }
