@@ -4,6 +4,7 @@
 import { go as move, replace as replaceScreen, startNavigation, type MoveOptions, type Navigation } from './navigation';
 import { failureStatus, type FrameCore, type SessionHandle } from './ports';
 import { gatherHome, offlineHome } from './homeLoading';
+import { Openings } from './openings';
 import { SETTINGS_SCREENS } from './settingsList';
 import type { Identity, TradePack } from './identity';
 import type { Screen } from './screens';
@@ -68,6 +69,8 @@ export class FrameController {
   private noticeTimer: ReturnType<typeof setTimeout> | null = null;
   private disposed = false;
   private started = false;
+  /** The opening operations (new quote, open a quote, an invoice, a client, a result). */
+  readonly open: Openings = new Openings(this);
 
   constructor(readonly core: FrameCore, private readonly env: FrameEnvironment) {
     this.state = {
@@ -229,10 +232,8 @@ export class FrameController {
    * owner go home rather than bouncing back to sign-in; every other failure counts.
    */
   private async readOnboarding(): Promise<Record<string, unknown> | null> {
-    const call = this.core.api.onboarding;
-    if (!call) return null;
     try {
-      const answer = await call.call(this.core.api);
+      const answer = await this.core.api.onboarding();
       return typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
     } catch (error) {
       if (failureStatus(error) === 404) return null;
@@ -334,27 +335,13 @@ export class FrameController {
       /* ignored: the next home loading reads it again */
     }
     try {
-      const status = await this.core.api.einvoiceStatus?.();
+      const status = await this.core.api.einvoiceStatus();
       const state = (status as { state?: unknown } | undefined)?.state;
       if (state !== undefined) this.set({ einvoiceConnected: state === 'ACTIF' || state === 'A_RECONNECTER' });
     } catch {
       /* ignored */
     }
   }
-
-  // ---- opening operations ---------------------------------------------------
-
-  /**
-   * "Nouveau devis". It needs the user's device session; the draft itself is made by
-   * the quote editor's area, which hands its operation to the frame when it lands.
-   */
-  newQuote = async (): Promise<void> => {
-    if (!this.state.session) {
-      this.showNotice('Session pas prête.');
-      return;
-    }
-    this.token().go({ name: 'devis-brouillon', quote: null, local: null });
-  };
 
   // ---- session end and sign-out -----------------------------------------------
 

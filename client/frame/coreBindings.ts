@@ -42,7 +42,7 @@ export function createFrameCore(settings: FrameCoreSettings): FrameCore {
   const flush = (storage as { flush?: () => void }).flush;
 
   return {
-    api: api as unknown as FrameCore['api'],
+    api,
     decideStartup: (onSession) => decideStartup(backing, api, onSession, Date.now()),
     startOnline: (me, onSession) => startOnline(backing, api, onSession, me, null, Date.now()),
     async cachedIdentity(session) {

@@ -17,8 +17,7 @@ const count = (v: unknown, key: string): number => {
   return typeof n === 'number' && Number.isFinite(n) ? n : 0;
 };
 
-async function attempt<T>(call: (() => Promise<T>) | undefined, fallback: T): Promise<T> {
-  if (!call) return fallback;
+async function attempt<T>(call: () => Promise<T>, fallback: T): Promise<T> {
   try {
     return await call();
   } catch {
@@ -32,10 +31,10 @@ export function budgetDismissKey(budget: FeatureRecord): string {
 }
 
 export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'> | null): Promise<Gathered> {
-  const actions = await attempt(api.actions?.bind(api), null);
+  const actions = await attempt(() => api.actions(), null);
   const actionsToApprove = (list(actions, 'actions') ?? []).filter((a) => record(a)?.status === 'PENDING_APPROVAL').length;
 
-  const budgetAnswer = record(await attempt(api.aiBudget?.bind(api), null));
+  const budgetAnswer = record(await attempt(() => api.aiBudget(), null));
   let budget: FeatureRecord | null = null;
   if (budgetAnswer && budgetAnswer.state !== 'NORMAL') {
     let dismissed = false;
@@ -50,15 +49,15 @@ export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'
   // The micro-enterprise figures come with the tax profile, derived from the onboarding answer by its own area.
   const micro = null;
 
-  const toMatch = count(await attempt(api.bankAvailable?.bind(api), null), 'toMatchCount');
+  const toMatch = count(await attempt(() => api.bankAvailable(), null), 'toMatchCount');
 
-  const einvoice = record(await attempt(api.einvoiceStatus?.bind(api), null));
+  const einvoice = record(await attempt(() => api.einvoiceStatus(), null));
   const toReview = count(einvoice, 'toReview');
   const einvoiceConnected = einvoice ? einvoice.state === 'ACTIF' || einvoice.state === 'A_RECONNECTER' : null;
 
-  const newRequests = count(await attempt(api.requestsCount?.bind(api), null), 'nouvelles');
+  const newRequests = count(await attempt(() => api.requestsCount(), null), 'nouvelles');
 
-  const invoices = list(await attempt(api.invoices?.bind(api), null), 'invoices') ?? [];
+  const invoices = list(await attempt(() => api.invoices(), null), 'invoices') ?? [];
   const refusedList = invoices.map(record).filter((inv): inv is FeatureRecord => {
     const label = record(inv?.einvoice)?.label;
     return !!inv && (label === 'REJETEE' || label === 'REFUSEE') && inv.state !== 'ANNULEE_PAR_AVOIR';
@@ -71,13 +70,13 @@ export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'
       }
     : null;
 
-  const reports = record(await attempt(api.einvoiceReports?.bind(api), null));
+  const reports = record(await attempt(() => api.einvoiceReports(), null));
 
-  const missing = list(await attempt(api.remindersMissingEmail?.bind(api), null), 'items') ?? [];
+  const missing = list(await attempt(() => api.remindersMissingEmail(), null), 'items') ?? [];
   const firstClientId = record(missing[0])?.clientId;
   const missingEmail = missing.length && typeof firstClientId === 'string' ? { count: missing.length, firstClientId } : null;
 
-  const home = record(await attempt(api.home?.bind(api), null));
+  const home = record(await attempt(() => api.home(), null));
 
   return { actionsToApprove, budget, micro, toMatch, toReview, einvoiceConnected, newRequests, refused, missingEmail, reports, home };
 }

@@ -1,6 +1,7 @@
 // What the frame needs from the interface core, gathered in one place so that the
 // frame's logic reads as the sequence it is, and the wiring to the core stays in
 // `coreBindings.ts`.
+import type { ApiClient } from '../core';
 import type { Identity } from './identity';
 
 export type ErrorContext = 'general' | 'facture' | 'connexion' | 'acces';
@@ -16,32 +17,9 @@ export type StartupDecision =
   | { kind: 'HORS_LIGNE'; me: Identity | null; fetchedAt: number | null; session: SessionHandle }
   | { kind: 'EN_LIGNE'; me: Identity; session: SessionHandle };
 
-export type TeamMember = { id: string; displayName: string; role: 'ADMIN' | 'FIELD'; status: 'ACTIVE' | 'DISABLED'; hasActiveSession: boolean };
 
-/** Service calls of the frame and its screens. Calls of areas still to come are optional: a missing one fails like an unknown route and its fallback is used. */
-export type FrameApi = {
-  hasSession(): boolean;
-  onUnauthorized(listener: () => void): () => void;
-  me(): Promise<Identity>;
-  signup(body: { organizationName: string; displayName: string; email: string }): Promise<unknown>;
-  requestCode(email: string): Promise<unknown>;
-  verifyCode(email: string, code: string): Promise<unknown>;
-  pair(code: string): Promise<unknown>;
-  team(): Promise<unknown>;
-  addFieldUser(displayName: string): Promise<unknown>;
-  newPairingCode(userId: string): Promise<unknown>;
-  disable(userId: string): Promise<unknown>;
-  onboarding?(): Promise<unknown>;
-  actions?(): Promise<unknown>;
-  aiBudget?(): Promise<unknown>;
-  bankAvailable?(): Promise<unknown>;
-  einvoiceStatus?(): Promise<unknown>;
-  requestsCount?(): Promise<unknown>;
-  invoices?(): Promise<unknown>;
-  einvoiceReports?(): Promise<unknown>;
-  remindersMissingEmail?(): Promise<unknown>;
-  home?(): Promise<unknown>;
-};
+/** Service calls of the frame and its screens: the core's client itself. */
+export type FrameApi = ApiClient;
 
 export type FrameCore = {
   api: FrameApi;

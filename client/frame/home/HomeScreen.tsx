@@ -12,7 +12,7 @@ function CreationButtons() {
     <div className="home-create">
       <h2 className="home-section-title">Pour continuer</h2>
       <Actions>
-        <Button variant="primary" onPress={() => void frame.newQuote()}>Nouveau devis</Button>
+        <Button variant="primary" onPress={() => void frame.open.newQuote()}>Nouveau devis</Button>
         <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>Dicter un devis</Button>
         <Button isDisabled={offline} onPress={() => frame.go({ name: 'client-nouveau' })}>Nouveau client</Button>
       </Actions>

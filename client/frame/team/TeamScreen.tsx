@@ -4,11 +4,7 @@ import { Actions, Button, Card, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { BackButton } from '../BackButton';
 import { codeCardText, cutConfirmText, workerRows, type WorkerRow } from './teamView';
-import type { TeamMember } from '../ports';
-import { accessCodeSchema, teamSchema } from './teamContract';
-import type { z } from 'zod';
-
-type AccessCode = z.infer<typeof accessCodeSchema>;
+import { accessCodeSchema, teamSchema, type AccessCode, type TeamMember } from './teamContract';
 import './team.css';
 
 export function TeamScreen() {

@@ -11,3 +11,6 @@ export const teamMemberSchema = z.looseObject({
 export const teamSchema = z.array(teamMemberSchema);
 
 export const accessCodeSchema = z.looseObject({ userId: z.string(), code: z.string(), expiresAt: z.string() });
+
+export type TeamMember = z.infer<typeof teamMemberSchema>;
+export type AccessCode = z.infer<typeof accessCodeSchema>;

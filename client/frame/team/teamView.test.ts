@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { codeCardText, cutConfirmText, workerRows } from './teamView';
-import type { TeamMember } from '../ports';
+import type { TeamMember } from './teamContract';
 
 const member = (over: Partial<TeamMember>): TeamMember => ({ id: 'x', displayName: 'Paul', role: 'FIELD', status: 'ACTIVE', hasActiveSession: false, ...over });
 

@@ -1,5 +1,5 @@
 // What the team screen shows for each member: pure, from the `team` answer.
-import type { TeamMember } from '../ports';
+import type { TeamMember } from './teamContract';
 import type { Tone } from '../../ui/tone';
 
 export type WorkerRow = { id: string; name: string; state: string; tone: Tone | 'muted'; canAct: boolean };

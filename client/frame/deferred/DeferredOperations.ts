@@ -1,0 +1,347 @@
+// The frame's list of deferred operations: irreversible local operations held for
+// their grace period, service-side actions awaited while they can still be
+// cancelled, the operations running after their deadline, and the follow-up
+// readings after an e-mail left. Screens schedule through it; the UndoBar renders
+// its snapshot. Everything runs on the interface's one thread.
+import { errorMessage, isApiError, type ErrorContext } from '../../core';
+import type { Screen } from '../screens';
+import type { Tone } from '../../ui/tone';
+import { awaitedLabel, subjectOf, type AwaitedAction } from './awaited';
+import { GRACE_MS, TICK_MS, monotonicNow } from './countdown';
+import { followUpDelays, type FollowUp } from './followUp';
+import {
+  APPROVED_CANCELLED,
+  CANCEL_FAILED,
+  DEFAULT_LABEL,
+  EMAIL_CANCELLED,
+  LOCAL_CANCELLED,
+  RECEIVED_CANCELLED,
+  SENT,
+  TOO_LATE,
+} from './texts';
+
+/** One entry of the strip. `deadline` is on the monotonic clock of the operations. */
+export type ScheduledChange = { readonly id: string; readonly deadline: number; readonly label: string };
+
+export type LocalOperation = {
+  id: string;
+  label?: string;
+  /** The call made when the grace period ends. It shows its own success notice. */
+  run(): Promise<void>;
+  /** Context of the notice shown when `run` fails without handling the failure itself. */
+  failureContext?: ErrorContext;
+};
+
+export type DeferredApi = {
+  cancelAction(actionId: string): Promise<unknown>;
+  rejectAction(actionId: string): Promise<unknown>;
+  quote?(quoteId: string): Promise<unknown>;
+  invoice?(invoiceId: string): Promise<unknown>;
+  cancelReceivedStatus?(receivedId: string): Promise<unknown>;
+};
+
+export type DeferredPorts = {
+  api: DeferredApi;
+  notify(text: string, tone: Tone): void;
+  bumpRefresh(): void;
+  currentScreen(): Screen;
+  /** Replaces the current record without a move (a page taking fresh data). */
+  replaceScreen(update: (current: Screen) => Screen): void;
+  go(screen: Screen): void;
+  /** Monotonic milliseconds; `performance.now` unless a test gives another. */
+  now?(): number;
+};
+
+export type DeferredSnapshot = {
+  readonly entries: readonly ScheduledChange[];
+  /** The clock at the last tick, for the countdowns. */
+  readonly now: number;
+  readonly running: ReadonlySet<string>;
+};
+
+type Timer = ReturnType<typeof setTimeout>;
+
+export class DeferredOperations {
+  private entries: ScheduledChange[] = [];
+  private readonly local = new Map<string, LocalOperation>();
+  private readonly awaited = new Map<string, AwaitedAction>();
+  private readonly running = new Set<string>();
+  private readonly followUps = new Set<Timer>();
+  private readonly listeners = new Set<() => void>();
+  private ticker: ReturnType<typeof setInterval> | null = null;
+  private readonly now: () => number;
+  private snap: DeferredSnapshot;
+
+  constructor(private readonly ports: DeferredPorts) {
+    this.now = ports.now ?? monotonicNow;
+    this.snap = { entries: [], now: this.now(), running: new Set() };
+  }
+
+  // ---- for React ----------------------------------------------------------
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  snapshot = (): DeferredSnapshot => this.snap;
+
+  private changed(): void {
+    this.snap = { entries: [...this.entries], now: this.now(), running: new Set(this.running) };
+    this.syncTicker();
+    for (const l of this.listeners) l();
+  }
+
+  // ---- scheduling -----------------------------------------------------------
+
+  /** Holds a local operation for the grace period; it runs at the deadline unless cancelled. */
+  scheduleLocal(operation: LocalOperation): void {
+    this.add(operation.id, operation.label ?? DEFAULT_LABEL);
+    this.local.set(operation.id, operation);
+    this.changed();
+  }
+
+  /** Shows an action the service already holds (approved, or a status request) with its cancel button. */
+  awaitAction(actionId: string, awaited: AwaitedAction, label: string = awaitedLabel(awaited)): void {
+    this.add(actionId, label);
+    this.awaited.set(actionId, awaited);
+    this.changed();
+  }
+
+  private add(id: string, label: string): void {
+    // Screens never schedule the same operation twice; should one try, the first keeps its place.
+    if (this.isPending(id)) throw new Error(`deferred operation ${id} already pending`);
+    this.entries.push({ id, label, deadline: this.now() + GRACE_MS });
+  }
+
+  // ---- queries --------------------------------------------------------------
+
+  /** Whether an operation is waiting for its deadline or running. */
+  isPending(id: string): boolean {
+    return this.entries.some((e) => e.id === id) || this.running.has(id);
+  }
+
+  /** Identifiers scheduled or running under a prefix, for the lines that show a pending mark. */
+  idsUnder(prefix: string): string[] {
+    const waiting = this.entries.map((e) => e.id);
+    return [...new Set([...waiting, ...this.running])].filter((id) => id.startsWith(prefix));
+  }
+
+  /** Whether an e-mail of that quote, invoice, document or folder is awaited. */
+  isSending(type: 'quote' | 'invoice' | 'document' | 'folder', objectId: string): boolean {
+    for (const awaited of this.awaited.values()) {
+      const subject = subjectOf(awaited);
+      if (subject && subject.type === type && subject.id === objectId) return true;
+    }
+    return false;
+  }
+
+  /** Local operations that would be lost if the window closed now. */
+  hasWaitingLocal(): boolean {
+    return this.local.size > 0;
+  }
+
+  // ---- the clock --------------------------------------------------------------
+
+  private syncTicker(): void {
+    if (this.entries.length > 0 && !this.ticker) this.ticker = setInterval(() => this.tick(), TICK_MS);
+    else if (this.entries.length === 0 && this.ticker) {
+      clearInterval(this.ticker);
+      this.ticker = null;
+    }
+  }
+
+  /** Reads the clock; hands every entry whose deadline is reached to its elapse, once. */
+  tick(): void {
+    const now = this.now();
+    const due = this.entries.filter((e) => e.deadline <= now);
+    // Removed before anything runs, so no later tick can see them again.
+    this.entries = this.entries.filter((e) => e.deadline > now);
+    for (const entry of due) this.elapse(entry.id);
+    this.changed();
+  }
+
+  private elapse(id: string): void {
+    const operation = this.local.get(id);
+    if (operation) {
+      this.local.delete(id);
+      void this.runLocal(operation);
+      return;
+    }
+    const awaited = this.awaited.get(id);
+    if (!awaited) return;
+    this.awaited.delete(id);
+    this.ports.notify(SENT, 'ok');
+    this.followUp(awaited);
+    this.ports.bumpRefresh();
+  }
+
+  private async runLocal(operation: LocalOperation): Promise<void> {
+    this.running.add(operation.id);
+    this.changed();
+    try {
+      await operation.run();
+    } catch (error) {
+      this.ports.notify(errorMessage(error, operation.failureContext ?? 'general'), 'info');
+    } finally {
+      this.running.delete(operation.id);
+      this.changed();
+      this.ports.bumpRefresh();
+    }
+  }
+
+  // ---- after an e-mail left ----------------------------------------------------
+
+  private followUp(awaited: AwaitedAction): void {
+    const plan: FollowUp | null = followUpDelays(awaited);
+    if (!plan) return;
+    if (plan.kind === 'refresh') {
+      for (const delay of plan.delays) this.later(delay, () => this.ports.bumpRefresh());
+      return;
+    }
+    this.readUntilSent(awaited, plan.delays, 0);
+  }
+
+  /** Reads the quote or invoice after each delay until its `lastEmail` shows a new sending. */
+  private readUntilSent(awaited: AwaitedAction, delays: readonly number[], step: number): void {
+    if (awaited.kind !== 'quote' && awaited.kind !== 'invoice') return;
+    const delay = delays[step];
+    if (delay === undefined) return;
+    const record = awaited.kind === 'quote' ? awaited.quote : awaited.invoice;
+    const id = String(record.id);
+    const before = sentAt(record);
+    this.later(delay, async () => {
+      let fresh: Record<string, unknown> | null = null;
+      try {
+        const read = awaited.kind === 'quote' ? this.ports.api.quote : this.ports.api.invoice;
+        const answer = read ? await read.call(this.ports.api, id) : null;
+        fresh = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
+      } catch {
+        fresh = null;
+      }
+      if (fresh) this.showFresh(awaited.kind, id, fresh);
+      const sentNow = fresh ? sentAt(fresh) : undefined;
+      if (sentNow !== undefined && sentNow !== before) return;
+      this.readUntilSent(awaited, delays, step + 1);
+    });
+  }
+
+  private showFresh(kind: 'quote' | 'invoice', id: string, fresh: Record<string, unknown>): void {
+    this.ports.replaceScreen((screen) => {
+      if (kind === 'quote' && screen.name === 'devis-signe' && screen.quote.id === id) return { ...screen, quote: fresh };
+      if (kind === 'invoice' && screen.name === 'facture-emise' && screen.invoice.id === id) return { ...screen, invoice: fresh };
+      return screen;
+    });
+  }
+
+  private later(delay: number, run: () => void | Promise<void>): void {
+    const timer = setTimeout(() => {
+      this.followUps.delete(timer);
+      void run();
+    }, delay);
+    this.followUps.add(timer);
+  }
+
+  // ---- cancelling ----------------------------------------------------------------
+
+  /** "Annuler" on an entry. An entry already elapsed is left alone. */
+  async cancel(id: string): Promise<void> {
+    if (!this.entries.some((e) => e.id === id)) return;
+    this.entries = this.entries.filter((e) => e.id !== id);
+    const operation = this.local.get(id);
+    if (operation) {
+      this.local.delete(id);
+      this.changed();
+      this.ports.notify(LOCAL_CANCELLED, 'info');
+      return;
+    }
+    const awaited = this.awaited.get(id);
+    this.awaited.delete(id);
+    this.changed();
+    if (!awaited) return;
+    if (awaited.kind === 'received') await this.cancelReceived(awaited.receivedId);
+    else if (awaited.kind === 'approved') await this.cancelApproved(id);
+    else await this.cancelEmail(id, awaited);
+  }
+
+  private async cancelApproved(actionId: string): Promise<void> {
+    try {
+      await this.ports.api.cancelAction(actionId);
+      this.ports.notify(APPROVED_CANCELLED, 'info');
+    } catch (error) {
+      this.ports.notify(cancelFailureText(error), 'info');
+    }
+    this.ports.bumpRefresh();
+  }
+
+  private async cancelEmail(actionId: string, awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>): Promise<void> {
+    try {
+      await this.ports.api.cancelAction(actionId);
+      await this.ports.api.rejectAction(actionId);
+    } catch (error) {
+      this.ports.notify(cancelFailureText(error), 'info');
+      // The e-mail may have left: follow the service's state on the page.
+      if (awaited.kind === 'quote' || awaited.kind === 'invoice') this.followUp(awaited);
+      return;
+    }
+    this.ports.notify(EMAIL_CANCELLED, 'info');
+    this.ports.go(sendingForm(awaited));
+  }
+
+  private async cancelReceived(receivedId: string): Promise<void> {
+    try {
+      if (!this.ports.api.cancelReceivedStatus) throw new Error('cancelReceivedStatus missing');
+      await this.ports.api.cancelReceivedStatus(receivedId);
+      this.ports.notify(RECEIVED_CANCELLED, 'info');
+    } catch (error) {
+      this.ports.notify(errorMessage(error, 'recues'), 'info');
+    }
+    this.ports.bumpRefresh();
+  }
+
+  /**
+   * Sign-out and session end: local operations still waiting are dropped (nothing was
+   * sent) so that none runs under another user's session; awaited actions leave the
+   * strip (the service runs what was approved); follow-up readings stop.
+   */
+  dropAll(): void {
+    this.entries = [];
+    this.local.clear();
+    this.awaited.clear();
+    for (const t of this.followUps) clearTimeout(t);
+    this.followUps.clear();
+    this.changed();
+  }
+
+  dispose(): void {
+    this.dropAll();
+    if (this.ticker) clearInterval(this.ticker);
+    this.ticker = null;
+    this.listeners.clear();
+  }
+}
+
+function cancelFailureText(error: unknown): string {
+  return isApiError(error) && error.code === 'TROP_TARD' ? TOO_LATE : CANCEL_FAILED;
+}
+
+/** The time of the last e-mail of a quote or invoice, or undefined when none was sent. */
+function sentAt(record: Record<string, unknown>): string | undefined {
+  const last = record.lastEmail;
+  if (typeof last !== 'object' || last === null) return undefined;
+  const at = (last as { at?: unknown }).at;
+  return typeof at === 'string' ? at : undefined;
+}
+
+function sendingForm(awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>): Screen {
+  switch (awaited.kind) {
+    case 'quote':
+      return { name: 'devis-envoi', quote: awaited.quote, initial: awaited.form };
+    case 'invoice':
+      return { name: 'facture-envoi', invoice: awaited.invoice, initial: awaited.form };
+    case 'document':
+      return { name: 'document-envoi', doc: awaited.doc, initial: awaited.form };
+    case 'folder':
+      return { name: 'dossier-envoi', folder: awaited.folder, initial: awaited.form };
+  }
+}
