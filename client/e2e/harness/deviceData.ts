@@ -33,3 +33,44 @@ export async function scopeRecords(page: Page): Promise<{ userId: string; locked
       }),
   );
 }
+
+/** Puts quote drafts that the service has not received yet into a user's device database. */
+export async function seedUnsentDrafts(page: Page, database: string, count: number): Promise<void> {
+  await page.evaluate(
+    ({ database, count }) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open(database);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction('drafts', 'readwrite');
+          for (let i = 0; i < count; i++) {
+            const localDraftId = crypto.randomUUID();
+            tx.objectStore('drafts').put(
+              {
+                localDraftId,
+                quoteId: null,
+                input: { clientId: null, site: null, note: null, validityDays: 30, depositBp: null, lines: [] },
+                editedAtLocal: Date.now(),
+                baseEditedAt: null,
+                dirty: true,
+                state: 'A_SYNCHRONISER',
+                problem: null,
+                copyOf: null,
+                attempts: 0,
+                // Far in the future, so that the engine leaves them alone during the test.
+                nextTryAt: Date.now() + 3_600_000,
+              },
+              localDraftId,
+            );
+          }
+          tx.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          tx.onerror = () => reject(tx.error);
+        };
+      }),
+    { database, count },
+  );
+}
