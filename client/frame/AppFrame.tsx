@@ -8,6 +8,7 @@ import { ScreenView } from './ScreenView';
 import { PaletteReserved } from './PaletteReserved';
 import { frameKind, type Layout } from './frameKind';
 import { useWideWindow } from './useWideWindow';
+import { BusyPage } from './BusyPage';
 import type { FrameCore } from './ports';
 
 export type AppFrameProps = {
@@ -17,15 +18,22 @@ export type AppFrameProps = {
   formatTime(ms: number, timeZone: string | undefined): string;
 };
 
-export function AppFrame({ core, layout = 'mobile', mayDownload = true, formatTime }: AppFrameProps) {
-  const [frame] = useState(() => new FrameController(core, browserEnvironment()));
+export function AppFrame(props: AppFrameProps) {
+  // One controller per mount: a frame torn down while its start-up is under way closes
+  // the session that start-up opens (React's strict mode mounts twice in development).
+  const [frame, setFrame] = useState<FrameController | null>(null);
+  useEffect(() => {
+    const controller = new FrameController(props.core, browserEnvironment());
+    setFrame(controller);
+    void controller.start();
+    return () => controller.dispose();
+  }, [props.core]);
+  return frame ? <MountedFrame {...props} frame={frame} /> : <BusyPage />;
+}
+
+function MountedFrame({ frame, layout = 'mobile', mayDownload = true, formatTime }: AppFrameProps & { frame: FrameController }) {
   const state = useSyncExternalStore(frame.subscribe, frame.getState);
   const wide = useWideWindow();
-
-  useEffect(() => {
-    void frame.start();
-    return () => frame.dispose();
-  }, [frame]);
 
   const kind = frameKind({ layout, wide, role: state.identity?.role ?? null, screen: state.nav.screen });
 

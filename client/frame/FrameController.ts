@@ -345,8 +345,16 @@ export class FrameController {
 
   // ---- session end and sign-out -----------------------------------------------
 
+  private ending: Promise<void> | null = null;
+
   /** The service ended the session: lock the user's device data and go to sign-in. */
-  endSession = async (): Promise<void> => {
+  endSession = (): Promise<void> => {
+    // The transport's listener and the failing call may both report the same end.
+    this.ending ??= this.finishSession().finally(() => (this.ending = null));
+    return this.ending;
+  };
+
+  private finishSession = async (): Promise<void> => {
     const session = this.state.session;
     const userId = session?.userId ?? this.state.identity?.user.id ?? null;
     this.set({ session: null, paletteOpen: false });
