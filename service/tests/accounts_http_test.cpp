@@ -205,3 +205,24 @@ TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Demo, SeedsAnOrganisationToSignIntoOnce) {
+  char tmpl[] = "/tmp/pelmar-demo-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ServiceProcess service({"--test-hooks", "--demo"}, dir);
+    ASSERT_EQ(service.post("/auth/login/request", {{"email", "demo@pelmar.test"}}).status, 204);
+    Answer v = service.post("/auth/login/verify",
+                            {{"email", "demo@pelmar.test"}, {"code", service.mailed_code("demo@pelmar.test")}});
+    ASSERT_EQ(v.status, 200);
+    const auto token = v.body["token"].get<std::string>();
+    EXPECT_EQ(service.get("/me", token).body["organization"]["name"], "Atelier Démo");
+    EXPECT_EQ(service.get("/team", token).body.size(), 2u) << "the demo was seeded twice";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -96,7 +99,14 @@ ServiceProcess::ServiceProcess(std::vector<std::string> args, std::string data_d
 }
 
 ServiceProcess::~ServiceProcess() {
-  stop();
+  // A sanitizer report or a crash in the service shows as a failed exit: fail the test that ran it.
+  const bool was_running = pid_ > 0;
+  const int status = stop();
+  if (was_running && status != 0) {
+    std::ifstream in(data_dir_ + "/service.log");
+    std::string log((std::istreambuf_iterator<char>(in)), {});
+    ADD_FAILURE() << "the service exited with status " << status << "\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+  }
   if (own_dir_) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "service_process.h"
@@ -136,6 +138,26 @@ TEST_F(Transport, ErrorBodiesHaveTheirCodes) {
     auto body = nlohmann::json::parse(cs.result->body, nullptr, false);
     EXPECT_EQ(body.value("error", ""), cs.code) << cs.result->body;
   }
+}
+
+TEST_F(Transport, ConcurrentWritersAndReadersAllSucceed) {
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        const auto token = service.owner_token("parallele" + std::to_string(t) + "@exemple.fr");
+        for (int i = 0; i < 10; ++i) {
+          if (service.get("/me", token).status != 200) ++failures;
+          if (service.post("/team/field-users", {{"displayName", "Ouvrier"}}, token).status != 200) ++failures;
+        }
+      } catch (const std::exception&) {
+        ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(TestHooks, AreUnknownWithoutTheOption) {
