@@ -58,6 +58,10 @@ export class TestService {
         clearTimeout(timer);
         reject(new Error(`service exited (${code}):\n${output}`));
       });
+      child.once('error', (error) => {
+        clearTimeout(timer);
+        reject(new Error(`${serviceBinary} cannot start (${error.message}): build it with cmake --build build --target pelmar-service`));
+      });
     });
   }
 
