@@ -1,6 +1,8 @@
 #include "service.h"
 
 #include "accounts/accounts_routes.h"
+#include "actions/actions_routes.h"
+#include "assistant/budget_routes.h"
 #include "team/team_routes.h"
 #include "testing/test_hooks.h"
 
@@ -12,7 +14,13 @@ std::unique_ptr<Api> build_api(Services& s) {
   });
   add_account_routes(*api, std::make_shared<Accounts>(s));
   add_team_routes(*api, std::make_shared<Team>(s));
-  if (s.options.test_hooks) add_test_hooks(*api, s);
+  auto actions = std::make_shared<Actions>(s);
+  add_action_routes(*api, actions);
+  add_budget_routes(*api, s);
+  if (s.options.test_hooks) {
+    add_test_hooks(*api, s);
+    add_action_test_hooks(*api, actions);
+  }
   return api;
 }
 

@@ -23,4 +23,11 @@ bool equal_constant_time(std::string_view a, std::string_view b) {
   return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+std::string canonical_json(const nlohmann::json& value) {
+  // nlohmann keeps object members in a std::map, so dump() already sorts keys bytewise.
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+}
+
+std::string canonical_sha256(const nlohmann::json& value) { return sha256_hex(canonical_json(value)); }
+
 }  // namespace pelmar

@@ -61,6 +61,25 @@ CREATE TABLE attempt_counters (
   PRIMARY KEY (scope, key_hash)
 );
 )sql",
+    // 2: actions to approve (payload in its canonical JSON form, digest of that form).
+    R"sql(
+CREATE TABLE actions (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  kind TEXT NOT NULL CHECK (kind IN ('EMAIL','QUOTE_EMAIL','INVOICE_EMAIL','INVOICE_REMINDER','DOCUMENT_EMAIL','DEPOT_EMAIL','REQUEST_REPLY')),
+  payload TEXT NOT NULL,
+  payload_sha256 TEXT NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('PENDING_APPROVAL','APPROVED','EXECUTING','DONE','FAILED','REJECTED')),
+  execute_at INTEGER,
+  outcome TEXT CHECK (outcome IN ('REFUSE','ERREUR','INCERTAIN')),
+  link_url TEXT,
+  slot_taken INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  done_at INTEGER
+);
+CREATE INDEX actions_by_organization ON actions(organization_id, status, created_at);
+CREATE INDEX actions_due ON actions(status, execute_at);
+)sql",
 };
 }  // namespace
 

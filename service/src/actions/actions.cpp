@@ -1,0 +1,274 @@
+#include "actions/actions.h"
+
+#include "actions/action_payload.h"
+#include "common/digest.h"
+#include "common/failure.h"
+#include "common/ids.h"
+#include "common/log.h"
+#include "common/value_rules.h"
+
+namespace pelmar {
+
+namespace {
+using nlohmann::json;
+
+constexpr auto kExecutorPeriod = std::chrono::milliseconds(200);
+
+const char* kColumns =
+    "id, kind, payload, payload_sha256, status, execute_at, outcome, link_url, created_at, slot_taken";
+
+struct Row {
+  std::string id, kind, sha256, status;
+  json payload;
+  std::optional<int64_t> execute_at;
+  std::optional<std::string> outcome, link_url;
+  int64_t created_at = 0;
+  bool slot_taken = false;
+};
+
+Row read_row(SQLite::Statement& q) {
+  Row r;
+  r.id = q.getColumn(0).getString();
+  r.kind = q.getColumn(1).getString();
+  r.payload = json::parse(q.getColumn(2).getString());
+  r.sha256 = q.getColumn(3).getString();
+  r.status = q.getColumn(4).getString();
+  if (!q.getColumn(5).isNull()) r.execute_at = q.getColumn(5).getInt64();
+  if (!q.getColumn(6).isNull()) r.outcome = q.getColumn(6).getString();
+  if (!q.getColumn(7).isNull()) r.link_url = q.getColumn(7).getString();
+  r.created_at = q.getColumn(8).getInt64();
+  r.slot_taken = q.getColumn(9).getInt() != 0;
+  return r;
+}
+
+json to_json(const Row& r) {
+  return {{"id", r.id},
+          {"kind", r.kind},
+          {"payloadSha256", r.sha256},
+          {"status", r.status},
+          {"executeAt", r.execute_at ? json(format_instant(from_millis(*r.execute_at))) : json(nullptr)},
+          {"outcome", r.outcome ? json(*r.outcome) : json(nullptr)},
+          {"createdAt", format_instant(from_millis(r.created_at))},
+          {"payload", r.payload},
+          {"linkUrl", r.kind == "DEPOT_EMAIL" && r.link_url ? json(*r.link_url) : json(nullptr)}};
+}
+
+// The action of this organisation; an id of another organisation reads as unknown.
+Row find(Db& db, const std::string& organization_id, const std::string& action_id) {
+  if (!is_uuid(action_id)) throw not_found("ACTION_INTROUVABLE");
+  SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM actions WHERE id = ? AND organization_id = ?");
+  q.bind(1, action_id);
+  q.bind(2, organization_id);
+  if (!q.executeStep()) throw not_found("ACTION_INTROUVABLE");
+  return read_row(q);
+}
+
+void set_status(Db& db, const std::string& action_id, const std::string& status, std::optional<int64_t> execute_at,
+                std::optional<std::string> outcome = std::nullopt) {
+  SQLite::Statement q(db, "UPDATE actions SET status = ?, execute_at = ?, outcome = ? WHERE id = ?");
+  q.bind(1, status);
+  if (execute_at) q.bind(2, *execute_at); else q.bind(2);
+  if (outcome) q.bind(3, *outcome); else q.bind(3);
+  q.bind(4, action_id);
+  q.exec();
+}
+
+json list_where(Db& db, const std::string& organization_id, const char* condition) {
+  SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM actions WHERE organization_id = ? AND " +
+                              condition);
+  q.bind(1, organization_id);
+  auto out = json::array();
+  while (q.executeStep()) out.push_back(to_json(read_row(q)));
+  return out;
+}
+}  // namespace
+
+Actions::Actions(Services& services) : s_(services), executor_([this] { executor_loop(); }) {}
+
+Actions::~Actions() {
+  {
+    std::lock_guard lock(wake_mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  executor_.join();
+}
+
+json Actions::list(const std::string& organization_id) {
+  return s_.store.read([&](Db& db) {
+    return json{{"toApprove", list_where(db, organization_id,
+                                         "status IN ('PENDING_APPROVAL','APPROVED') ORDER BY created_at, rowid")},
+                {"failed", list_where(db, organization_id, "status = 'FAILED' ORDER BY created_at DESC, rowid LIMIT 50")}};
+  });
+}
+
+json Actions::get(const std::string& organization_id, const std::string& action_id) {
+  return s_.store.read([&](Db& db) { return to_json(find(db, organization_id, action_id)); });
+}
+
+json Actions::approve(const std::string& organization_id, const std::string& action_id, const std::string& sha256) {
+  const auto now = s_.clock.now();
+  return s_.store.write([&](Db& db) {
+    auto r = find(db, organization_id, action_id);
+    if (r.status != "PENDING_APPROVAL") throw conflict("DEJA_TRAITEE");
+    if (!equal_constant_time(r.sha256, sha256)) throw conflict("CONTENU_MODIFIE");
+    if (r.kind == "REQUEST_REPLY" && !r.payload.value("slot", json()).is_null() && r.slot_taken)
+      throw conflict("CRENEAU_PRIS");
+    if (r.kind == "DEPOT_EMAIL" && !r.link_url) throw conflict("LIEN_EXPIRE");
+    if (!mail_available_) throw Failure(FailureKind::Unavailable, "ENVOI_INDISPONIBLE");
+    const auto execute_at = now + kExecutionDelay;
+    set_status(db, action_id, "APPROVED", to_millis(execute_at));
+    return json{{"executeAt", format_instant(execute_at)}};
+  });
+}
+
+void Actions::cancel(const std::string& organization_id, const std::string& action_id) {
+  s_.store.write([&](Db& db) {
+    auto r = find(db, organization_id, action_id);
+    // Not approved (or approval never went through): nothing can leave, so the cancel succeeds as is.
+    if (r.status == "PENDING_APPROVAL" || r.status == "REJECTED") return;
+    if (r.status == "APPROVED") return set_status(db, action_id, "PENDING_APPROVAL", std::nullopt);
+    // A sending that failed for sure left nothing; one not confirmed may have left.
+    if (r.status == "FAILED" && r.outcome != "INCERTAIN") return;
+    throw conflict("TROP_TARD");
+  });
+}
+
+void Actions::reject(const std::string& organization_id, const std::string& action_id) {
+  s_.store.write([&](Db& db) {
+    auto r = find(db, organization_id, action_id);
+    if (r.status == "REJECTED") return;
+    if (r.status != "PENDING_APPROVAL" && r.status != "APPROVED") throw conflict("DEJA_TRAITEE");
+    set_status(db, action_id, "REJECTED", std::nullopt);
+  });
+}
+
+json Actions::adjust(const std::string& organization_id, const std::string& action_id, const std::string& subject,
+                     const std::string& text) {
+  return s_.store.write([&](Db& db) {
+    auto r = find(db, organization_id, action_id);
+    if (r.status != "PENDING_APPROVAL") throw conflict("DEJA_TRAITEE");
+    if (!is_adjustable_kind(r.kind) || (r.kind == "DEPOT_EMAIL" && !r.link_url)) throw conflict("NON_AJUSTABLE");
+    auto payload = r.payload;
+    payload["subject"] = subject;
+    payload["text"] = text;
+    payload = checked_payload(r.kind, payload);
+    r.payload = payload;
+    r.sha256 = canonical_sha256(payload);
+    SQLite::Statement q(db, "UPDATE actions SET payload = ?, payload_sha256 = ? WHERE id = ?");
+    q.bind(1, canonical_json(payload));
+    q.bind(2, r.sha256);
+    q.bind(3, action_id);
+    q.exec();
+    return to_json(r);
+  });
+}
+
+json Actions::prepare_again(const std::string& organization_id, const std::string& action_id) {
+  return s_.store.write([&](Db& db) {
+    auto r = find(db, organization_id, action_id);
+    if (r.status != "FAILED") throw conflict("DEJA_TRAITEE");
+    if (r.kind != "EMAIL") throw conflict("NON_PREPARABLE");
+    set_status(db, action_id, "PENDING_APPROVAL", std::nullopt);
+    r.status = "PENDING_APPROVAL";
+    r.execute_at.reset();
+    r.outcome.reset();
+    return to_json(r);
+  });
+}
+
+std::string Actions::create(const std::string& organization_id, const NewAction& a) {
+  auto payload = checked_payload(a.kind, a.payload);
+  const auto id = new_id();
+  const auto now = s_.clock.now();
+  s_.store.write([&](Db& db) {
+    SQLite::Statement q(db,
+                        "INSERT INTO actions (id, organization_id, kind, payload, payload_sha256, status, outcome, "
+                        "link_url, slot_taken, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    q.bind(1, id);
+    q.bind(2, organization_id);
+    q.bind(3, a.kind);
+    q.bind(4, canonical_json(payload));
+    q.bind(5, canonical_sha256(payload));
+    q.bind(6, a.status);
+    if (a.outcome) q.bind(7, *a.outcome); else q.bind(7);
+    if (a.link_url) q.bind(8, *a.link_url); else q.bind(8);
+    q.bind(9, a.slot_taken ? 1 : 0);
+    q.bind(10, to_millis(now));
+    q.exec();
+  });
+  return id;
+}
+
+int Actions::run_due() {
+  std::lock_guard lock(run_mutex_);
+  const auto now = to_millis(s_.clock.now());
+  auto due = s_.store.read([&](Db& db) {
+    SQLite::Statement q(db, "SELECT id FROM actions WHERE status = 'APPROVED' AND execute_at <= ? ORDER BY execute_at");
+    q.bind(1, now);
+    std::vector<std::string> ids;
+    while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
+    return ids;
+  });
+  int ran = 0;
+  for (const auto& id : due) {
+    execute(id);
+    ++ran;
+  }
+  return ran;
+}
+
+void Actions::execute(const std::string& action_id) {
+  // Claimed in its own transaction: a cancel that got there first leaves it APPROVED no more.
+  auto claimed = s_.store.write([&](Db& db) -> std::optional<Row> {
+    SQLite::Statement q(db, "UPDATE actions SET status = 'EXECUTING' WHERE id = ? AND status = 'APPROVED'");
+    q.bind(1, action_id);
+    if (q.exec() != 1) return std::nullopt;
+    SQLite::Statement r(db, std::string("SELECT ") + kColumns + " FROM actions WHERE id = ?");
+    r.bind(1, action_id);
+    r.executeStep();
+    return read_row(r);
+  });
+  if (!claimed) return;
+  std::string status = "DONE";
+  std::optional<std::string> outcome;
+  if (!mail_available_) {
+    status = "FAILED";
+    outcome = "ERREUR";
+  } else {
+    try {
+      const auto& p = claimed->payload;
+      s_.mail.send({p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
+                    text_to_send(claimed->kind, p.at("text").get<std::string>(), claimed->link_url)});
+    } catch (const std::exception&) {
+      status = "FAILED";
+      outcome = "ERREUR";
+      log_line("action " + action_id + ": the mail could not be written");
+    }
+  }
+  s_.store.write([&](Db& db) {
+    SQLite::Statement q(db, "UPDATE actions SET status = ?, outcome = ?, done_at = ? WHERE id = ?");
+    q.bind(1, status);
+    if (outcome) q.bind(2, *outcome); else q.bind(2);
+    q.bind(3, to_millis(s_.clock.now()));
+    q.bind(4, action_id);
+    q.exec();
+  });
+}
+
+void Actions::executor_loop() {
+  std::unique_lock lock(wake_mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, kExecutorPeriod, [this] { return stopping_; });
+    if (stopping_) break;
+    lock.unlock();
+    try {
+      run_due();
+    } catch (const std::exception& e) {
+      log_line(std::string("action executor: ") + e.what());
+    }
+    lock.lock();
+  }
+}
+
+}  // namespace pelmar

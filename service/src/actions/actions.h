@@ -1,0 +1,77 @@
+#pragma once
+// Actions to approve: messages the service prepared and holds until the owner
+// approves exactly their content (by its digest). An approved action runs no
+// earlier than kExecutionDelay later, so that the program's 5-second cancel
+// window plus the network's delay always ends before anything leaves.
+//
+// PENDING_APPROVAL --approve--> APPROVED --(executeAt)--> EXECUTING --> DONE | FAILED
+//        |  ^                       |
+//        |  +-------cancel----------+
+//        +--reject--> REJECTED <----+--reject
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "service.h"
+
+namespace pelmar {
+
+inline constexpr std::chrono::milliseconds kExecutionDelay{8000};
+
+// What a test hook (and later the preparing areas) gives to create an action.
+struct NewAction {
+  std::string kind;
+  nlohmann::json payload;
+  std::optional<std::string> link_url;  // DEPOT_EMAIL: the folder's upload link, none when no longer valid
+  bool slot_taken = false;              // REQUEST_REPLY: the proposed slot was taken since
+  std::string status = "PENDING_APPROVAL";
+  std::optional<std::string> outcome;   // with status FAILED
+};
+
+class Actions {
+ public:
+  // Starts the executor, which runs approved actions when their time comes.
+  explicit Actions(Services& services);
+  ~Actions();
+  Actions(const Actions&) = delete;
+  Actions& operator=(const Actions&) = delete;
+
+  nlohmann::json list(const std::string& organization_id);
+  nlohmann::json get(const std::string& organization_id, const std::string& action_id);
+  // `{executeAt}`; refusals in this order: DEJA_TRAITEE, CONTENU_MODIFIE, CRENEAU_PRIS, LIEN_EXPIRE, ENVOI_INDISPONIBLE.
+  nlohmann::json approve(const std::string& organization_id, const std::string& action_id, const std::string& sha256);
+  // Takes an approval back before execution; TROP_TARD once the message may have left.
+  void cancel(const std::string& organization_id, const std::string& action_id);
+  void reject(const std::string& organization_id, const std::string& action_id);
+  nlohmann::json adjust(const std::string& organization_id, const std::string& action_id, const std::string& subject,
+                        const std::string& text);
+  // A failed free e-mail goes back to the list to approve, with the same content.
+  nlohmann::json prepare_again(const std::string& organization_id, const std::string& action_id);
+
+  // The action's id; its payload is checked against its kind's contract.
+  std::string create(const std::string& organization_id, const NewAction& action);
+  // Runs every approved action whose time has come; returns how many ran.
+  int run_due();
+
+  // The stand-in's mail switch: while off, approvals are refused and executions fail.
+  void set_mail_available(bool available) { mail_available_ = available; }
+
+ private:
+  void execute(const std::string& action_id);
+  void executor_loop();
+
+  Services& s_;
+  std::atomic<bool> mail_available_{true};
+  std::mutex run_mutex_;  // one execution pass at a time (executor thread and test hooks)
+  std::mutex wake_mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread executor_;
+};
+
+}  // namespace pelmar

@@ -1,0 +1,96 @@
+#include "actions/actions_routes.h"
+
+#include <regex>
+
+#include "common/clock.h"
+#include "common/failure.h"
+#include "http/body.h"
+
+namespace pelmar {
+
+namespace {
+void expect_empty(Call& call) {
+  auto body = call.json_body();
+  Fields(body, {}).done();
+}
+
+ValueCheck check_digest(std::string_view input) {
+  static const std::regex hex("[0-9a-f]{64}");
+  if (!std::regex_match(input.begin(), input.end(), hex)) return {std::nullopt, "empreinte invalide"};
+  return {std::string(input), ""};
+}
+}  // namespace
+
+void add_action_routes(Api& api, std::shared_ptr<Actions> actions) {
+  api.add("GET", "/actions", Access::Owner, [actions](Call& call) { return Reply::json(actions->list(call.organization_id())); });
+
+  api.add("GET", "/actions/{actionId}", Access::Owner,
+          [actions](Call& call) { return Reply::json(actions->get(call.organization_id(), call.param("actionId"))); });
+
+  api.add("POST", "/actions/{actionId}/approve", Access::Owner, [actions](Call& call) {
+    auto body = call.json_body();
+    Fields f(body, {"payloadSha256"});
+    auto sha256 = f.value("payloadSha256", check_digest);
+    f.done();
+    return Reply::json(actions->approve(call.organization_id(), call.param("actionId"), sha256));
+  });
+
+  api.add("POST", "/actions/{actionId}/cancel", Access::Owner, [actions](Call& call) {
+    expect_empty(call);
+    actions->cancel(call.organization_id(), call.param("actionId"));
+    return Reply::no_content();
+  });
+
+  api.add("POST", "/actions/{actionId}/reject", Access::Owner, [actions](Call& call) {
+    expect_empty(call);
+    actions->reject(call.organization_id(), call.param("actionId"));
+    return Reply::no_content();
+  });
+
+  api.add("PUT", "/actions/{actionId}", Access::Owner, [actions](Call& call) {
+    auto body = call.json_body();
+    Fields f(body, {"subject", "text"});
+    auto subject = f.text("subject", {TextVariant::MessageLine, 1, 200});
+    auto text = f.text("text", {TextVariant::MessageBody, 1, 20000});
+    f.done();
+    return Reply::json(actions->adjust(call.organization_id(), call.param("actionId"), subject, text));
+  });
+
+  api.add("POST", "/actions/{actionId}/prepare-again", Access::Owner, [actions](Call& call) {
+    expect_empty(call);
+    return Reply::json(actions->prepare_again(call.organization_id(), call.param("actionId")));
+  });
+}
+
+void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
+  // Creates an action for the caller's organisation: `{kind, payload, linkUrl?, slotTaken?, status?, outcome?}`.
+  api.add("POST", "/_test/actions", Access::Owner, [actions](Call& call) {
+    auto body = call.json_body();
+    NewAction a;
+    a.kind = body.value("kind", std::string());
+    a.payload = body.value("payload", nlohmann::json::object());
+    if (body.contains("linkUrl") && body["linkUrl"].is_string()) a.link_url = body["linkUrl"].get<std::string>();
+    a.slot_taken = body.value("slotTaken", false);
+    a.status = body.value("status", std::string("PENDING_APPROVAL"));
+    if (a.status != "PENDING_APPROVAL" && a.status != "FAILED") throw invalid_field("status", "valeur inconnue");
+    if (a.status == "FAILED") {
+      a.outcome = body.value("outcome", std::string("ERREUR"));
+      if (*a.outcome != "REFUSE" && *a.outcome != "ERREUR" && *a.outcome != "INCERTAIN")
+        throw invalid_field("outcome", "valeur inconnue");
+    }
+    auto id = actions->create(call.organization_id(), a);
+    return Reply::json(actions->get(call.organization_id(), id), 201);
+  });
+
+  api.add("POST", "/_test/actions/mail", Access::Public, [actions](Call& call) {
+    auto body = call.json_body();
+    if (!body.contains("available") || !body["available"].is_boolean()) throw invalid_field("available", "booléen attendu");
+    actions->set_mail_available(body["available"].get<bool>());
+    return Reply::json({{"available", body["available"]}});
+  });
+
+  api.add("POST", "/_test/actions/run", Access::Public,
+          [actions](Call&) { return Reply::json({{"ran", actions->run_due()}}); });
+}
+
+}  // namespace pelmar
