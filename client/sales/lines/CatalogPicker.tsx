@@ -1,0 +1,56 @@
+import { useState } from 'react';
+import { formatAmount } from '../../core';
+import { Button, Card, List, TextField } from '../../ui';
+import type { CatalogItem } from '../catalog/catalogItem';
+import { matchesQuery } from '../catalog/catalogSearch';
+import { StockLine } from '../catalog/StockLine';
+
+// The active catalog offered to a document editor; choosing an item closes it.
+
+export function CatalogPicker({ items, error, onPick, onClose }: {
+  /** Null while the catalog loads. */
+  items: readonly CatalogItem[] | null;
+  error?: string | null;
+  onPick: (item: CatalogItem) => void;
+  onClose: () => void;
+}) {
+  const [query, setQuery] = useState('');
+  const shown = (items ?? []).filter((item) => matchesQuery(item, query));
+  return (
+    <Card className="lines-picker" label="Mon catalogue">
+      {error ? <p className="lines-picker__empty">{error}</p> : null}
+      {items !== null && items.length === 0 ? (
+        <p className="lines-picker__empty">Votre catalogue est vide. Ajoutez une ligne libre.</p>
+      ) : null}
+      {items !== null && items.length > 0 ? (
+        <>
+          <TextField label="Rechercher…" type="search" value={query} onChange={setQuery} autoFocus />
+          <List
+            label="Mon catalogue"
+            entries={shown.map((item) => ({
+              id: item.id,
+              textValue: item.label,
+              content: (
+                <div className="lines-picker__entry">
+                  <strong>{item.label}</strong>
+                  <span>{formatAmount(item.unitPriceCents)} HT</span>
+                  {item.stock ? <StockLine stock={item.stock} unit={item.unit} /> : null}
+                </div>
+              ),
+            }))}
+            onAction={(id) => {
+              const item = items.find((i) => i.id === id);
+              if (!item) return;
+              setQuery('');
+              onPick(item);
+            }}
+            emptyText={`Rien ne correspond à « ${query.trim()} ».`}
+          />
+        </>
+      ) : null}
+      <Button variant="plain" onPress={onClose}>
+        Fermer
+      </Button>
+    </Card>
+  );
+}

@@ -1,0 +1,11 @@
+// Lines and totals shared by the quote and invoice editors.
+export * from './totals';
+export * from './vatOptions';
+export * from './checkLine';
+export * from './editedLine';
+export * from './liveTotals';
+export { LineEditor, LINES_HEADING } from './LineEditor';
+export { TotalsBlock } from './TotalsBlock';
+export { SavedTotals, savedLineDetail, type SavedDocument, type SavedDocumentLine } from './SavedTotals';
+export { CatalogPicker } from './CatalogPicker';
+export { SelectField, type SelectOption } from './SelectField';
