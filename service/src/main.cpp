@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (ec || !fs::is_directory(options.data_dir)) return fail("cannot use data folder " + options.data_dir);
 
   try {
-    Store store((fs::path(options.data_dir) / "pelmar.db").string(), 8);
+    Store store((fs::path(options.data_dir) / "pelmar.db").string(), 16);
     Clock clock;
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
     Services services{store, clock, mail, options};

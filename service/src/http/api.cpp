@@ -82,6 +82,9 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
     : cors_(std::move(allowed_origins)), authenticate_(std::move(authenticate)) {
   // A backstop only: every route's own limit is checked on the headers first.
   server_.set_payload_max_length(kJsonBodyLimit);
+  // One worker per open connection: a kept-alive connection holds its worker, so a
+  // pool smaller than the callers would leave some waiting for a whole idle period.
+  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server_.set_keep_alive_max_count(1000);
   server_.set_tcp_nodelay(true);
   // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a

@@ -26,6 +26,7 @@ struct Caller {
 };
 
 inline constexpr size_t kJsonBodyLimit = 64 * 1024;
+inline constexpr size_t kWorkers = 64;
 
 class Call {
  public:

@@ -1,10 +1,25 @@
 #include "store/store.h"
 
+#include <sqlite3.h>
+
 #include "store/migrations.h"
 
 namespace pelmar {
 
+namespace {
+// SQLite counts memory under one process-wide mutex by default; with many
+// request threads that mutex becomes the bottleneck, and nothing reads the counts.
+void configure_sqlite_once() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  });
+}
+}  // namespace
+
 Store::Store(const std::string& path, size_t connections) : path_(path) {
+  configure_sqlite_once();
   auto first = open_connection();
   migrate(*first);
   idle_.push_back(std::move(first));
@@ -18,7 +33,8 @@ Store::~Store() {
 }
 
 std::unique_ptr<Db> Store::open_connection() const {
-  auto db = std::make_unique<Db>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
+  // Each connection serves one request at a time (the pool hands it out), so it needs no mutex of its own.
+  auto db = std::make_unique<Db>(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
   db->setBusyTimeout(10000);
   db->exec("PRAGMA journal_mode = WAL");
   db->exec("PRAGMA synchronous = FULL");
