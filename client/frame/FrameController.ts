@@ -5,6 +5,7 @@ import { go as move, replace as replaceScreen, startNavigation, type MoveOptions
 import { failureStatus, type FrameCore, type SessionHandle } from './ports';
 import { gatherHome, offlineHome } from './homeLoading';
 import { Openings } from './openings';
+import { DeferredOperations } from './deferred/DeferredOperations';
 import { SETTINGS_SCREENS } from './settingsList';
 import type { Identity, TradePack } from './identity';
 import type { Screen } from './screens';
@@ -71,8 +72,18 @@ export class FrameController {
   private started = false;
   /** The opening operations (new quote, open a quote, an invoice, a client, a result). */
   readonly open: Openings = new Openings(this);
+  /** Irreversible operations held for their grace period, and the service actions awaited meanwhile. */
+  readonly deferred: DeferredOperations;
 
   constructor(readonly core: FrameCore, private readonly env: FrameEnvironment) {
+    this.deferred = new DeferredOperations({
+      api: core.api,
+      notify: (text, tone) => this.showNotice(text, tone),
+      bumpRefresh: () => this.bumpRefresh(),
+      currentScreen: () => this.state.nav.screen,
+      replaceScreen: (update) => this.replace(update),
+      go: (screen) => this.go(screen),
+    });
     this.state = {
       nav: startNavigation(),
       identity: null,
@@ -189,6 +200,7 @@ export class FrameController {
     for (const c of this.cleanups.splice(0)) c();
     if (this.offlineTimer) clearInterval(this.offlineTimer);
     if (this.noticeTimer) clearTimeout(this.noticeTimer);
+    this.deferred.dispose();
     this.state.session?.close();
     this.listeners.clear();
   };
@@ -357,6 +369,8 @@ export class FrameController {
   private finishSession = async (): Promise<void> => {
     const session = this.state.session;
     const userId = session?.userId ?? this.state.identity?.user.id ?? null;
+    // Nothing waiting may run under the next user's session.
+    this.deferred.dropAll();
     this.set({ session: null, paletteOpen: false });
     await this.core.endSignIn(session, userId).catch(() => undefined);
     this.core.flushStorage?.();
@@ -384,6 +398,7 @@ export class FrameController {
 
   signOutNow = async (): Promise<void> => {
     const session = this.state.session;
+    this.deferred.dropAll();
     this.set({ session: null, paletteOpen: false });
     await this.core.logOutAndWipe(session).catch(() => undefined);
     this.core.flushStorage?.();

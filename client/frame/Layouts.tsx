@@ -2,17 +2,13 @@ import type { ReactNode } from 'react';
 import { useFrame } from './FrameContext';
 import { Sidebar } from './Sidebar';
 import { BrandHeader, BrandMark } from './Brand';
-import { Message } from '../ui';
+import { UndoBar } from './deferred/UndoBar';
 import './frame.css';
 
+/** The strip of deferred operations with the notice below them; beside the sidebar in the shell. */
 function NoticeStrip() {
-  const { state } = useFrame();
-  if (!state.notice) return null;
-  return (
-    <div className="notice-strip">
-      <Message tone={state.notice.tone}>{state.notice.text}</Message>
-    </div>
-  );
+  const { frame, state, kind } = useFrame();
+  return <UndoBar deferred={frame.deferred} notice={state.notice} beside={kind === 'shell' ? 'sidebar' : undefined} />;
 }
 
 /** The page layout of the current frame kind around the screen. */

@@ -11,6 +11,7 @@ import { FieldStart } from './FieldStart';
 import { SignOutScreen } from './SignOutScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { backOf } from './backTargets';
+import { isStillToBuild } from './stillToBuild';
 
 /** Screens that show the busy page until the user's device session is open. */
 const NEED_SESSION = new Set(['devis', 'devis-brouillon', 'terrain-mission']);
@@ -19,6 +20,11 @@ export function ScreenView() {
   const { frame, state } = useFrame();
   const screen = state.nav.screen;
   if (NEED_SESSION.has(screen.name) && !state.session) return <BusyPage />;
+  if (isStillToBuild(screen.name)) {
+    const back = backOf(screen);
+    const onBack = back === null ? undefined : back === 'home' ? () => void frame.loadHome() : () => frame.go(back);
+    return <Placeholder name={screen.name} onBack={onBack} />;
+  }
   switch (screen.name) {
     case 'chargement':
       return <BusyPage />;
@@ -38,10 +44,7 @@ export function ScreenView() {
       return <SignOutScreen screen={screen} />;
     case 'reglages':
       return <SettingsScreen />;
-    default: {
-      const back = backOf(screen);
-      const onBack = back === null ? undefined : back === 'home' ? () => void frame.loadHome() : () => frame.go(back);
-      return <Placeholder name={screen.name} onBack={onBack} />;
-    }
+    default:
+      return <Placeholder name={screen.name} />;
   }
 }
