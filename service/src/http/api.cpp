@@ -110,7 +110,7 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
 }
 
 void Api::add(const std::string& method, const std::string& path, Access access, RouteHandler handler,
-              size_t max_body) {
+              BodyRule body) {
   auto route = std::make_unique<Route>();
   std::string regex;
   for (size_t i = 0; i < path.size();) {
@@ -127,7 +127,10 @@ void Api::add(const std::string& method, const std::string& path, Access access,
   route->method = method;
   route->pattern = std::regex(regex);
   route->access = access;
-  route->max_body = max_body;
+  route->body = body;
+  // The library's own limit is only a backstop behind each route's: it follows the largest one.
+  largest_body_ = std::max(largest_body_, body.max_bytes);
+  server_.set_payload_max_length(largest_body_);
   route->handler = std::move(handler);
   const Route* r = route.get();
   routes_.push_back(std::move(route));
@@ -167,12 +170,12 @@ httplib::Server::HandlerResponse Api::before_reading(const httplib::Request& req
     return HR::Handled;
   }
   const auto length = req.get_header_value<uint64_t>("Content-Length");
-  if (length > route->max_body) {
+  if (length > route->body.max_bytes) {
     write_failure(res, 413, "TROP_GROS");
     res.set_header("Connection", "close");
     return HR::Handled;
   }
-  if (length > 0 && route->max_body == kJsonBodyLimit && !is_json_type(req.get_header_value("Content-Type"))) {
+  if (length > 0 && route->body.json && !is_json_type(req.get_header_value("Content-Type"))) {
     write_failure(res, 415, "TYPE_NON_ACCEPTE");
     res.set_header("Connection", "close");
     return HR::Handled;

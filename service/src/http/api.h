@@ -28,6 +28,14 @@ struct Caller {
 inline constexpr size_t kJsonBodyLimit = 64 * 1024;
 inline constexpr size_t kWorkers = 64;
 
+// What a route accepts as body, checked on the headers before any byte is read.
+struct BodyRule {
+  size_t max_bytes = kJsonBodyLimit;
+  bool json = true;  // false for uploads, whose handler types the bytes itself
+};
+inline BodyRule json_body(size_t max_bytes = kJsonBodyLimit) { return {max_bytes, true}; }
+inline BodyRule raw_body(size_t max_bytes) { return {max_bytes, false}; }
+
 class Call {
  public:
   Call(const httplib::Request& req, const std::vector<std::string>& names, std::optional<Caller> caller)
@@ -65,7 +73,7 @@ class Api {
 
   // `path` uses `{name}` for a segment, for instance `/team/{userId}/disable`.
   void add(const std::string& method, const std::string& path, Access access, RouteHandler handler,
-           size_t max_body = kJsonBodyLimit);
+           BodyRule body = json_body());
 
   // Binds; false when the address is busy or unusable. Port 0 picks a free port.
   bool bind(const std::string& host, int port);
@@ -80,7 +88,7 @@ class Api {
     std::regex pattern;
     std::vector<std::string> names;
     Access access;
-    size_t max_body;
+    BodyRule body;
     RouteHandler handler;
   };
   const Route* find(const std::string& method, const std::string& path) const;
@@ -92,6 +100,7 @@ class Api {
   Authenticator authenticate_;
   std::vector<std::unique_ptr<Route>> routes_;
   int port_ = 0;
+  size_t largest_body_ = kJsonBodyLimit;
 };
 
 // Writes `{"error": code}` (plus issues) with the status of a failure kind.

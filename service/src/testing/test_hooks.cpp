@@ -1,6 +1,7 @@
 #include "testing/test_hooks.h"
 
 #include "common/failure.h"
+#include "common/value_rules.h"
 
 namespace pelmar {
 
@@ -8,7 +9,9 @@ void add_test_hooks(Api& api, Services& s) {
   api.add("GET", "/_test/health", Access::Public, [](Call&) { return Reply::json({{"ok", true}}); });
 
   api.add("GET", "/_test/mail/last", Access::Public, [&s](Call& call) {
-    auto mail = s.mail.last_to(call.request().get_param_value("to"));
+    // Read as the sign-in forms send it: trimmed and lower-cased.
+    const auto typed = call.request().get_param_value("to");
+    auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
     if (!mail) throw not_found();
     return Reply::json({{"to", mail->to}, {"subject", mail->subject}, {"text", mail->text}});
   });
