@@ -222,3 +222,17 @@ describe('notice slot', () => {
     expect(frame.getState().notice).toBeNull();
   });
 });
+
+describe('the frame', () => {
+  it.each(['signOutNow', 'endSession'] as const)('%s drops every waiting local operation', async (leave) => {
+    const core = { api: {}, logOutAndWipe: async () => undefined, endSignIn: async () => undefined } as unknown as FrameCore;
+    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined });
+    const run = vi.fn(async () => undefined);
+    frame.deferred.scheduleLocal({ id: 'recette-1', run });
+    await frame[leave]();
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(run).not.toHaveBeenCalled();
+    expect(frame.deferred.snapshot().entries).toEqual([]);
+    expect(frame.getState().nav.screen.name).toBe('connexion');
+  });
+});

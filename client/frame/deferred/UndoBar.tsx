@@ -1,15 +1,17 @@
 // The strip at the bottom of the window: each waiting operation with its label and
-// its cancel countdown, then the current notice.
+// its cancel countdown, then the current notice. Closing the window while local operations wait asks first.
 import { useSyncExternalStore } from 'react';
 import { Button, Message, type Tone } from '../../ui';
 import { cancelButtonLabel } from './countdown';
 import type { DeferredOperations } from './DeferredOperations';
+import { useLeaveWarning } from './useLeaveWarning';
 import './undoBar.css';
 
 export type NoticeView = { text: string; tone: Tone } | null;
 
 export function UndoBar({ deferred, notice, beside }: { deferred: DeferredOperations; notice: NoticeView; beside?: 'sidebar' }) {
   const { entries, now } = useSyncExternalStore(deferred.subscribe, deferred.snapshot);
+  useLeaveWarning(deferred);
   if (entries.length === 0 && !notice) return null;
   return (
     <div className={`undo-bar${beside === 'sidebar' ? ' undo-bar--shell' : ''}`} data-testid="undo-bar">
