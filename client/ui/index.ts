@@ -1,6 +1,7 @@
 // The design system: every screen is built from these.
 export * from './Button';
 export * from './TextField';
+export * from './TextArea';
 export * from './Message';
 export * from './tone';
 export * from './Dialog';
