@@ -19,3 +19,30 @@ test('with the service gone the owner works offline from the cache, and the home
   await expect(page.getByText('Tout est à jour.')).toBeVisible();
   await expect(page.getByRole('button', { name: 'Mes factures' })).toBeEnabled();
 });
+
+test('a paired field worker starts offline on the field screen, and leaves offline mode when the service answers', async ({ page, app, browser }) => {
+  test.setTimeout(90_000);
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mon équipe' }).click();
+  await page.getByRole('button', { name: 'Ajouter un salarié' }).click();
+  await page.getByLabel('Prénom du salarié').fill('Yanis');
+  await page.getByRole('button', { name: 'Ajouter' }).click();
+  const code = (await page.getByTestId('access-code').textContent())?.trim() ?? '';
+
+  const worker = await (await browser.newContext()).newPage();
+  await worker.goto(app.origin);
+  await worker.getByRole('button', { name: "Je suis salarié : j'ai un code d'accès" }).click();
+  await worker.getByLabel("Code d'accès").fill(code);
+  await worker.getByRole('button', { name: 'Me connecter' }).click();
+  await expect(worker.getByRole('heading', { name: 'Yanis' })).toBeVisible();
+
+  await app.service.stop();
+  await worker.reload();
+  await expect(worker.getByRole('heading', { name: 'Yanis' })).toBeVisible();
+  const banner = worker.getByText(/^Hors connexion — dernières infos du \d\d:\d\d$/);
+  await expect(banner).toBeVisible();
+
+  await app.service.start();
+  await expect(banner).toBeHidden({ timeout: 20_000 });
+  await expect(worker.locator('[data-screen="terrain"]')).toBeVisible();
+});

@@ -3,7 +3,6 @@
 import { Button, PageTitle, StatusLine } from '../ui';
 import { useFrame } from './FrameContext';
 import { offlineLine } from './home/homeSummary';
-import { missionNoneForWorker } from './coreBindings';
 import type { ScreenOf } from './screens';
 
 export function FieldStart({ screen }: { screen: ScreenOf<'terrain'> }) {
@@ -12,7 +11,6 @@ export function FieldStart({ screen }: { screen: ScreenOf<'terrain'> }) {
     <div className="frame-page field-start" data-screen="terrain">
       <PageTitle subtitle={screen.me.organization.name}>{screen.me.user.displayName}</PageTitle>
       {state.offlineSince !== null ? <StatusLine tone="pending">{offlineLine(formatTime(state.offlineSince))}</StatusLine> : null}
-      <p className="home-muted">{missionNoneForWorker(state.tradePack)}</p>
       <Button onPress={() => void frame.signOut()}>Me déconnecter</Button>
     </div>
   );

@@ -21,7 +21,6 @@ import type { FrameCore, SessionHandle } from './ports';
 
 export const isEmailAddress = (text: string): boolean => isEmail(text);
 export const missionsListTitle = (pack: TradePack): string => missionWords(pack).listTitle;
-export const missionNoneForWorker = (pack: TradePack): string => missionWords(pack).noneForWorker;
 
 /** `HH:MM` of a device instant in the organisation's time zone. */
 export function formatClockTime(ms: number, timeZone: string | undefined): string {

@@ -52,7 +52,6 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
               onChange={setCode}
               isRequired
               autoFocus
-              maxLength={6}
             />
           </>
         ) : null}
