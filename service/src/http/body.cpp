@@ -44,6 +44,19 @@ std::string Fields::text(const char* key, TextRule rule) {
   return check.value.value_or("");
 }
 
+std::optional<std::string> Fields::optional_text(const char* key, TextRule rule) {
+  auto it = body_.find(key);
+  if (it == body_.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) {
+    issue(key, "texte attendu");
+    return std::nullopt;
+  }
+  rule.required = false;
+  auto check = check_text(it->get_ref<const std::string&>(), rule);
+  if (!check.ok()) issue(key, check.error);
+  return check.value;
+}
+
 std::string Fields::value(const char* key, ValueCheck (*check)(std::string_view)) {
   const nlohmann::json* field = string_field(key);
   if (!field) return "";

@@ -16,6 +16,8 @@ class Fields {
   Fields(const nlohmann::json& body, std::initializer_list<const char*> allowed);
 
   std::string text(const char* key, TextRule rule);
+  // An optional text: absent, null or emptied by normalisation gives nullopt.
+  std::optional<std::string> optional_text(const char* key, TextRule rule);
   // A value checked by one of the shared value rules (e-mail, code, SIRET, …).
   std::string value(const char* key, ValueCheck (*check)(std::string_view));
 
