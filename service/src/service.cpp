@@ -3,6 +3,8 @@
 #include "accounts/accounts_routes.h"
 #include "actions/actions_routes.h"
 #include "assistant/budget_routes.h"
+#include "catalog/catalog_routes.h"
+#include "clients/clients_routes.h"
 #include "team/team_routes.h"
 #include "testing/test_hooks.h"
 
@@ -17,6 +19,8 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto actions = std::make_shared<Actions>(s);
   add_action_routes(*api, actions);
   add_budget_routes(*api, s);
+  add_client_routes(*api, std::make_shared<Clients>(s));
+  add_catalog_routes(*api, std::make_shared<Catalog>(s));
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);

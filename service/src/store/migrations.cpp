@@ -80,6 +80,60 @@ CREATE TABLE actions (
 CREATE INDEX actions_by_organization ON actions(organization_id, status, created_at);
 CREATE INDEX actions_due ON actions(status, execute_at);
 )sql",
+    // 3: clients, catalog items with their stock, stock movements.
+    R"sql(
+CREATE TABLE clients (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  name TEXT NOT NULL,
+  email TEXT,
+  phone TEXT,
+  address_line1 TEXT,
+  address_line2 TEXT,
+  postal_code TEXT,
+  city TEXT,
+  kind TEXT CHECK (kind IN ('PARTICULIER','PROFESSIONNEL')),
+  siren TEXT CHECK (siren IS NULL OR kind = 'PROFESSIONNEL'),
+  country TEXT NOT NULL,
+  archived INTEGER NOT NULL DEFAULT 0,
+  anonymized_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX clients_by_organization ON clients(organization_id, archived);
+CREATE TABLE catalog_items (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  kind TEXT NOT NULL CHECK (kind IN ('ARTICLE','PRESTATION')),
+  label TEXT NOT NULL,
+  reference TEXT,
+  unit TEXT NOT NULL,
+  unit_price_cents INTEGER NOT NULL CHECK (unit_price_cents BETWEEN 0 AND 100000000),
+  vat_category TEXT NOT NULL,
+  purchase_price_cents INTEGER CHECK (purchase_price_cents BETWEEN 0 AND 100000000),
+  archived INTEGER NOT NULL DEFAULT 0,
+  has_movements INTEGER NOT NULL DEFAULT 0,
+  on_request_link INTEGER NOT NULL DEFAULT 0,
+  restock_days INTEGER,
+  duration_minutes INTEGER,
+  physical_milli INTEGER NOT NULL DEFAULT 0,
+  reserved_milli INTEGER NOT NULL DEFAULT 0 CHECK (reserved_milli >= 0),
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX catalog_items_by_organization ON catalog_items(organization_id, archived);
+CREATE TABLE stock_movements (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  item_id TEXT NOT NULL REFERENCES catalog_items(id),
+  kind TEXT NOT NULL CHECK (kind IN ('RECEPTION','RECOMPTE','RESERVATION','LIBERATION','SORTIE_RESERVEE','SORTIE_DIRECTE','RETOUR_CLIENT')),
+  physical_delta_milli INTEGER NOT NULL,
+  reserved_delta_milli INTEGER NOT NULL,
+  note TEXT,
+  user_id TEXT,
+  user_name TEXT,
+  at INTEGER NOT NULL
+);
+CREATE INDEX stock_movements_by_item ON stock_movements(item_id, at);
+)sql",
 };
 }  // namespace
 
