@@ -12,14 +12,14 @@ test('the sidebar follows the window width across 1024 pixels', async ({ page, a
   await expect(page.getByText('Atelier Noor')).toBeVisible();
   await page.getByRole('button', { name: 'Mon équipe' }).click();
   await expect(page.getByRole('heading', { name: 'Mon équipe' })).toBeVisible();
-  await expect(page.getByRole('button', { name: '← Retour' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Retour', exact: true })).toBeVisible();
 
   await page.setViewportSize({ width: 1280, height: 800 });
   await expect(sidebar).toBeVisible();
-  await expect(page.getByRole('button', { name: '← Retour' })).toHaveCount(0);
+  await expect(page.getByRole('button', { name: 'Retour', exact: true })).toHaveCount(0);
 
   await page.setViewportSize({ width: 1000, height: 800 });
-  await page.getByRole('button', { name: '← Retour' }).click();
+  await page.getByRole('button', { name: 'Retour', exact: true }).click();
   await expect(page.getByRole('heading', { name: 'Bonjour Noor' })).toBeVisible();
 });
 
@@ -31,7 +31,7 @@ test('a settings screen opened from the settings list comes back to it', async (
   await expect(page.locator('[data-screen="reglages-factures"]')).toBeVisible();
   // The page's own back control shows in the one-column layout.
   await page.setViewportSize({ width: 1000, height: 800 });
-  await page.getByRole('button', { name: '← Retour' }).click();
+  await page.getByRole('button', { name: 'Retour', exact: true }).click();
   await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
 });
 

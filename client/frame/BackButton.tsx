@@ -8,7 +8,7 @@ export function BackButton({ onPress, label = 'Retour' }: { onPress: () => void;
   return (
     <div className="frame-back">
       <Button variant="plain" onPress={onPress}>
-        ← {label}
+        <span aria-hidden="true">←</span> {label}
       </Button>
     </div>
   );
