@@ -189,6 +189,22 @@ TEST_F(Accounts, LogsHoldNoTokenCodeOrAddress) {
     EXPECT_EQ(text.find(secret), std::string::npos) << "the log shows " << secret;
 }
 
+TEST_F(Accounts, DatabaseKeepsOnlyHashesOfTokensAndCodes) {
+  ASSERT_EQ(signup("coffre@exemple.fr").status, 204);
+  const auto code = service.mailed_code("coffre@exemple.fr");
+  const auto token = verify("coffre@exemple.fr", code).body["token"].get<std::string>();
+  const auto access = service.post("/team/field-users", {{"displayName", "Paul"}}, token).body["code"].get<std::string>();
+  std::string stored;
+  for (const char* file : {"/pelmar.db", "/pelmar.db-wal"}) {
+    std::ifstream in(service.data_dir() + file, std::ios::binary);
+    stored.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_NE(stored.find("coffre@exemple.fr"), std::string::npos) << "the database files were not read";
+  // The six-digit code is too short to look for in binary pages; the token and the access code are not.
+  for (const auto& secret : {token, access})
+    EXPECT_EQ(stored.find(secret), std::string::npos) << "stored as such: " << secret;
+}
+
 TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
   ASSERT_EQ(signup("fichier@exemple.fr").status, 204);
   int count = 0;
