@@ -1,0 +1,132 @@
+// "Vérifier avant envoi": one action as it will leave, with its approval.
+import { useEffect, useState } from 'react';
+import { errorMessage } from '../../core';
+import { Actions, Button, Card, Message, PageTitle } from '../../ui';
+import { useFrame } from '../FrameContext';
+import type { ScreenOf } from '../screens';
+import { actionSchema, type Action } from './actionContract';
+import { attachmentLines, isAdjustable, recipientLine, textAsSent } from './actionTexts';
+import { approve, nextSlotNotice, verifierFailure } from './approval';
+import { slotText } from './slotText';
+import { useScreenCall } from './useScreenCall';
+import './actions.css';
+
+export const LINK_NO_LONGER_VALID = "Ce lien n'est plus valable : créez un nouveau lien depuis le dossier.";
+
+export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
+  const { frame } = useFrame();
+  const api = frame.core.api;
+  const [action, setAction] = useState<Action | null>(null);
+  const [message, setMessage] = useState<string | null>(null);
+  const [offerNextSlot, setOfferNextSlot] = useState(false);
+  const { busy, call } = useScreenCall();
+
+  const load = async () => {
+    const answer = await call(async () => actionSchema.parse(await api.action(screen.id)));
+    if (!answer) return;
+    if (answer.ok) setAction(answer.value);
+    else setMessage(errorMessage(answer.error));
+  };
+
+  useEffect(() => {
+    void load();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [screen.id]);
+
+  const approveIt = async (shown: Action) => {
+    setMessage(null);
+    const token = frame.token();
+    const approval = await approve(api, shown.id, shown.payloadSha256);
+    if (token.stale()) return;
+    if (approval.ok) {
+      frame.deferred.awaitAction(shown.id, { kind: 'approved' });
+      frame.go({ name: 'actions' });
+      return;
+    }
+    const failure = verifierFailure(approval.error);
+    setMessage(failure.message);
+    if (failure.offerNextSlot) setOfferNextSlot(true);
+    if (failure.readAgain) await load();
+  };
+
+  const ignore = async (shown: Action) => {
+    setMessage(null);
+    const answer = await call(() => api.rejectAction(shown.id));
+    if (!answer) return;
+    if (answer.ok) frame.go({ name: 'actions' });
+    else setMessage(errorMessage(answer.error));
+  };
+
+  const proposeNext = async (shown: Action) => {
+    const requestId = shown.payload.requestId ?? '';
+    setMessage(null);
+    const answer = await call(() => api.requestReplyNext(requestId, shown.id));
+    if (!answer) return;
+    if (!answer.ok) {
+      setMessage(errorMessage(answer.error));
+      return;
+    }
+    const initial = typeof answer.value === 'object' && answer.value !== null ? (answer.value as Record<string, unknown>) : {};
+    frame.go({ name: 'reponse-demande', id: requestId, initial, notice: nextSlotNotice(answer.value) });
+  };
+
+  const [approving, setApproving] = useState(false);
+  const runApproval = async (shown: Action) => {
+    setApproving(true);
+    try {
+      await approveIt(shown);
+    } finally {
+      setApproving(false);
+    }
+  };
+
+  const linkGone = action?.kind === 'DEPOT_EMAIL' && action.linkUrl === null;
+  const slot = action?.kind === 'REQUEST_REPLY' ? action.payload.slot : null;
+  return (
+    <div className="frame-page action-page" data-screen="verifier">
+      <PageTitle>Vérifier avant envoi</PageTitle>
+      {action ? (
+        <Card className="action-check" label="Message">
+          <dl className="action-check__lines">
+            <dt>Pour :</dt>
+            <dd>{recipientLine(action.payload)}</dd>
+            <dt>Objet :</dt>
+            <dd>{action.payload.subject}</dd>
+            {attachmentLines(action).map((line) => (
+              <Line key={line.label} label={line.label} value={line.value} />
+            ))}
+            {slot ? <Line label="Créneau proposé :" value={slotText(slot)} /> : null}
+          </dl>
+          {linkGone ? <Message tone="warning">{LINK_NO_LONGER_VALID}</Message> : null}
+          <div className="action-check__text" data-testid="action-text">{textAsSent(action)}</div>
+        </Card>
+      ) : null}
+      {message ? <Message tone="warning">{message}</Message> : null}
+      {action ? (
+        <Actions>
+          {offerNextSlot && action.kind === 'REQUEST_REPLY' ? (
+            <Button variant="primary" isBusy={busy} onPress={() => void proposeNext(action)}>Proposer le créneau suivant</Button>
+          ) : linkGone ? null : (
+            <Button variant="primary" isBusy={approving} isDisabled={busy} onPress={() => void runApproval(action)}>Valider et envoyer</Button>
+          )}
+          {isAdjustable(action) ? <Button onPress={() => frame.go({ name: 'ajuster', action })}>Ajuster</Button> : null}
+          <Button isDisabled={busy || approving} onPress={() => void ignore(action)}>Ignorer</Button>
+          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>Retour</Button>
+        </Actions>
+      ) : (
+        <Actions>
+          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>Retour</Button>
+        </Actions>
+      )}
+    </div>
+  );
+}
+
+function Line({ label, value }: { label: string; value: string }) {
+  return (
+    <>
+      <dt>{label}</dt>
+      <dd>{value}</dd>
+    </>
+  );
+}
