@@ -1,7 +1,8 @@
 // The root of the interface: builds the frame controller, follows the window width,
 // and renders the current screen inside the layout of its frame kind.
 import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
-import { FrameController, browserEnvironment } from './FrameController';
+import { FrameController } from './FrameController';
+import { browserEnvironment } from './frameEnvironment';
 import { FrameContext, type FrameValue } from './FrameContext';
 import { FrameLayout } from './Layouts';
 import { ScreenView } from './ScreenView';

@@ -10,6 +10,7 @@ import { SETTINGS_SCREENS } from './settingsList';
 import type { Identity, TradePack } from './identity';
 import type { Screen } from './screens';
 import type { Tone } from '../ui/tone';
+import type { FrameEnvironment } from './frameEnvironment';
 
 export type Notice = { tone: Tone; text: string };
 
@@ -34,33 +35,6 @@ export type NavigationToken = { stale(): boolean; go(screen: Screen, options?: M
 /** How often the frame asks `me` while it works from cached data. */
 export const OFFLINE_CHECK_MS = 15_000;
 const NOTICE_MS = 3_000;
-
-export type FrameEnvironment = {
-  storage: Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | null;
-  isOnline(): boolean;
-  now(): number;
-  /** Adds a listener of window/document events; returns its removal. */
-  listen(target: 'online' | 'offline' | 'visible', listener: () => void): () => void;
-};
-
-export function browserEnvironment(): FrameEnvironment {
-  return {
-    storage: typeof localStorage === 'undefined' ? null : localStorage,
-    isOnline: () => typeof navigator === 'undefined' || navigator.onLine !== false,
-    now: () => Date.now(),
-    listen(target, listener) {
-      if (target === 'visible') {
-        const onChange = () => {
-          if (document.visibilityState === 'visible') listener();
-        };
-        document.addEventListener('visibilitychange', onChange);
-        return () => document.removeEventListener('visibilitychange', onChange);
-      }
-      window.addEventListener(target, listener);
-      return () => window.removeEventListener(target, listener);
-    },
-  };
-}
 
 export class FrameController {
   private state: FrameState;
