@@ -1,0 +1,35 @@
+#pragma once
+// What the clients and catalog tests add to the service process: PUT, and a paired field worker.
+#include <string>
+
+#include "service_process.h"
+
+namespace pelmar::testing {
+
+inline Answer put_json(const ServiceProcess& service, const std::string& path, const nlohmann::json& body,
+                       const std::string& token) {
+  httplib::Client c("127.0.0.1", service.port());
+  auto res = c.Put(path.c_str(), {{"Authorization", "Bearer " + token}}, body.dump(), "application/json");
+  Answer a;
+  if (!res) return a;
+  a.status = res->status;
+  a.headers = res->headers;
+  a.body = nlohmann::json::parse(res->body, nullptr, false);
+  if (a.body.is_discarded()) a.body = nullptr;
+  return a;
+}
+
+// A field worker of the owner's organisation, paired on a device.
+inline std::string field_worker_token(const ServiceProcess& service, const std::string& owner) {
+  auto added = service.post("/team/field-users", {{"displayName", "Louis"}}, owner);
+  auto paired = service.post("/auth/pair", {{"code", added.body["code"]}});
+  return paired.body["token"].get<std::string>();
+}
+
+// The path of the first issue of a 400, for tables of refused bodies.
+inline std::string first_issue_path(const Answer& a) {
+  if (!a.body.is_object() || !a.body.contains("issues") || a.body["issues"].empty()) return "";
+  return a.body["issues"][0]["path"].get<std::string>();
+}
+
+}  // namespace pelmar::testing
