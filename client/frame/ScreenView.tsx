@@ -10,6 +10,9 @@ import { TeamScreen } from './team/TeamScreen';
 import { FieldStart } from './FieldStart';
 import { SignOutScreen } from './SignOutScreen';
 import { SettingsScreen } from './SettingsScreen';
+import { ActionsScreen } from './actions/ActionsScreen';
+import { VerifyScreen } from './actions/VerifyScreen';
+import { AdjustScreen } from './actions/AdjustScreen';
 import { backOf } from './backTargets';
 import { isStillToBuild } from './stillToBuild';
 
@@ -44,6 +47,12 @@ export function ScreenView() {
       return <SignOutScreen screen={screen} />;
     case 'reglages':
       return <SettingsScreen />;
+    case 'actions':
+      return <ActionsScreen />;
+    case 'verifier':
+      return <VerifyScreen key={screen.id} screen={screen} />;
+    case 'ajuster':
+      return <AdjustScreen screen={screen} />;
     default:
       return <Placeholder name={screen.name} />;
   }

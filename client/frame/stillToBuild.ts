@@ -4,10 +4,11 @@ import type { ScreenName } from './screens';
 
 export const BUILT_SCREENS: readonly ScreenName[] = [
   'chargement', 'connexion', 'inscription', 'code-acces', 'deconnexion', 'accueil', 'equipe', 'reglages', 'terrain',
+  'actions', 'verifier', 'ajuster',
 ];
 
 export const STILL_TO_BUILD: readonly ScreenName[] = [
-  'parcours', 'mes-points', 'a-effacer', 'actions', 'verifier', 'ajuster', 'recherche', 'terrain-mission',
+  'parcours', 'mes-points', 'a-effacer', 'recherche', 'terrain-mission',
   'demandes', 'demande', 'reponse-demande', 'adresse-transfert', 'lien-demande', 'planning',
   'planning-reglages', 'missions', 'mission', 'mission-form', 'devis', 'devis-brouillon', 'devis-dictee',
   'devis-apercu', 'devis-signe', 'devis-envoi', 'reglages-devis', 'factures', 'facture-brouillon',
