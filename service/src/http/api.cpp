@@ -198,7 +198,12 @@ void Api::serve(const Route& route, const httplib::Request& req, httplib::Respon
     Call call(req, route.names, std::move(caller));
     Reply reply = route.handler(call);
     res.status = reply.status;
-    if (reply.status != 204) res.set_content(reply.body.dump(), "application/json");
+    if (!reply.media_type.empty()) {
+      res.set_content(reply.bytes, reply.media_type);
+      res.set_header("X-Content-Type-Options", "nosniff");
+    } else if (reply.status != 204) {
+      res.set_content(reply.body.dump(), "application/json");
+    }
   } catch (const Failure& f) {
     const int status = status_of(f.kind());
     write_failure(res, status, f.code(), f.issues());

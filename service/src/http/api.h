@@ -60,8 +60,14 @@ class Call {
 struct Reply {
   int status = 200;
   nlohmann::json body;
-  static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body)}; }
-  static Reply no_content() { return {204, nullptr}; }
+  // A file answer: its bytes with their stored media type, never sniffed by the receiver.
+  std::string bytes;
+  std::string media_type;
+  static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body), {}, {}}; }
+  static Reply no_content() { return {204, nullptr, {}, {}}; }
+  static Reply file(std::string bytes, std::string media_type) {
+    return {200, nullptr, std::move(bytes), std::move(media_type)};
+  }
 };
 
 using RouteHandler = std::function<Reply(Call&)>;
