@@ -13,7 +13,7 @@ client: setup
 	@cd client && npx tsc -b && npx vite build --logLevel warn
 
 build: client
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPELMAR_BUILD_HOST=ON -DPELMAR_BUILD_SERVICE=ON -DPELMAR_SANITIZE=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 run: build
