@@ -86,6 +86,8 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
   // pool smaller than the callers would leave some waiting for a whole idle period.
   server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server_.set_keep_alive_max_count(1000);
+  // An idle kept-alive connection holds its worker, and stopping waits for it: keep the wait short.
+  server_.set_keep_alive_timeout(2);
   server_.set_tcp_nodelay(true);
   // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a
   // second service share a busy port instead of failing to start.
