@@ -37,7 +37,7 @@ describe('home gathering', () => {
 
   it('reads each count and keeps only what the home shows', async () => {
     answers = {
-      '/actions': [200, { actions: [{ id: 'a', status: 'PENDING_APPROVAL' }, { id: 'b', status: 'DONE' }, { id: 'c', status: 'PENDING_APPROVAL' }] }],
+      '/actions': [200, { toApprove: [{ id: 'a', status: 'PENDING_APPROVAL' }, { id: 'b', status: 'APPROVED' }, { id: 'c', status: 'PENDING_APPROVAL' }], failed: [{ id: 'd', status: 'FAILED' }] }],
       '/ai/budget': [200, { month: '2026-01', state: 'DEPASSE' }],
       '/bank/available': [200, { toMatchCount: 4 }],
       '/einvoice/status': [200, { state: 'A_RECONNECTER', toReview: 2 }],

@@ -31,8 +31,9 @@ export function budgetDismissKey(budget: FeatureRecord): string {
 }
 
 export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'> | null): Promise<Gathered> {
+  // The list answer holds `toApprove` and `failed`; only waiting entries count.
   const actions = await attempt(() => api.actions(), null);
-  const actionsToApprove = (list(actions, 'actions') ?? []).filter((a) => record(a)?.status === 'PENDING_APPROVAL').length;
+  const actionsToApprove = (list(actions, 'toApprove') ?? []).filter((a) => record(a)?.status === 'PENDING_APPROVAL').length;
 
   const budgetAnswer = record(await attempt(() => api.aiBudget(), null));
   let budget: FeatureRecord | null = null;

@@ -6,3 +6,4 @@ export * from './slotText';
 export * from './ActionsScreen';
 export * from './VerifyScreen';
 export * from './AdjustScreen';
+export * from './ActionsPoint';

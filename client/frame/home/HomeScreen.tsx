@@ -1,6 +1,7 @@
 import { Actions, Button, Card, PageTitle, StatusLine, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { calmSummary, offlineLine } from './homeSummary';
+import { ActionsPoint } from '../actions/ActionsPoint';
 import { OFFLINE_NOTE } from '../sidebar';
 import { missionsListTitle } from '../coreBindings';
 import type { HomeRecord, Screen } from '../screens';
@@ -95,6 +96,7 @@ export function HomeScreen({ screen }: { screen: HomeRecord }) {
           ))}
         </Card>
       ) : null}
+      {offlineSince === undefined ? <ActionsPoint count={screen.actionsToApprove} /> : null}
       {kind === 'shell' && offlineSince === undefined ? <CreationButtons /> : null}
       {kind !== 'shell' ? <AreaButtons record={screen} /> : null}
     </div>
