@@ -1,0 +1,105 @@
+import { useState } from 'react';
+import { Form } from 'react-aria-components';
+import { Actions, Button, Message, RadioGroup, TextField } from '../../ui';
+import { useFrame } from '../../frame/FrameContext';
+import { SelectField } from '../lines/SelectField';
+import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
+import { clientSchema, type Client, type ClientKind } from './clientRecord';
+import './clients.css';
+
+// The client form: on its own screens, and inline in the quote and invoice editors.
+
+const KIND_OPTIONS = [
+  { value: 'NONE', label: 'À préciser (obligatoire pour une facture)' },
+  { value: 'PARTICULIER', label: 'Particulier' },
+  { value: 'PROFESSIONNEL', label: 'Professionnel' },
+] as const;
+
+export function ClientForm({ client, onSaved, onCancel, offlineText }: {
+  /** The client being edited; null for a new one. */
+  client: Client | null;
+  onSaved: (client: Client) => void;
+  onCancel: () => void;
+  /** Shown instead of calling when the service is out of reach (the inline form of the quote editor). */
+  offlineText?: string;
+}) {
+  const { frame, offline } = useFrame();
+  const [fields, setFields] = useState<ClientFormFields>(() => formFields(client));
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const set = (change: Partial<ClientFormFields>) => setFields((f) => ({ ...f, ...change }));
+
+  const submit = async () => {
+    const checked = clientInput(fields, client);
+    if (!checked.ok) {
+      setError(checked.error);
+      return;
+    }
+    if (offline && offlineText) {
+      setError(offlineText);
+      return;
+    }
+    const token = frame.token();
+    setBusy(true);
+    setError(null);
+    try {
+      const answer = client
+        ? await frame.core.api.updateClient(client.id, checked.input)
+        : await frame.core.api.createClient(checked.input);
+      if (token.stale()) return;
+      setBusy(false);
+      onSaved(clientSchema.parse(answer));
+    } catch (failure) {
+      if (token.stale()) return;
+      setBusy(false);
+      setError(frame.core.errorMessage(failure, 'general'));
+    }
+  };
+
+  return (
+    <Form
+      className="client-form"
+      onSubmit={(event) => {
+        event.preventDefault();
+        if (!busy) void submit();
+      }}
+    >
+      <h2 className="client-form__heading">{client ? 'Fiche du client' : 'Nouveau client'}</h2>
+      {error ? <Message tone="warning">{error}</Message> : null}
+      <TextField label="Nom" value={fields.name} maxLength={120} autoFocus={!client} isDisabled={busy} onChange={(name) => set({ name })} />
+      <RadioGroup<(typeof KIND_OPTIONS)[number]['value']>
+        label="Particulier ou professionnel"
+        value={fields.kind ?? 'NONE'}
+        options={KIND_OPTIONS}
+        isDisabled={busy}
+        onChange={(kind) => set({ kind: kind === 'NONE' ? null : (kind as ClientKind) })}
+      />
+      {fields.kind === 'PROFESSIONNEL' ? (
+        <TextField
+          label="SIREN (facultatif, obligatoire sur les factures à partir du 01/09/2027)"
+          value={fields.siren}
+          inputMode="numeric"
+          maxLength={11}
+          isDisabled={busy}
+          onChange={(siren) => set({ siren })}
+        />
+      ) : null}
+      <TextField label="Email (facultatif)" type="email" value={fields.email} maxLength={254} isDisabled={busy} onChange={(email) => set({ email })} />
+      <TextField label="Téléphone (facultatif)" value={fields.phone} maxLength={20} isDisabled={busy} onChange={(phone) => set({ phone })} />
+      <TextField label="Adresse (facultatif)" value={fields.addressLine1} maxLength={120} isDisabled={busy} onChange={(addressLine1) => set({ addressLine1 })} />
+      <div className="client-form__town">
+        <TextField label="Code postal" value={fields.postalCode} inputMode="numeric" maxLength={10} isDisabled={busy} onChange={(postalCode) => set({ postalCode })} />
+        <TextField label="Ville" value={fields.city} maxLength={80} isDisabled={busy} onChange={(city) => set({ city })} />
+      </div>
+      <SelectField label="Pays" value={fields.country} options={countryOptions(fields.country)} isDisabled={busy} onChange={(country) => set({ country })} />
+      <Actions>
+        <Button variant="primary" type="submit" isBusy={busy}>
+          {client ? 'Enregistrer la fiche' : 'Ajouter ce client'}
+        </Button>
+        <Button variant="plain" onPress={onCancel}>
+          Annuler
+        </Button>
+      </Actions>
+    </Form>
+  );
+}

@@ -1,0 +1,70 @@
+import { useEffect, useState } from 'react';
+import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
+import { useFrame } from '../../frame/FrameContext';
+import { BackButton } from '../../frame/BackButton';
+import { orderClients, summaryLine } from './clientList';
+import { clientsWithSummarySchema, type Client, type ClientSummary } from './clientRecord';
+import './clients.css';
+
+type Loaded = { clients: Client[]; summaries: ClientSummary[] };
+
+export function ClientsScreen({ archived }: { archived: boolean }) {
+  const { frame, state } = useFrame();
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    const token = frame.token();
+    setError(null);
+    frame.core.api
+      .clientsWithSummary(archived)
+      .then((answer) => {
+        if (!token.stale()) setLoaded(clientsWithSummarySchema.parse(answer));
+      })
+      .catch((failure: unknown) => {
+        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
+      });
+  }, [frame, archived, state.refresh]);
+
+  const summaries = new Map((loaded?.summaries ?? []).map((s) => [s.clientId, s]));
+  const rows = loaded ? orderClients(loaded.clients, loaded.summaries) : [];
+  return (
+    <div className="frame-page" data-screen="clients">
+      <PageTitle>{archived ? 'Clients archivés' : 'Mes clients'}</PageTitle>
+      <Actions>
+        {archived ? null : (
+          <Button variant="primary" onPress={() => frame.go({ name: 'client-nouveau' })}>
+            Nouveau client
+          </Button>
+        )}
+        <Button variant="plain" onPress={() => frame.go({ name: 'clients', archived: !archived })}>
+          {archived ? 'Mes clients' : 'Clients archivés'}
+        </Button>
+      </Actions>
+      {error ? <Message tone="warning">{error}</Message> : null}
+      {loaded && rows.length === 0 ? (
+        <p className="client-empty">{archived ? 'Aucun client archivé.' : "Aucun client pour l'instant."}</p>
+      ) : null}
+      {rows.length > 0 ? (
+        <List
+          label={archived ? 'Clients archivés' : 'Mes clients'}
+          entries={rows.map((client) => {
+            const line = summaryLine(summaries.get(client.id));
+            return {
+              id: client.id,
+              textValue: client.name,
+              content: (
+                <div className="clients-row">
+                  <span className="clients-row__name">{client.name}</span>
+                  {line.tone === 'neutral' ? <span className="client-empty">{line.text}</span> : <StatusLine tone={line.tone}>{line.text}</StatusLine>}
+                </div>
+              ),
+            };
+          })}
+          onAction={(id) => frame.go({ name: 'client', id })}
+        />
+      ) : null}
+      <BackButton label="Retour à l'accueil" onPress={() => void frame.loadHome()} />
+    </div>
+  );
+}
