@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Throughput and tail latency of GET /me on loopback, and the service's peak memory.
-# Usage: bench/service/me.sh [SECONDS]   (PELMAR_SERVICE_BIN overrides the binary)
+# Usage: bench/service/run.sh [SECONDS]   (PELMAR_SERVICE_BIN overrides the binary)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-10}
 bin=${PELMAR_SERVICE_BIN:-build/bin/pelmar-service}
-[ -x "$bin" ] || { echo "me.sh: build $bin first" >&2; exit 1; }
-command -v wrk >/dev/null || { echo "me.sh: wrk is missing" >&2; exit 1; }
+[ -x "$bin" ] || { echo "run.sh: build $bin first" >&2; exit 1; }
+command -v wrk >/dev/null || { echo "run.sh: wrk is missing" >&2; exit 1; }
 
 data=$(mktemp -d)
 out="$data/stdout"
@@ -16,7 +16,7 @@ trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$data"' EXIT
 
 for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.05; done
 base=$(sed -n 's/^pelmar-service: listening on //p' "$out")
-[ -n "$base" ] || { echo "me.sh: the service did not start" >&2; exit 1; }
+[ -n "$base" ] || { echo "run.sh: the service did not start" >&2; exit 1; }
 
 email=bench@exemple.fr
 curl -sf -o /dev/null -X POST -H 'content-type: application/json' \
@@ -24,7 +24,7 @@ curl -sf -o /dev/null -X POST -H 'content-type: application/json' \
 code=$(curl -sf "$base/_test/mail/last?to=$email" | grep -o '[0-9]\{6\}' | head -1)
 token=$(curl -sf -X POST -H 'content-type: application/json' -d "{\"email\":\"$email\",\"code\":\"$code\"}" \
   "$base/auth/login/verify" | sed -n 's/.*"token":"\([^"]*\)".*/\1/p')
-[ -n "$token" ] || { echo "me.sh: no session" >&2; exit 1; }
+[ -n "$token" ] || { echo "run.sh: no session" >&2; exit 1; }
 
 report=$(wrk -t4 -c16 -d"${seconds}s" --latency -H "authorization: Bearer $token" "$base/me")
 rps=$(awk '/^Requests\/sec:/ {print $2}' <<<"$report")
