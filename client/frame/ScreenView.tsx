@@ -14,6 +14,8 @@ import { ActionsScreen } from './actions/ActionsScreen';
 import { VerifyScreen } from './actions/VerifyScreen';
 import { AdjustScreen } from './actions/AdjustScreen';
 import { backOf } from './backTargets';
+import { ClientFormScreen, ClientScreen, ClientsScreen } from '../sales/clients';
+import { CatalogScreen, HistoryScreen, ItemFormScreen, StockEntryScreen, TakeOverScreen } from '../sales/catalog';
 import { isStillToBuild } from './stillToBuild';
 
 /** Screens that show the busy page until the user's device session is open. */
@@ -53,6 +55,24 @@ export function ScreenView() {
       return <VerifyScreen key={screen.id} screen={screen} />;
     case 'ajuster':
       return <AdjustScreen screen={screen} />;
+    case 'clients':
+      return <ClientsScreen key={String(screen.archived)} archived={screen.archived} />;
+    case 'client':
+      return <ClientScreen key={screen.id} id={screen.id} />;
+    case 'client-nouveau':
+      return <ClientFormScreen record={null} />;
+    case 'client-fiche':
+      return <ClientFormScreen record={screen.client} back={screen.back} />;
+    case 'catalogue':
+      return <CatalogScreen />;
+    case 'fiche':
+      return <ItemFormScreen key={String((screen.item as { id?: unknown } | undefined)?.id ?? 'new')} record={screen.item ?? null} />;
+    case 'saisie':
+      return <StockEntryScreen record={screen.item} mode={screen.mode} />;
+    case 'historique':
+      return <HistoryScreen record={screen.item} />;
+    case 'reprendre':
+      return <TakeOverScreen />;
     default:
       return <Placeholder name={screen.name} />;
   }

@@ -5,6 +5,7 @@ import type { ScreenName } from './screens';
 export const BUILT_SCREENS: readonly ScreenName[] = [
   'chargement', 'connexion', 'inscription', 'code-acces', 'deconnexion', 'accueil', 'equipe', 'reglages', 'terrain',
   'actions', 'verifier', 'ajuster',
+  'clients', 'client', 'client-fiche', 'client-nouveau', 'catalogue', 'fiche', 'saisie', 'historique', 'reprendre',
 ];
 
 export const STILL_TO_BUILD: readonly ScreenName[] = [
@@ -13,8 +14,7 @@ export const STILL_TO_BUILD: readonly ScreenName[] = [
   'planning-reglages', 'missions', 'mission', 'mission-form', 'devis', 'devis-brouillon', 'devis-dictee',
   'devis-apercu', 'devis-signe', 'devis-envoi', 'reglages-devis', 'factures', 'facture-brouillon',
   'facture-acompte', 'facture-apercu', 'facture-emise', 'facture-avoir', 'facture-paye', 'facture-envoi',
-  'reglages-factures', 'clients', 'client', 'client-fiche', 'client-nouveau', 'catalogue', 'fiche', 'saisie',
-  'historique', 'reprendre', 'recettes', 'recette-ajout', 'declarer', 'seuils', 'analyse', 'comptable',
+  'reglages-factures', 'recettes', 'recette-ajout', 'declarer', 'seuils', 'analyse', 'comptable',
   'frais', 'frais-ajout', 'banque-import', 'banque-pointer', 'banque-dispo', 'recues', 'recue',
   'recues-reglage', 'declarations', 'dossiers', 'dossier', 'dossier-nouveau', 'dossier-piece',
   'dossier-envoi', 'listes-pieces', 'documents', 'document', 'document-signer', 'document-envoi',

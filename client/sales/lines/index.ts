@@ -9,3 +9,4 @@ export { TotalsBlock } from './TotalsBlock';
 export { SavedTotals, savedLineDetail, type SavedDocument, type SavedDocumentLine } from './SavedTotals';
 export { CatalogPicker } from './CatalogPicker';
 export { SelectField, type SelectOption } from './SelectField';
+export { useVatOptions } from './useVatOptions';

@@ -1,0 +1,26 @@
+import type { FrameController } from '../../frame/FrameController';
+import { catalogItemSchema, type CatalogItem } from './catalogItem';
+import type { StockMode } from './stockEntry';
+
+// A reception or recount is held 5 seconds on the strip before it is sent;
+// cancelling it in time sends nothing.
+
+export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mode: StockMode, quantity: string, note: string): void {
+  const api = frame.core.api;
+  frame.deferred.scheduleLocal({
+    id: `stock-${crypto.randomUUID()}`,
+    label: 'Enregistrement programmé',
+    failureContext: 'general',
+    async run() {
+      // The service reads the quantity as typed, by the same rule as the form.
+      const typed = quantity as unknown as number;
+      const answer = mode === 'reception' ? await api.reception(item.id, typed, note) : await api.recount(item.id, typed, note);
+      const updated = catalogItemSchema.parse(answer);
+      frame.showNotice('Enregistré.', 'ok');
+      frame.replace((screen) => {
+        const shown = screen.name === 'fiche' ? (screen.item as { id?: unknown } | undefined) : undefined;
+        return shown?.id === item.id ? { name: 'fiche', item: updated } : screen;
+      });
+    },
+  });
+}
