@@ -1,0 +1,76 @@
+// Clients end to end against the real stand-in: create a business client with its
+// SIREN, archive and restore it, then anonymise another for good.
+import { expect, signUpAndSignIn, test } from './harness/fixtures';
+
+test('a business client is created with its SIREN, archived, restored, and an anonymised client stays so', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByText("Aucun client pour l'instant.")).toBeVisible();
+
+  await page.getByRole('button', { name: 'Nouveau client' }).click();
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(page.getByRole('alert')).toHaveText('Donnez le nom du client.');
+  await page.getByLabel('Nom').fill('Dupont Rénovation');
+  await page.getByText('Professionnel', { exact: true }).click();
+  const siren = page.getByLabel('SIREN (facultatif, obligatoire sur les factures à partir du 01/09/2027)');
+  await siren.fill('123 456 789');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(page.getByRole('alert')).toHaveText("Ce numéro SIREN n'est pas valable : il compte 9 chiffres.");
+  await siren.fill('123 456 782');
+  await page.getByLabel('Email (facultatif)').fill('Contact@Dupont.fr');
+  await page.getByLabel('Code postal').fill('69001');
+  await page.getByLabel('Ville').fill('Lyon');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+
+  // A new client opens on its overview.
+  await expect(page.getByRole('heading', { name: 'Dupont Rénovation', level: 1 })).toBeVisible();
+  await expect(page.getByText('Fiche enregistrée.')).toBeVisible();
+  await expect(page.getByText('contact@dupont.fr · 69001 Lyon')).toBeVisible();
+  await expect(page.getByText("Rien pour ce client pour l'instant.")).toBeVisible();
+  await expect(page.getByText('rien en attente')).toBeVisible();
+
+  // Editing shows the stored SIREN, digits only.
+  await page.getByRole('button', { name: 'Modifier' }).click();
+  await expect(siren).toHaveValue('123456782');
+  await page.getByRole('button', { name: 'Annuler' }).click();
+  await expect(page.getByRole('heading', { name: 'Dupont Rénovation', level: 1 })).toBeVisible();
+
+  await page.getByRole('button', { name: 'Archiver ce client' }).click();
+  const dialog = page.getByRole('dialog');
+  await expect(dialog).toContainText('Dupont Rénovation ne vous sera plus proposé pour les nouveaux devis, factures, dossiers et missions.');
+  await dialog.getByRole('button', { name: 'Archiver' }).click();
+  await expect(page.getByText('Client archivé.')).toBeVisible();
+  await expect(page.getByText('Client archivé', { exact: true })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Ressortir ce client' })).toBeVisible();
+
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByText("Aucun client pour l'instant.")).toBeVisible();
+  await page.getByRole('button', { name: 'Clients archivés' }).click();
+  await page.getByRole('row', { name: 'Dupont Rénovation' }).click();
+  await page.getByRole('button', { name: 'Ressortir ce client' }).click();
+  await expect(page.getByText('Client ressorti.')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Nouveau devis' })).toBeVisible();
+
+  // Anonymising: confirmed, then the overview offers nothing more.
+  await page.getByRole('button', { name: 'Anonymiser ce client' }).click();
+  await expect(page.getByRole('dialog')).toContainText('Ce geste est définitif.');
+  await page.getByRole('dialog').getByRole('button', { name: 'Anonymiser' }).click();
+  await expect(page.getByText('Client anonymisé.')).toBeVisible();
+  await expect(page.getByText(/^Client anonymisé le \d{2}\/\d{2}\/\d{4}$/)).toBeVisible();
+  for (const name of ['Modifier', 'Anonymiser ce client', 'Ressortir ce client', 'Nouveau devis', 'Archiver ce client']) {
+    await expect(page.getByRole('button', { name })).toHaveCount(0);
+  }
+});
+
+test('the list shows clients without activity by name, accents aside', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  for (const name of ['Eric', 'Émile']) {
+    await page.getByRole('button', { name: 'Mes clients' }).click();
+    await page.getByRole('button', { name: 'Nouveau client' }).click();
+    await page.getByLabel('Nom').fill(name);
+    await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+    await expect(page.getByRole('heading', { name, level: 1 })).toBeVisible();
+  }
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByRole('row')).toHaveText([/Émile\s*Rien en cours/, /Eric\s*Rien en cours/]);
+});
