@@ -1,0 +1,62 @@
+#pragma once
+// The printed quote: what a signed quote shows its client, gathered into a
+// plain record, then set out as a document and rendered as a PDF.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf/pdf_document.h"
+
+namespace pelmar {
+
+struct QuotePrintLine {
+  std::string label;
+  std::string unit;
+  std::int64_t qty_milli = 0;
+  std::int64_t unit_price_cents = 0;
+  std::int64_t vat_bp = 0;
+  std::int64_t total_ht_cents = 0;
+};
+
+struct QuotePrintRate {
+  std::int64_t vat_bp = 0;
+  std::int64_t base_cents = 0;
+  std::int64_t vat_cents = 0;
+};
+
+struct QuotePrint {
+  std::string number;     // D-YYYY-NNNN
+  std::string signed_on;  // calendar date
+  std::optional<std::string> valid_until;
+  std::string seller_name;
+  std::vector<std::string> seller_lines;  // address, identifiers, contact
+  std::string client_name;
+  std::vector<std::string> client_lines;
+  std::optional<std::string> site;
+  std::vector<QuotePrintLine> lines;
+  bool charges_vat = true;
+  std::vector<QuotePrintRate> by_rate;
+  std::int64_t total_ht_cents = 0;
+  std::int64_t total_vat_cents = 0;
+  std::int64_t total_ttc_cents = 0;
+  std::optional<std::int64_t> deposit_bp;
+  std::optional<std::int64_t> deposit_cents;
+  std::optional<std::string> payment_terms;
+  bool free_quote = false;
+  std::optional<std::string> note;
+  std::vector<std::string> legal_mentions;
+  std::string signature_png;  // empty when none
+  std::string stamp_png;
+};
+
+pdf::Document quote_document(const QuotePrint& quote);
+std::string render_quote_pdf(const QuotePrint& quote);
+
+// A file name without the characters file systems refuse (control characters, / \ : * ? " < > |),
+// without leading or trailing dots and spaces, and never empty.
+std::string clean_file_name(const std::string& name, const std::string& fallback);
+// "Devis-{number}.pdf", cleaned; "devis.pdf" without a number.
+std::string quote_attachment_name(const std::optional<std::string>& number);
+
+}  // namespace pelmar
