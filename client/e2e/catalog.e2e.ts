@@ -1,0 +1,79 @@
+// The catalog and its stock end to end against the real stand-in: an article and a
+// service, receptions held on the strip (one cancelled in time), a recount, the history.
+import { expect, signUpAndSignIn, test } from './harness/fixtures';
+
+test('an article receives stock, a cancelled reception records nothing, a recount corrects it, the history shows both', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mon catalogue' }).click();
+  await expect(page.getByText('Votre catalogue est vide. Ajoutez ce que vous vendez : articles en stock et prestations.')).toBeVisible();
+
+  await page.getByRole('button', { name: 'Ajouter' }).click();
+  await page.getByLabel('Nom').fill('Robinet');
+  await page.getByLabel('Prix de vente HT (€) par pièce').fill('1 000 000,01');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByRole('alert')).toHaveText('Un prix ne peut pas dépasser 1 000 000 €.');
+  await page.getByLabel('Prix de vente HT (€) par pièce').fill('14,9');
+  await expect(page.getByText('Taux de la métropole, en attendant que vous confirmiez vos taux.')).toBeVisible();
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+
+  // A new article opens on its own form, ready for a first reception.
+  await expect(page.getByText('Ajouté au catalogue.')).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Robinet', level: 1 })).toBeVisible();
+  await expect(page.getByText('En stock 0 pièce · Réservé 0 pièce')).toBeVisible();
+  await expect(page.getByText('Épuisé')).toBeVisible();
+
+  await page.getByRole('button', { name: 'Réception' }).click();
+  const received = page.getByLabel('Combien en avez-vous reçu ? (pièces)');
+  await received.fill('2,5');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByRole('alert')).toHaveText('Cette unité se compte en nombres entiers.');
+  await received.fill('10');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Enregistrement programmé')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Annuler (5 s)' })).toBeVisible();
+  // At the deadline the reception is sent and the open form takes the answer.
+  await expect(page.getByText('Disponible : 10 pièces')).toBeVisible({ timeout: 10_000 });
+  await expect(page.getByText('En stock 10 pièces · Réservé 0 pièce')).toBeVisible();
+
+  // A second reception cancelled within the 5 seconds sends nothing.
+  await page.getByRole('button', { name: 'Réception' }).click();
+  await received.fill('5');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await page.getByRole('button', { name: /^Annuler \(\d s\)$/ }).click();
+  await expect(page.getByText("Annulé : rien n'a été enregistré.")).toBeVisible();
+  await page.waitForTimeout(5_500);
+  await expect(page.getByText('En stock 10 pièces · Réservé 0 pièce')).toBeVisible();
+
+  await page.getByRole('button', { name: "J'ai recompté" }).click();
+  await expect(page.getByText("Enregistré aujourd'hui : 10 pièces")).toBeVisible();
+  await page.getByLabel('Combien en avez-vous vraiment ? (pièces)').fill('8');
+  await expect(page.getByText('Écart : -2 pièces')).toBeVisible();
+  await page.getByLabel('Note (facultatif)').fill('Deux cassés');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Disponible : 8 pièces')).toBeVisible({ timeout: 10_000 });
+
+  await page.getByRole('button', { name: 'Historique' }).click();
+  const lines = page.getByRole('list', { name: 'Mouvements' }).getByRole('listitem');
+  await expect(lines).toHaveCount(2);
+  await expect(lines.nth(0)).toHaveText(/^\d{2}\/\d{2} — Recompte : -2 pièces — CamilleDeux cassés$/);
+  await expect(lines.nth(1)).toHaveText(/^\d{2}\/\d{2} — Réception : \+10 pièces — Camille$/);
+
+  // A service beside it: never stocked.
+  await page.getByRole('button', { name: 'Mon catalogue' }).click();
+  await page.getByRole('button', { name: 'Ajouter' }).click();
+  await page.getByText('Une prestation (main-d\'œuvre, forfait…)', { exact: true }).click();
+  await page.getByLabel('Nom').fill('Pose');
+  await page.getByLabel('Unité').selectOption({ label: 'heure' });
+  await expect(page.getByLabel('Délai pour en recevoir (jours, facultatif)')).toHaveCount(0);
+  await expect(page.getByText('Durée habituelle', { exact: false })).toHaveCount(0);
+  await page.getByLabel('Prix de vente HT (€) par heure').fill('45');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByRole('heading', { name: 'Mon catalogue', level: 1 })).toBeVisible();
+  await expect(page.getByRole('row', { name: /Pose/ })).toContainText('Prestation · heure');
+  await expect(page.getByRole('row', { name: /Robinet/ })).toContainText('14,90 € HT');
+  await expect(page.getByRole('row', { name: /Robinet/ })).toContainText('Disponible : 8 pièces');
+  await page.getByLabel('Rechercher…').fill('rob');
+  await expect(page.getByRole('row')).toHaveCount(1);
+  await page.getByLabel('Rechercher…').fill('clou');
+  await expect(page.getByText('Rien ne correspond à « clou ».')).toBeVisible();
+});
