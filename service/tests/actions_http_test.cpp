@@ -314,11 +314,12 @@ TEST_F(ActionsApi, AnotherOrganisationsActionIsUnknown) {
   EXPECT_EQ(service.get("/actions").status, 401);
 }
 
-TEST_F(ActionsApi, BudgetOfTheAssistant) {
+TEST_F(ActionsApi, BudgetOfTheAssistantRunsByTheOrganisationsMonth) {
+  // 23:30 UTC on 31 January is already February in Paris.
+  ASSERT_EQ(service.post("/_test/clock", {{"now", "2026-01-31T23:30:00.000Z"}}).status, 200);
   Answer a = service.get("/ai/budget", owner);
   ASSERT_EQ(a.status, 200);
-  EXPECT_EQ(a.body["state"], "NORMAL");
-  EXPECT_TRUE(a.body["month"].get<std::string>().size() == 7);
+  EXPECT_EQ(a.body, (json{{"state", "NORMAL"}, {"percentBp", 0}, {"usedCentimes", 0}, {"capCentimes", 50000}, {"month", "2026-02"}}));
 }
 
 }  // namespace

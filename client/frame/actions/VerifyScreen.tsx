@@ -37,12 +37,13 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
     setMessage(null);
     const token = frame.token();
     const approval = await approve(api, shown.id, shown.payloadSha256);
-    if (token.stale()) return;
     if (approval.ok) {
+      // The strip belongs to the frame: the cancel stays offered even if the owner moved on meanwhile.
       frame.deferred.awaitAction(shown.id, { kind: 'approved' });
-      frame.go({ name: 'actions' });
+      token.go({ name: 'actions' });
       return;
     }
+    if (token.stale()) return;
     const failure = verifierFailure(approval.error);
     setMessage(failure.message);
     if (failure.offerNextSlot) setOfferNextSlot(true);
