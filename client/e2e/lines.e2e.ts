@@ -1,0 +1,115 @@
+// The line editor in Chromium: lines stay text while typed, values come out only
+// when every line passes, and the totals follow each keystroke.
+import { expect, test, type Page } from '@playwright/test';
+import { fileURLToPath } from 'node:url';
+import { createServer, type ViteDevServer } from 'vite';
+import type { LinesFixture } from '../sales/lines/testing/editorFixture';
+
+declare global {
+  interface Window {
+    linesFixture: LinesFixture;
+  }
+}
+
+let vite: ViteDevServer;
+let base: string;
+
+test.beforeAll(async () => {
+  vite = await createServer({
+    configFile: false,
+    root: fileURLToPath(new URL('..', import.meta.url)),
+    logLevel: 'error',
+    server: { host: '127.0.0.1', port: 0, hmr: false },
+    define: { __PELMAR_SERVICE_URL__: JSON.stringify('http://127.0.0.1:9'), __PELMAR_VERSION__: JSON.stringify('0.1.1') },
+  });
+  await vite.listen();
+  const address = vite.httpServer!.address();
+  if (address === null || typeof address === 'string') throw new Error('adresse du serveur inconnue');
+  base = `http://127.0.0.1:${address.port}/sales/lines/testing/editor.html`;
+});
+
+test.afterAll(async () => {
+  await vite?.close();
+});
+
+async function open(page: Page, query = ''): Promise<void> {
+  await page.goto(`${base}${query}`);
+  await expect(page).toHaveTitle('prêt');
+}
+
+const inputs = (page: Page) => page.evaluate(() => window.linesFixture.inputs());
+const totals = (page: Page) => page.getByRole('region', { name: 'Totaux' });
+
+test('a free line typed in French becomes its values, with live totals', async ({ page }) => {
+  await open(page);
+  await expect(page.getByText("Aucune ligne pour l'instant.")).toBeVisible();
+  await page.getByRole('button', { name: '+ Ligne libre' }).click();
+  const line = page.getByRole('group', { name: 'Ligne 1' });
+  await expect(line.getByText('Donnez une désignation.')).toBeVisible();
+  await expect(totals(page)).toContainText('Total HT—');
+
+  await line.getByLabel('Désignation').fill('Pose de carrelage');
+  await line.getByLabel('Unité').selectOption({ label: 'heure' });
+  await line.getByLabel('Quantité').fill('1,5');
+  await line.getByLabel('Prix HT (€)').fill('19,99');
+  await expect(line.getByText('Total HT 29,99 €')).toBeVisible();
+  await expect(totals(page)).toContainText('Total HT29,99 €');
+  await expect(totals(page)).toContainText('TVA 20 %6,00 €');
+  await expect(totals(page)).toContainText('Total TTC35,99 €');
+  expect(await inputs(page)).toEqual({
+    ok: true,
+    lines: [{ catalogItemId: null, label: 'Pose de carrelage', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 1999, vatCategory: 'NORMAL' }],
+  });
+
+  // A whole-number unit given decimals: the line says why, the totals wait, nothing comes out.
+  await line.getByLabel('Unité').selectOption({ label: 'pièce' });
+  await expect(line.getByText('Cette unité se compte en nombres entiers.')).toBeVisible();
+  await expect(totals(page)).toContainText('Total HT—');
+  expect((await inputs(page)).ok).toBe(false);
+  await line.getByLabel('Quantité').fill('2');
+  await line.getByRole('button', { name: 'Retirer' }).click();
+  await expect(page.getByText("Aucune ligne pour l'instant.")).toBeVisible();
+});
+
+test('a catalog item becomes a line with its unit, price and category', async ({ page }) => {
+  await open(page);
+  await page.getByRole('button', { name: '+ Ajouter depuis mon catalogue' }).click();
+  await page.getByLabel('Rechercher…').fill('rm-1');
+  await expect(page.getByRole('row')).toHaveCount(1);
+  await expect(page.getByRole('row')).toContainText('14,90 € HT');
+  await expect(page.getByRole('row')).toContainText('Disponible : 8 pièces');
+  await page.getByRole('row', { name: 'Robinet mitigeur' }).click();
+  await expect(page.getByLabel('Rechercher…')).toHaveCount(0);
+  const line = page.getByRole('group', { name: 'Ligne 1' });
+  await expect(line.getByLabel('Désignation')).toHaveValue('Robinet mitigeur');
+  await expect(line.getByLabel('Prix HT (€)')).toHaveValue('14,90');
+  await expect(line.getByLabel('Quantité')).toHaveValue('1');
+  await expect(line.getByText('pièce', { exact: true })).toBeVisible();
+  await expect(line.getByLabel('TVA')).toHaveValue('REDUIT');
+  await expect(totals(page)).toContainText('TVA 5,50 %0,82 €');
+});
+
+test('saved lines come back as text and out as the same values', async ({ page }) => {
+  await open(page, '?saved=1');
+  const first = page.getByRole('group', { name: 'Ligne 1' });
+  await expect(first.getByLabel('Quantité')).toHaveValue('1 234,5');
+  await expect(first.getByLabel('Prix HT (€)')).toHaveValue('19,99');
+  const result = await inputs(page);
+  expect(result).toEqual({
+    ok: true,
+    lines: [
+      { catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1_234_500, unitPriceCents: 1999, vatCategory: 'NORMAL' },
+      { catalogItemId: '00000000-0000-4000-8000-000000000001', label: 'Robinet mitigeur', unit: 'PIECE', qtyMilli: 2000, unitPriceCents: 1490, vatCategory: 'REDUIT' },
+    ],
+  });
+});
+
+test('200 lines: no more can be added, and typing in one still updates the totals', async ({ page }) => {
+  await open(page, '?lines=200');
+  await expect(page.getByRole('group', { name: 'Ligne 200' })).toBeVisible();
+  await expect(page.getByRole('button', { name: '+ Ligne libre' })).toHaveCount(0);
+  const before = await totals(page).textContent();
+  await page.getByRole('group', { name: 'Ligne 100' }).getByLabel('Prix HT (€)').fill('1 000');
+  await expect(totals(page)).not.toHaveText(before ?? '');
+  expect((await inputs(page)).ok).toBe(true);
+});
