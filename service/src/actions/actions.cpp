@@ -232,14 +232,24 @@ void Actions::execute(const std::string& action_id) {
   if (!claimed) return;
   std::string status = "DONE";
   std::optional<std::string> outcome;
+  const auto hooks = hooks_.find(claimed->kind);
+  const std::string organization_id = s_.store.read([&](Db& db) {
+    SQLite::Statement q(db, "SELECT organization_id FROM actions WHERE id = ?");
+    q.bind(1, action_id);
+    q.executeStep();
+    return q.getColumn(0).getString();
+  });
   if (!mail_available_) {
     status = "FAILED";
     outcome = "ERREUR";
   } else {
     try {
       const auto& p = claimed->payload;
-      s_.mail.send({p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
-                    text_to_send(claimed->kind, p.at("text").get<std::string>(), claimed->link_url)});
+      Mail mail{p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
+                text_to_send(claimed->kind, p.at("text").get<std::string>(), claimed->link_url), {}};
+      if (hooks != hooks_.end() && hooks->second.attachments)
+        mail.attachments = hooks->second.attachments(organization_id, p);
+      s_.mail.send(mail);
     } catch (const std::exception&) {
       status = "FAILED";
       outcome = "ERREUR";
@@ -250,9 +260,21 @@ void Actions::execute(const std::string& action_id) {
     SQLite::Statement q(db, "UPDATE actions SET status = ?, outcome = ?, done_at = ? WHERE id = ?");
     q.bind(1, status);
     if (outcome) q.bind(2, *outcome); else q.bind(2);
-    q.bind(3, to_millis(s_.clock.now()));
+    const auto done_at = s_.clock.now();
+    q.bind(3, to_millis(done_at));
     q.bind(4, action_id);
     q.exec();
+    if (status != "DONE" || hooks == hooks_.end() || !hooks->second.sent) return;
+    // The message has left: a failure to record its traces must not leave the action running for ever.
+    db.exec("SAVEPOINT sent_hook");
+    try {
+      hooks->second.sent(db, organization_id, action_id, claimed->payload, done_at);
+      db.exec("RELEASE sent_hook");
+    } catch (const std::exception&) {
+      db.exec("ROLLBACK TO sent_hook");
+      db.exec("RELEASE sent_hook");
+      log_line("action " + action_id + ": sent, but its traces were not recorded");
+    }
   });
 }
 

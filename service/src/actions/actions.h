@@ -11,7 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -31,6 +34,17 @@ struct NewAction {
   bool slot_taken = false;              // REQUEST_REPLY: the proposed slot was taken since
   std::string status = "PENDING_APPROVAL";
   std::optional<std::string> outcome;   // with status FAILED
+};
+
+// What the area that prepares a kind adds to its sending: the files attached
+// (read just before sending; a throw fails the sending), and what it records
+// once the message has left, in the transaction that marks the action done.
+struct SendingHooks {
+  std::function<std::vector<MailAttachment>(const std::string& organization_id, const nlohmann::json& payload)>
+      attachments;
+  std::function<void(Db& db, const std::string& organization_id, const std::string& action_id,
+                     const nlohmann::json& payload, TimePoint sent_at)>
+      sent;
 };
 
 class Actions {
@@ -58,6 +72,9 @@ class Actions {
   // Runs every approved action whose time has come; returns how many ran.
   int run_due();
 
+  // Registered by the preparing areas when the service is built, before any request.
+  void on_sending(const std::string& kind, SendingHooks hooks) { hooks_[kind] = std::move(hooks); }
+
   // The stand-in's mail switch: while off, approvals are refused and executions fail.
   void set_mail_available(bool available) { mail_available_ = available; }
 
@@ -66,6 +83,7 @@ class Actions {
   void executor_loop();
 
   Services& s_;
+  std::map<std::string, SendingHooks> hooks_;
   std::atomic<bool> mail_available_{true};
   std::mutex run_mutex_;  // one execution pass at a time (executor thread and test hooks)
   std::mutex wake_mutex_;

@@ -52,6 +52,21 @@ std::string mail_date(TimePoint t) {
   return out;
 }
 
+// Base64 in lines of 76 characters, as MIME bodies want them (RFC 2045).
+std::string base64_lines(const std::string& bytes) {
+  const std::string flat = base64(bytes);
+  std::string out;
+  for (size_t i = 0; i < flat.size(); i += 76) out += flat.substr(i, 76) + "\r\n";
+  return out;
+}
+
+// A file name inside a quoted header parameter: no quote, backslash or line break.
+std::string parameter_value(const std::string& name) {
+  std::string out;
+  for (char c : name) out.push_back(c == '"' || c == '\\' || c == '\r' || c == '\n' ? '_' : c);
+  return header_value(out);
+}
+
 std::string crlf(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -74,9 +89,25 @@ void MailSink::send(const Mail& mail) {
                         "Subject: " + header_value(mail.subject) + "\r\n"
                         "Date: " + mail_date(now) + "\r\n"
                         "Message-ID: <" + id + "@pelmar.invalid>\r\n"
-                        "MIME-Version: 1.0\r\n"
-                        "Content-Type: text/plain; charset=UTF-8\r\n"
-                        "Content-Transfer-Encoding: 8bit\r\n\r\n" + crlf(mail.text);
+                        "MIME-Version: 1.0\r\n";
+  const std::string text_part = "Content-Type: text/plain; charset=UTF-8\r\n"
+                                "Content-Transfer-Encoding: 8bit\r\n\r\n" + crlf(mail.text);
+  if (mail.attachments.empty()) {
+    message += text_part;
+  } else {
+    // The boundary is random, so it cannot occur in the text or in the Base64 of a file (RFC 2046).
+    const std::string boundary = "pelmar-" + new_id();
+    message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    message += "--" + boundary + "\r\n" + text_part + "\r\n";
+    for (const auto& a : mail.attachments) {
+      message += "--" + boundary + "\r\n"
+                 "Content-Type: " + header_value(a.media_type) + "\r\n"
+                 "Content-Transfer-Encoding: base64\r\n"
+                 "Content-Disposition: attachment; filename=\"" + parameter_value(a.name) + "\"\r\n\r\n" +
+                 base64_lines(a.bytes);
+    }
+    message += "--" + boundary + "--\r\n";
+  }
   // Written aside then renamed, so a reader of the folder never sees half a message.
   const auto name = std::to_string(to_millis(now)) + "-" + id + ".eml";
   const auto partial = folder_ / (name + ".part");

@@ -7,15 +7,23 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 
 namespace pelmar {
 
+struct MailAttachment {
+  std::string name;  // the file name the receiver sees
+  std::string media_type;
+  std::string bytes;
+};
+
 struct Mail {
   std::string to;
   std::string subject;
   std::string text;
+  std::vector<MailAttachment> attachments;  // none: a plain text message
 };
 
 class MailSink {

@@ -1,5 +1,6 @@
 #include "testing/test_hooks.h"
 
+#include "common/digest.h"
 #include "common/failure.h"
 #include "common/value_rules.h"
 
@@ -13,7 +14,24 @@ void add_test_hooks(Api& api, Services& s) {
     const auto typed = call.request().get_param_value("to");
     auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
     if (!mail) throw not_found();
-    return Reply::json({{"to", mail->to}, {"subject", mail->subject}, {"text", mail->text}});
+    auto attachments = nlohmann::json::array();
+    for (const auto& a : mail->attachments)
+      attachments.push_back({{"name", a.name}, {"mediaType", a.media_type}, {"size", a.bytes.size()},
+                             {"sha256", sha256_hex(a.bytes)}});
+    return Reply::json({{"to", mail->to}, {"subject", mail->subject}, {"text", mail->text},
+                        {"attachments", attachments}});
+  });
+
+  // The bytes of one attachment of that latest mail (`index`, 0 when absent).
+  api.add("GET", "/_test/mail/last/attachment", Access::Public, [&s](Call& call) {
+    const auto typed = call.request().get_param_value("to");
+    auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
+    const auto index_text = call.request().get_param_value("index");
+    if (index_text.size() > 3 || index_text.find_first_not_of("0123456789") != std::string::npos) throw not_found();
+    const size_t index = index_text.empty() ? 0 : size_t(std::stoi(index_text));
+    if (!mail || index >= mail->attachments.size()) throw not_found();
+    const auto& a = mail->attachments[index];
+    return Reply::file(a.bytes, a.media_type);
   });
 
   api.add("POST", "/_test/clock", Access::Public, [&s](Call& call) {
