@@ -1,0 +1,386 @@
+#include "quotes/quotes.h"
+
+#include <algorithm>
+
+#include "catalog/vat_rates.h"
+#include "common/failure.h"
+#include "common/ids.h"
+#include "common/value_rules.h"
+#include "quotes/quote_client.h"
+#include "quotes/quote_dates.h"
+#include "quotes/company_setup.h"
+
+namespace pelmar {
+
+namespace {
+using nlohmann::json;
+
+constexpr const char* kQuoteColumns =
+    "id, organization_id, number, status, client_id, site, note, validity_days, deposit_bp, charges_vat, "
+    "signed_at, valid_until, local_draft_id, correction_of, replaced_by_quote_id, has_pdf, last_email_to, "
+    "last_email_at, edited_at, updated_at, discarded_at";
+
+template <class T>
+std::optional<T> column_or_null(const SQLite::Column& c) {
+  if (c.isNull()) return std::nullopt;
+  if constexpr (std::is_same_v<T, std::string>) return c.getString();
+  else return T(c.getInt64());
+}
+
+json or_null(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
+json or_null(const std::optional<std::int64_t>& v) { return v ? json(*v) : json(nullptr); }
+json instant_or_null(const std::optional<TimePoint>& t) { return t ? json(format_instant(*t)) : json(nullptr); }
+
+struct StoredQuote {
+  QuoteRecord record;
+  std::optional<bool> frozen_charges_vat;
+  bool discarded = false;
+};
+
+std::optional<StoredQuote> find_quote(Db& db, const std::string& where, const std::string& organization_id,
+                                      const std::string& key) {
+  SQLite::Statement q(db, std::string("SELECT ") + kQuoteColumns + " FROM quotes WHERE " + where +
+                              " AND organization_id = ?");
+  q.bind(1, key);
+  q.bind(2, organization_id);
+  if (!q.executeStep()) return std::nullopt;
+  StoredQuote s;
+  QuoteRecord& r = s.record;
+  r.id = q.getColumn(0).getString();
+  r.organization_id = q.getColumn(1).getString();
+  r.number = column_or_null<std::string>(q.getColumn(2));
+  r.status = q.getColumn(3).getString();
+  r.client_id = column_or_null<std::string>(q.getColumn(4));
+  r.site = column_or_null<std::string>(q.getColumn(5));
+  r.note = column_or_null<std::string>(q.getColumn(6));
+  r.validity_days = q.getColumn(7).getInt64();
+  r.deposit_bp = column_or_null<std::int64_t>(q.getColumn(8));
+  if (auto v = column_or_null<std::int64_t>(q.getColumn(9))) s.frozen_charges_vat = *v != 0;
+  if (auto v = column_or_null<std::int64_t>(q.getColumn(10))) r.signed_at = from_millis(*v);
+  r.valid_until = column_or_null<std::string>(q.getColumn(11));
+  r.local_draft_id = column_or_null<std::string>(q.getColumn(12));
+  r.correction_of = column_or_null<std::string>(q.getColumn(13));
+  r.replaced_by_quote_id = column_or_null<std::string>(q.getColumn(14));
+  r.has_pdf = q.getColumn(15).getInt() != 0;
+  r.last_email_to = column_or_null<std::string>(q.getColumn(16));
+  if (auto v = column_or_null<std::int64_t>(q.getColumn(17))) r.last_email_at = from_millis(*v);
+  r.edited_at = from_millis(q.getColumn(18).getInt64());
+  r.updated_at = from_millis(q.getColumn(19).getInt64());
+  s.discarded = !q.getColumn(20).isNull();
+  return s;
+}
+
+std::vector<QuoteLine> read_lines(Db& db, const std::string& quote_id) {
+  SQLite::Statement q(db,
+                      "SELECT catalog_item_id, label, unit, qty_milli, unit_price_cents, vat_category, vat_bp "
+                      "FROM quote_lines WHERE quote_id = ? ORDER BY position");
+  q.bind(1, quote_id);
+  std::vector<QuoteLine> lines;
+  while (q.executeStep()) {
+    QuoteLine l;
+    l.catalog_item_id = column_or_null<std::string>(q.getColumn(0));
+    l.label = q.getColumn(1).getString();
+    l.unit = q.getColumn(2).getString();
+    l.qty_milli = q.getColumn(3).getInt64();
+    l.unit_price_cents = q.getColumn(4).getInt64();
+    l.vat_category = q.getColumn(5).getString();
+    l.vat_bp = column_or_null<std::int64_t>(q.getColumn(6));
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+// Rates of a draft follow the territory as it is now; a signed quote keeps the rates it was signed with.
+void price(QuoteRecord& r, const CompanySetup& setup, std::optional<bool> frozen_charges_vat) {
+  const bool signed_quote = r.status != "BROUILLON";
+  r.charges_vat = frozen_charges_vat.value_or(setup.charges_vat);
+  r.vat_known = true;
+  std::vector<TotalsLine> totals_lines;
+  for (auto& l : r.lines) {
+    if (!signed_quote) {
+      auto option = vat_option(setup.territory, l.vat_category);
+      l.vat_bp = option ? std::optional<std::int64_t>(option->rate_bp) : std::nullopt;
+    }
+    if (!l.vat_bp) r.vat_known = false;
+    totals_lines.push_back({l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0)});
+  }
+  auto computed = compute_totals(totals_lines, r.charges_vat);
+  if (auto* t = std::get_if<DocumentTotals>(&computed)) {
+    r.totals = *t;
+    for (size_t i = 0; i < r.lines.size(); ++i) r.lines[i].line_total_cents = t->line_totals_cents[i];
+  } else {
+    r.totals = DocumentTotals{};
+  }
+  r.deposit_cents = std::nullopt;
+  if (r.deposit_bp) {
+    auto deposit = percent_of(r.totals.total_ttc_cents, *r.deposit_bp);
+    if (auto* cents = std::get_if<std::int64_t>(&deposit)) r.deposit_cents = *cents;
+  }
+}
+
+StoredQuote load_stored(Db& db, const std::string& organization_id, const std::string& quote_id) {
+  if (!is_uuid(quote_id)) throw not_found("DEVIS_INTROUVABLE");
+  auto found = find_quote(db, "id = ?", organization_id, quote_id);
+  if (!found) throw not_found("DEVIS_INTROUVABLE");
+  found->record.lines = read_lines(db, quote_id);
+  price(found->record, company_setup(db, organization_id), found->frozen_charges_vat);
+  return *found;
+}
+
+// Refuses what the service cannot keep: a client or an item that is not the organisation's, a total over the cap.
+void check_references(Db& db, const std::string& organization_id, const QuoteInput& in) {
+  if (in.client_id && !client_exists(db, organization_id, *in.client_id)) throw not_found("CLIENT_INTROUVABLE");
+  for (const auto& line : in.lines) {
+    if (!line.catalog_item_id) continue;
+    SQLite::Statement q(db, "SELECT 1 FROM catalog_items WHERE id = ? AND organization_id = ?");
+    q.bind(1, *line.catalog_item_id);
+    q.bind(2, organization_id);
+    if (!q.executeStep()) throw not_found("ARTICLE_INTROUVABLE");
+  }
+  // The cap holds whatever the rates: checked at the highest rate a line may carry.
+  std::vector<TotalsLine> lines;
+  for (const auto& line : in.lines) lines.push_back({line.qty_milli, line.unit_price_cents, kMaxRateBp});
+  if (std::holds_alternative<TotalsFailure>(compute_totals(lines, true))) throw conflict("TOTAL_TROP_GRAND");
+}
+
+template <class T>
+void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
+  if (value) q.bind(index, *value);
+  else q.bind(index);
+}
+
+void write_lines(Db& db, const std::string& quote_id, const std::vector<QuoteLineInput>& lines) {
+  SQLite::Statement clear(db, "DELETE FROM quote_lines WHERE quote_id = ?");
+  clear.bind(1, quote_id);
+  clear.exec();
+  SQLite::Statement insert(db,
+                           "INSERT INTO quote_lines (quote_id, position, catalog_item_id, label, unit, qty_milli, "
+                           "unit_price_cents, vat_category) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto& l = lines[i];
+    insert.bind(1, quote_id);
+    insert.bind(2, std::int64_t(i));
+    bind_optional(insert, 3, l.catalog_item_id);
+    insert.bind(4, l.label);
+    insert.bind(5, l.unit);
+    insert.bind(6, l.qty_milli);
+    insert.bind(7, l.unit_price_cents);
+    insert.bind(8, l.vat_category);
+    insert.exec();
+    insert.reset();
+  }
+}
+
+// The service's edit stamp strictly increases on each quote, so that a base stamp names one version.
+std::int64_t next_stamp(TimePoint now, std::optional<TimePoint> previous) {
+  const auto t = to_millis(now);
+  return previous ? std::max(t, to_millis(*previous) + 1) : t;
+}
+
+void write_content(Db& db, const std::string& quote_id, const QuoteInput& in, std::int64_t stamp) {
+  SQLite::Statement q(db,
+                      "UPDATE quotes SET client_id = ?, site = ?, note = ?, validity_days = ?, deposit_bp = ?, "
+                      "edited_at = ?, updated_at = ? WHERE id = ?");
+  bind_optional(q, 1, in.client_id);
+  bind_optional(q, 2, in.site);
+  bind_optional(q, 3, in.note);
+  q.bind(4, in.validity_days);
+  bind_optional(q, 5, in.deposit_bp);
+  q.bind(6, stamp);
+  q.bind(7, stamp);
+  q.bind(8, quote_id);
+  q.exec();
+  write_lines(db, quote_id, in.lines);
+}
+
+void refuse_unless_draft(const StoredQuote& s) {
+  if (s.discarded) throw conflict("BROUILLON_ABANDONNE");
+  if (s.record.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
+}
+
+json lines_json(const QuoteRecord& r) {
+  json lines = json::array();
+  for (const auto& l : r.lines)
+    lines.push_back({{"catalogItemId", or_null(l.catalog_item_id)},
+                     {"label", l.label},
+                     {"unit", l.unit},
+                     {"qtyMilli", l.qty_milli},
+                     {"unitPriceCents", l.unit_price_cents},
+                     {"vatCategory", l.vat_category},
+                     {"vatBp", or_null(l.vat_bp)},
+                     {"lineTotalCents", l.line_total_cents}});
+  return lines;
+}
+
+json by_rate_json(const DocumentTotals& t) {
+  json rows = json::array();
+  for (const auto& row : t.by_rate)
+    rows.push_back({{"vatBp", row.vat_bp}, {"baseCents", row.base_cents}, {"vatCents", row.vat_cents}});
+  return rows;
+}
+}  // namespace
+
+QuoteRecord load_quote(Db& db, const std::string& organization_id, const std::string& quote_id) {
+  auto stored = load_stored(db, organization_id, quote_id);
+  if (stored.discarded) throw not_found("DEVIS_INTROUVABLE");
+  return stored.record;
+}
+
+std::string display_state(const std::string& status, const std::optional<std::string>& valid_until,
+                          const std::string& today) {
+  if (status == "SIGNE") return valid_until && *valid_until < today ? "EXPIRE" : "EN_ATTENTE";
+  return status;
+}
+
+std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
+  std::vector<std::string> blockers;
+  if (r.status != "BROUILLON") return blockers;
+  const auto setup = company_setup(db, r.organization_id);
+  if (!setup.has_signature) blockers.push_back("SIGNATURE_MANQUANTE");
+  if (!setup.rates_confirmed) blockers.push_back("TAUX_A_CONFIRMER");
+  if (setup.charges_vat && !r.vat_known) blockers.push_back("TVA_INDISPONIBLE");
+  if (!r.client_id) blockers.push_back("SANS_CLIENT");
+  else if (client_anonymized(db, r.organization_id, *r.client_id)) blockers.push_back("CLIENT_ANONYMISE");
+  if (r.lines.empty()) blockers.push_back("SANS_LIGNE");
+  if (!setup.identity_complete) blockers.push_back("IDENTITE_MANQUANTE");
+  return blockers;
+}
+
+json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
+  const auto today = organization_date(db, r.organization_id, now);
+  json client = r.client_id ? client_record(db, r.organization_id, *r.client_id) : json(nullptr);
+  json last_email = r.last_email_to && r.last_email_at
+                        ? json{{"to", *r.last_email_to}, {"at", format_instant(*r.last_email_at)}}
+                        : json(nullptr);
+  return {{"id", r.id},
+          {"number", or_null(r.number)},
+          {"status", r.status},
+          {"displayState", display_state(r.status, r.valid_until, today)},
+          {"client", client},
+          {"site", or_null(r.site)},
+          {"note", or_null(r.note)},
+          {"validityDays", r.validity_days},
+          {"depositBp", or_null(r.deposit_bp)},
+          {"lines", lines_json(r)},
+          {"chargesVat", r.charges_vat},
+          {"vatKnown", r.vat_known},
+          {"byRate", by_rate_json(r.totals)},
+          {"totalHtCents", r.totals.total_ht_cents},
+          {"totalVatCents", r.totals.total_vat_cents},
+          {"totalTtcCents", r.totals.total_ttc_cents},
+          {"depositCents", or_null(r.deposit_cents)},
+          {"signedAt", instant_or_null(r.signed_at)},
+          {"validUntil", or_null(r.valid_until)},
+          {"signBlockers", sign_blockers(db, r)},
+          {"hasPdf", r.has_pdf},
+          {"replacedByQuoteId", or_null(r.replaced_by_quote_id)},
+          // Invoices and deposits of a quote come with the invoicing area.
+          {"invoice", nullptr},
+          {"deposits", json::array()},
+          {"updatedAt", format_instant(r.updated_at)},
+          {"editedAt", format_instant(r.edited_at)},
+          {"localDraftId", or_null(r.local_draft_id)},
+          {"serverTime", format_instant(now)},
+          {"lastEmail", last_email}};
+}
+
+Quotes::Quotes(Services& services) : s_(services) {}
+
+json Quotes::list(const std::string& organization_id) {
+  const auto now = s_.clock.now();
+  return s_.store.read([&](Db& db) {
+    const auto today = organization_date(db, organization_id, now);
+    const auto setup = company_setup(db, organization_id);
+    SQLite::Statement q(db,
+                        "SELECT q.id, c.name FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
+                        "WHERE q.organization_id = ? AND q.discarded_at IS NULL "
+                        "ORDER BY q.updated_at DESC, q.id");
+    q.bind(1, organization_id);
+    json quotes = json::array();
+    while (q.executeStep()) {
+      const auto id = q.getColumn(0).getString();
+      auto stored = find_quote(db, "id = ?", organization_id, id);
+      QuoteRecord& r = stored->record;
+      r.lines = read_lines(db, id);
+      price(r, setup, stored->frozen_charges_vat);
+      quotes.push_back({{"id", r.id},
+                        {"number", or_null(r.number)},
+                        {"status", r.status},
+                        {"displayState", display_state(r.status, r.valid_until, today)},
+                        {"clientName", q.getColumn(1).isNull() ? json(nullptr) : json(q.getColumn(1).getString())},
+                        {"totalTtcCents", r.totals.total_ttc_cents},
+                        {"updatedAt", format_instant(r.updated_at)},
+                        {"signedAt", instant_or_null(r.signed_at)},
+                        {"validUntil", or_null(r.valid_until)}});
+    }
+    return json{{"quotes", quotes}};
+  });
+}
+
+json Quotes::get(const std::string& organization_id, const std::string& quote_id) {
+  const auto now = s_.clock.now();
+  return s_.store.read([&](Db& db) { return quote_json(db, load_quote(db, organization_id, quote_id), now); });
+}
+
+json Quotes::create(const std::string& organization_id, const QuoteSyncBody& body) {
+  const auto now = s_.clock.now();
+  return s_.store.write([&](Db& db) {
+    auto existing = find_quote(db, "local_draft_id = ?", organization_id, *body.local_draft_id);
+    if (existing) {
+      // The same device draft sent again (an answer lost on the way): it lands on its quote.
+      refuse_unless_draft(*existing);
+      check_references(db, organization_id, body.input);
+      write_content(db, existing->record.id, body.input, next_stamp(now, existing->record.edited_at));
+      return quote_json(db, load_quote(db, organization_id, existing->record.id), now);
+    }
+    check_references(db, organization_id, body.input);
+    const auto id = new_id();
+    const auto stamp = to_millis(now);
+    SQLite::Statement q(db,
+                        "INSERT INTO quotes (id, organization_id, local_draft_id, status, validity_days, "
+                        "edited_at, updated_at, created_at) VALUES (?, ?, ?, 'BROUILLON', ?, ?, ?, ?)");
+    q.bind(1, id);
+    q.bind(2, organization_id);
+    q.bind(3, *body.local_draft_id);
+    q.bind(4, body.input.validity_days);
+    q.bind(5, stamp);
+    q.bind(6, stamp);
+    q.bind(7, stamp);
+    q.exec();
+    write_content(db, id, body.input, stamp);
+    return quote_json(db, load_quote(db, organization_id, id), now);
+  });
+}
+
+json Quotes::update(const std::string& organization_id, const std::string& quote_id, const QuoteSyncBody& body) {
+  const auto now = s_.clock.now();
+  return s_.store.write([&](Db& db) {
+    auto stored = load_stored(db, organization_id, quote_id);
+    refuse_unless_draft(stored);
+    // An edit that did not start from the version held here would overwrite a newer one.
+    const auto base = body.base_edited_at ? parse_instant(*body.base_edited_at) : std::nullopt;
+    if (!base || to_millis(*base) != to_millis(stored.record.edited_at)) throw conflict("VERSION_PLUS_RECENTE");
+    check_references(db, organization_id, body.input);
+    write_content(db, quote_id, body.input, next_stamp(now, stored.record.edited_at));
+    return quote_json(db, load_quote(db, organization_id, quote_id), now);
+  });
+}
+
+void Quotes::discard(const std::string& organization_id, const std::string& quote_id) {
+  const auto now = s_.clock.now();
+  s_.store.write([&](Db& db) {
+    auto stored = load_stored(db, organization_id, quote_id);
+    if (stored.discarded) return;  // discarding twice changes nothing
+    if (stored.record.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
+    // The copy that corrects a signed quote is what replaces it: it cannot disappear.
+    if (stored.record.correction_of) throw conflict("CORRECTION");
+    // A tombstone, so that a device replaying the draft later is told it was abandoned.
+    SQLite::Statement q(db, "UPDATE quotes SET discarded_at = ?, updated_at = ? WHERE id = ?");
+    q.bind(1, to_millis(now));
+    q.bind(2, next_stamp(now, stored.record.updated_at));
+    q.bind(3, quote_id);
+    q.exec();
+  });
+}
+
+}  // namespace pelmar

@@ -1,0 +1,272 @@
+// Quote drafts replayed from devices, their list and record, discarding and signing, on the running binary.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include "sales_http.h"
+
+using nlohmann::json;
+using pelmar::testing::Answer;
+using pelmar::testing::ServiceProcess;
+
+namespace {
+
+json line(const std::string& label, long long qty_milli, long long price, const std::string& category = "NORMAL") {
+  return {{"catalogItemId", nullptr}, {"label", label},          {"unit", "HEURE"},
+          {"qtyMilli", qty_milli},    {"unitPriceCents", price}, {"vatCategory", category}};
+}
+
+json draft(const std::string& local_id, json lines = json::array()) {
+  return {{"clientId", nullptr},     {"site", nullptr},  {"note", nullptr}, {"validityDays", 30},
+          {"depositBp", nullptr},    {"lines", lines},   {"editedAt", "2026-12-21T08:00:00.000Z"},
+          {"baseEditedAt", nullptr}, {"localDraftId", local_id}};
+}
+
+json update_of(json body, const json& base) {
+  body.erase("localDraftId");
+  body["baseEditedAt"] = base;
+  return body;
+}
+
+constexpr const char* kDraftA = "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0a01";
+constexpr const char* kDraftB = "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0a02";
+
+class Quotes : public ::testing::Test {
+ protected:
+  ServiceProcess service;
+  std::string owner = service.owner_token("patron@exemple.fr");
+
+  Answer create(const json& body, const std::string& token = "") const {
+    return service.post("/quotes", body, token.empty() ? owner : token);
+  }
+  Answer update(const std::string& id, const json& body) const {
+    return pelmar::testing::put_json(service, "/quotes/" + id, body, owner);
+  }
+  std::string client(const std::string& name, const std::string& token = "") const {
+    return service.post("/clients", {{"name", name}}, token.empty() ? owner : token).body["id"];
+  }
+  // What the company setup records once the owner went through it: identity, confirmed taxes, signature.
+  void make_ready_to_sign(const char* charges_vat = "YES") const {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    SQLite::Statement q(db,
+                        "INSERT OR REPLACE INTO company_profiles (organization_id, identity, tax_answers, tax_rates, "
+                        "taxes_confirmed_at, signature_png, signature_source) SELECT id, "
+                        "'{\"siret\":\"73282932000074\"}', json_object('territory', 'FR_METRO', 'chargesVat', ?), "
+                        "'[]', 1, x'89504e47', 'DRAWN' FROM organizations");
+    q.bind(1, charges_vat);
+    q.exec();
+  }
+};
+
+TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
+  auto body = draft(kDraftA, {line("Pose", 1500, 4000), line("Dépannage", 1000, 9999, "REDUIT")});
+  body["clientId"] = client("Mme Durand");
+  body["depositBp"] = 3000;
+  body["site"] = "  12 rue des Lilas\r\nBâtiment B\t ";
+  Answer created = create(body);
+  ASSERT_EQ(created.status, 200) << created.body.dump();
+  const json& q = created.body;
+  EXPECT_EQ(q["status"], "BROUILLON");
+  EXPECT_EQ(q["displayState"], "BROUILLON");
+  EXPECT_EQ(q["number"], nullptr);
+  EXPECT_EQ(q["localDraftId"], kDraftA);
+  EXPECT_EQ(q["client"]["name"], "Mme Durand");
+  EXPECT_EQ(q["site"], "12 rue des Lilas\nBâtiment B");
+  EXPECT_EQ(q["lines"][0]["lineTotalCents"], 6000);
+  EXPECT_EQ(q["lines"][0]["vatBp"], 2000);
+  EXPECT_EQ(q["lines"][1]["vatBp"], 550);
+  // 60,00 € at 20 % and 99,99 € at 5,5 % (5,49945 rounds to 5,50).
+  EXPECT_EQ(q["byRate"], json::parse(R"([{"vatBp":2000,"baseCents":6000,"vatCents":1200},
+                                          {"vatBp":550,"baseCents":9999,"vatCents":550}])"));
+  EXPECT_EQ(q["totalHtCents"], 15999);
+  EXPECT_EQ(q["totalTtcCents"], 17749);
+  EXPECT_EQ(q["depositCents"], 5325);  // 30 % of 177,49 € rounded half up
+  EXPECT_EQ(q["editedAt"], q["updatedAt"]);
+
+  // The same device draft sent again (its answer was lost) lands on the same quote.
+  Answer again = create(body);
+  ASSERT_EQ(again.status, 200);
+  EXPECT_EQ(again.body["id"], q["id"]);
+  Answer list = service.get("/quotes", owner);
+  ASSERT_EQ(list.body["quotes"].size(), 1u);
+  EXPECT_EQ(list.body["quotes"][0]["clientName"], "Mme Durand");
+  EXPECT_EQ(list.body["quotes"][0]["totalTtcCents"], 17749);
+  EXPECT_EQ(list.body["quotes"][0]["updatedAt"], again.body["updatedAt"]);
+
+  // Another organisation sees none of it.
+  const auto other = service.owner_token("autre@exemple.fr", "Autre Atelier");
+  EXPECT_EQ(service.get("/quotes/" + q["id"].get<std::string>(), other).status, 404);
+  EXPECT_TRUE(service.get("/quotes", other).body["quotes"].empty());
+  EXPECT_EQ(create(draft(kDraftB), pelmar::testing::field_worker_token(service, owner)).status, 403);
+}
+
+TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
+  Answer created = create(draft(kDraftA, {line("Pose", 1000, 100)}));
+  const auto id = created.body["id"].get<std::string>();
+  const auto first = created.body["editedAt"];
+
+  Answer updated = update(id, update_of(draft(kDraftA, {line("Pose", 2000, 100)}), first));
+  ASSERT_EQ(updated.status, 200) << updated.body.dump();
+  EXPECT_EQ(updated.body["totalHtCents"], 200);
+  EXPECT_GT(updated.body["editedAt"].get<std::string>(), first.get<std::string>());
+
+  struct {
+    const char* name;
+    json base;
+  } stale[] = {{"the earlier stamp", first}, {"no stamp", nullptr}};
+  for (const auto& c : stale) {
+    Answer a = update(id, update_of(draft(kDraftA), c.base));
+    EXPECT_EQ(a.status, 409) << c.name;
+    EXPECT_EQ(a.body["error"], "VERSION_PLUS_RECENTE") << c.name;
+  }
+  EXPECT_EQ(service.get("/quotes/" + id, owner).body["totalHtCents"], 200) << "a refused update changed the quote";
+  EXPECT_EQ(update("6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0aff", update_of(draft(kDraftA), first)).status, 404);
+}
+
+TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
+  const auto other_client = client("Ailleurs", service.owner_token("autre@exemple.fr", "Autre Atelier"));
+  auto with = [](const char* key, json value) {
+    auto b = draft(kDraftA, {line("Pose", 1000, 100)});
+    b[key] = std::move(value);
+    return b;
+  };
+  auto with_line = [](const char* key, json value) {
+    auto l = line("Pose", 1000, 100);
+    l[key] = std::move(value);
+    return draft(kDraftA, {l});
+  };
+  json many = json::array();
+  for (int i = 0; i < 201; ++i) many.push_back(line("Pose", 1000, 100));
+  struct {
+    const char* name;
+    json body;
+    int status;
+    std::string code_or_path;
+  } cases[] = {
+      {"unknown field", with("remise", 10), 400, "remise"},
+      {"validity 0", with("validityDays", 0), 400, "validityDays"},
+      {"validity 366", with("validityDays", 366), 400, "validityDays"},
+      {"deposit 0", with("depositBp", 0), 400, "depositBp"},
+      {"site too long", with("site", std::string(301, 'a')), 400, "site"},
+      {"control character in the note", with("note", "a\x01"), 400, "note"},
+      {"no localDraftId", with("localDraftId", nullptr), 400, "localDraftId"},
+      {"201 lines", with("lines", many), 400, "lines"},
+      {"whole pieces", with_line("unit", "PIECE"), 200, ""},
+      {"half a piece", [&] { auto b = with_line("unit", "PIECE"); b["lines"][0]["qtyMilli"] = 1500; return b; }(),
+       400, "lines.0.qtyMilli"},
+      {"empty label", with_line("label", "  "), 400, "lines.0.label"},
+      {"unknown category", with_line("vatCategory", "ZERO"), 400, "lines.0.vatCategory"},
+      {"price over 1 000 000 €", with_line("unitPriceCents", 100000001), 400, "lines.0.unitPriceCents"},
+      {"client of another organisation", with("clientId", other_client), 404, "CLIENT_INTROUVABLE"},
+      {"unknown catalog item", with_line("catalogItemId", "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0aff"), 404,
+       "ARTICLE_INTROUVABLE"},
+      {"total over the cap", [&] { json ls = json::array(); for (int i = 0; i < 11; ++i) ls.push_back(line("x", 1000000000, 100000000)); return draft(kDraftA, ls); }(),
+       409, "TOTAL_TROP_GRAND"},
+  };
+  for (const auto& c : cases) {
+    Answer a = create(c.body);
+    EXPECT_EQ(a.status, c.status) << c.name << ": " << a.body.dump();
+    if (c.status == 400) EXPECT_EQ(pelmar::testing::first_issue_path(a), c.code_or_path) << c.name;
+    else if (c.status != 200) EXPECT_EQ(a.body["error"], c.code_or_path) << c.name;
+  }
+}
+
+TEST_F(Quotes, DiscardedDraftIsATombstoneThatRefusesItsReplays) {
+  Answer created = create(draft(kDraftA));
+  const auto id = created.body["id"].get<std::string>();
+  EXPECT_EQ(service.post("/quotes/" + id + "/discard", json::object(), owner).status, 204);
+  EXPECT_EQ(service.post("/quotes/" + id + "/discard", json::object(), owner).status, 204) << "not idempotent";
+  EXPECT_EQ(service.get("/quotes/" + id, owner).status, 404);
+  EXPECT_TRUE(service.get("/quotes", owner).body["quotes"].empty());
+
+  Answer replayed_update = update(id, update_of(draft(kDraftA), created.body["editedAt"]));
+  EXPECT_EQ(replayed_update.status, 409);
+  EXPECT_EQ(replayed_update.body["error"], "BROUILLON_ABANDONNE");
+  Answer replayed_create = create(draft(kDraftA));
+  EXPECT_EQ(replayed_create.status, 409);
+  EXPECT_EQ(replayed_create.body["error"], "BROUILLON_ABANDONNE");
+  // A new device draft is a new quote.
+  EXPECT_EQ(create(draft(kDraftB)).status, 200);
+}
+
+TEST_F(Quotes, BlockersAreListedInOrder) {
+  Answer empty = create(draft(kDraftA));
+  EXPECT_EQ(empty.body["signBlockers"],
+            json({"SIGNATURE_MANQUANTE", "TAUX_A_CONFIRMER", "SANS_CLIENT", "SANS_LIGNE", "IDENTITE_MANQUANTE"}));
+
+  make_ready_to_sign();
+  const auto anonymous = client("M. Martin");
+  ASSERT_EQ(service.post("/clients/" + anonymous + "/anonymize", json::object(), owner).status, 204);
+  auto body = draft(kDraftB, {line("Outre-mer", 1000, 100, "DOM_1_75")});
+  body["clientId"] = anonymous;
+  Answer blocked = create(body);
+  EXPECT_EQ(blocked.body["signBlockers"], json({"TVA_INDISPONIBLE", "CLIENT_ANONYMISE"}));
+  EXPECT_EQ(blocked.body["lines"][0]["vatBp"], nullptr);
+  EXPECT_EQ(blocked.body["vatKnown"], false);
+
+  Answer refused = service.post("/quotes/" + blocked.body["id"].get<std::string>() + "/sign",
+                                {{"updatedAt", blocked.body["updatedAt"]}, {"totalTtcCents", blocked.body["totalTtcCents"]}},
+                                owner);
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(refused.body["error"], "TVA_INDISPONIBLE");
+}
+
+TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
+  make_ready_to_sign();
+  const auto who = client("Mme Durand");
+  auto sign = [&](const json& q, const json& updated_at, const json& total) {
+    return service.post("/quotes/" + q["id"].get<std::string>() + "/sign",
+                        {{"updatedAt", updated_at}, {"totalTtcCents", total}}, owner);
+  };
+  auto ready = [&](const char* local_id) {
+    auto body = draft(local_id, {line("Pose", 1000, 10000)});
+    body["clientId"] = who;
+    body["validityDays"] = 5;
+    return create(body).body;
+  };
+  json first = ready(kDraftA);
+  ASSERT_EQ(first["signBlockers"], json::array());
+
+  struct {
+    const char* name;
+    json updated_at, total;
+  } stale[] = {{"older version", "2020-01-01T00:00:00.000Z", first["totalTtcCents"]},
+               {"other total", first["updatedAt"], first["totalTtcCents"].get<long long>() + 1}};
+  for (const auto& c : stale) {
+    Answer a = sign(first, c.updated_at, c.total);
+    EXPECT_EQ(a.status, 409) << c.name;
+    EXPECT_EQ(a.body["error"], "DEVIS_CHANGE") << c.name;
+  }
+
+  // Sessions last 30 days: the clock stays within them.
+  service.post("/_test/clock", {{"now", "2027-01-10T23:30:00.000Z"}});  // 11 January, 00:30 in Paris
+  Answer signed_first = sign(first, first["updatedAt"], first["totalTtcCents"]);
+  ASSERT_EQ(signed_first.status, 200) << signed_first.body.dump();
+  EXPECT_EQ(signed_first.body["number"], "D-2027-0001") << "a refused signing took a number";
+  EXPECT_EQ(signed_first.body["status"], "SIGNE");
+  EXPECT_EQ(signed_first.body["displayState"], "EN_ATTENTE");
+  EXPECT_EQ(signed_first.body["validUntil"], "2027-01-16");
+  EXPECT_EQ(signed_first.body["signBlockers"], json::array());
+  EXPECT_NE(signed_first.body["updatedAt"], first["updatedAt"]);
+
+  json second = ready(kDraftB);
+  EXPECT_EQ(sign(second, second["updatedAt"], second["totalTtcCents"]).body["number"], "D-2027-0002");
+
+  // Signed, the quote no longer changes: neither by a replayed edit nor by new rates.
+  const auto id = first["id"].get<std::string>();
+  Answer edit = update(id, update_of(draft(kDraftA), signed_first.body["editedAt"]));
+  EXPECT_EQ(edit.body["error"], "PAS_UN_BROUILLON");
+  EXPECT_EQ(sign(signed_first.body, signed_first.body["updatedAt"], signed_first.body["totalTtcCents"]).body["error"],
+            "PAS_UN_BROUILLON");
+  EXPECT_EQ(service.post("/quotes/" + id + "/discard", json::object(), owner).body["error"], "PAS_UN_BROUILLON");
+  make_ready_to_sign("NO");
+  Answer later = service.get("/quotes/" + id, owner);
+  EXPECT_EQ(later.body["totalTtcCents"], 12000);
+  EXPECT_EQ(later.body["lines"][0]["vatBp"], 2000);
+
+  service.post("/_test/clock", {{"now", "2027-01-16T22:59:00.000Z"}});
+  EXPECT_EQ(service.get("/quotes/" + id, owner).body["displayState"], "EN_ATTENTE");
+  service.post("/_test/clock", {{"now", "2027-01-16T23:01:00.000Z"}});  // 17 January in Paris
+  EXPECT_EQ(service.get("/quotes", owner).body["quotes"][1]["displayState"], "EXPIRE");
+}
+
+}  // namespace
