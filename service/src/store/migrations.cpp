@@ -134,6 +134,85 @@ CREATE TABLE stock_movements (
 );
 CREATE INDEX stock_movements_by_item ON stock_movements(item_id, at);
 )sql",
+    // 4: quotes with their lines and yearly counters; quote and invoice settings; the invoice counter start.
+    R"sql(
+CREATE TABLE quotes (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  local_draft_id TEXT,
+  number TEXT,
+  status TEXT NOT NULL CHECK (status IN ('BROUILLON','SIGNE','ACCEPTE','REFUSE','REMPLACE','ANNULE')),
+  client_id TEXT REFERENCES clients(id),
+  site TEXT,
+  note TEXT,
+  validity_days INTEGER NOT NULL CHECK (validity_days BETWEEN 1 AND 365),
+  deposit_bp INTEGER CHECK (deposit_bp IS NULL OR deposit_bp BETWEEN 1 AND 10000),
+  charges_vat INTEGER,
+  signed_at INTEGER,
+  valid_until TEXT,
+  correction_of TEXT REFERENCES quotes(id),
+  replaced_by_quote_id TEXT REFERENCES quotes(id),
+  discarded_at INTEGER,
+  has_pdf INTEGER NOT NULL DEFAULT 0,
+  last_email_to TEXT,
+  last_email_at INTEGER,
+  edited_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (organization_id, local_draft_id),
+  UNIQUE (organization_id, number),
+  CHECK ((status = 'BROUILLON') = (number IS NULL))
+);
+CREATE INDEX quotes_by_organization ON quotes(organization_id, updated_at);
+CREATE INDEX quotes_by_client ON quotes(client_id);
+CREATE TABLE quote_lines (
+  quote_id TEXT NOT NULL REFERENCES quotes(id),
+  position INTEGER NOT NULL,
+  catalog_item_id TEXT REFERENCES catalog_items(id),
+  label TEXT NOT NULL,
+  unit TEXT NOT NULL,
+  qty_milli INTEGER NOT NULL CHECK (qty_milli BETWEEN 1 AND 1000000000),
+  unit_price_cents INTEGER NOT NULL CHECK (unit_price_cents BETWEEN 0 AND 100000000),
+  vat_category TEXT NOT NULL,
+  vat_bp INTEGER,
+  PRIMARY KEY (quote_id, position)
+);
+CREATE TABLE quote_counters (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  year INTEGER NOT NULL,
+  last_number INTEGER NOT NULL,
+  PRIMARY KEY (organization_id, year)
+);
+CREATE TABLE quote_settings (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  validity_days INTEGER NOT NULL,
+  payment_terms TEXT NOT NULL,
+  deposit_bp INTEGER,
+  free_quote INTEGER NOT NULL,
+  insurer_name TEXT,
+  insurance_policy TEXT,
+  insurance_area TEXT
+);
+CREATE TABLE invoice_settings (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  payment_days INTEGER NOT NULL,
+  late_penalty_text TEXT NOT NULL,
+  discount_text TEXT NOT NULL,
+  vat_number TEXT,
+  vat_number_confirmed INTEGER NOT NULL,
+  share_capital_cents INTEGER,
+  registration TEXT,
+  vat_on_debits INTEGER NOT NULL,
+  approved_center INTEGER NOT NULL
+);
+CREATE TABLE invoice_counter_starts (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  year INTEGER NOT NULL,
+  last_number INTEGER NOT NULL CHECK (last_number BETWEEN 0 AND 999999),
+  set_at INTEGER NOT NULL,
+  PRIMARY KEY (organization_id, year)
+);
+)sql",
 };
 }  // namespace
 
