@@ -3,7 +3,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { fileURLToPath } from 'node:url';
 import { createServer, type ViteDevServer } from 'vite';
-import type { LinesFixture } from '../sales/lines/testing/editorFixture';
+import type { LinesFixture } from '../sales/lines/testing/linesFixture';
 
 declare global {
   interface Window {

@@ -4,11 +4,12 @@ import { StrictMode, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import type { CatalogItem } from '../../catalog/catalogItem';
 import { checkLine } from '../checkLine';
-import { freeLine, linesFromSaved, linesToInput, type EditedLine, type LinesCheck, type SavedLine } from '../editedLine';
+import { freeLine, linesFromSaved, linesToInput, type EditedLine, type SavedLine } from '../editedLine';
 import { LineEditor } from '../LineEditor';
 import { liveTotals } from '../liveTotals';
 import { TotalsBlock } from '../TotalsBlock';
 import type { VatState } from '../vatOptions';
+import type { LinesFixture } from './linesFixture';
 import '../../../assets/app.css';
 
 const vat: VatState = {
@@ -65,11 +66,6 @@ function Harness() {
   );
 }
 
-export type LinesFixture = {
-  inputs(): LinesCheck;
-  /** Median milliseconds of one full recomputation of the current lines' totals, over `rounds`. */
-  timeTotals(rounds: number): number;
-};
 
 declare global {
   interface Window {
@@ -80,12 +76,12 @@ declare global {
 window.linesFixture = {
   inputs: () => linesToInput(current),
   timeTotals(rounds) {
+    // Timers are coarse in the browser (0.1 ms), so each sample times a batch of 50.
     const times: number[] = [];
     for (let r = 0; r < rounds; r += 1) {
       const start = performance.now();
-      const checks = current.map(checkLine);
-      liveTotals({ kind: 'quote', lines: current, checks, vat });
-      times.push(performance.now() - start);
+      for (let i = 0; i < 50; i += 1) liveTotals({ kind: 'quote', lines: current, checks: current.map(checkLine), vat });
+      times.push((performance.now() - start) / 50);
     }
     times.sort((a, b) => a - b);
     return times[Math.floor(times.length / 2)] ?? 0;
