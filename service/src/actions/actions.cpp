@@ -232,7 +232,7 @@ void Actions::execute(const std::string& action_id) {
   if (!claimed) return;
   std::string status = "DONE";
   std::optional<std::string> outcome;
-  const auto hooks = hooks_.find(claimed->kind);
+  const SendingHooks hooks = sending_hooks(claimed->kind);
   const std::string organization_id = s_.store.read([&](Db& db) {
     SQLite::Statement q(db, "SELECT organization_id FROM actions WHERE id = ?");
     q.bind(1, action_id);
@@ -247,8 +247,7 @@ void Actions::execute(const std::string& action_id) {
       const auto& p = claimed->payload;
       Mail mail{p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
                 text_to_send(claimed->kind, p.at("text").get<std::string>(), claimed->link_url), {}};
-      if (hooks != hooks_.end() && hooks->second.attachments)
-        mail.attachments = hooks->second.attachments(organization_id, p);
+      if (hooks.attachments) mail.attachments = hooks.attachments(organization_id, p);
       s_.mail.send(mail);
     } catch (const std::exception&) {
       status = "FAILED";
@@ -264,11 +263,11 @@ void Actions::execute(const std::string& action_id) {
     q.bind(3, to_millis(done_at));
     q.bind(4, action_id);
     q.exec();
-    if (status != "DONE" || hooks == hooks_.end() || !hooks->second.sent) return;
+    if (status != "DONE" || !hooks.sent) return;
     // The message has left: a failure to record its traces must not leave the action running for ever.
     db.exec("SAVEPOINT sent_hook");
     try {
-      hooks->second.sent(db, organization_id, action_id, claimed->payload, done_at);
+      hooks.sent(db, organization_id, action_id, claimed->payload, done_at);
       db.exec("RELEASE sent_hook");
     } catch (const std::exception&) {
       db.exec("ROLLBACK TO sent_hook");
@@ -276,6 +275,17 @@ void Actions::execute(const std::string& action_id) {
       log_line("action " + action_id + ": sent, but its traces were not recorded");
     }
   });
+}
+
+SendingHooks Actions::sending_hooks(const std::string& kind) const {
+  std::lock_guard lock(hooks_mutex_);
+  auto it = hooks_.find(kind);
+  return it == hooks_.end() ? SendingHooks{} : it->second;
+}
+
+void Actions::on_sending(const std::string& kind, SendingHooks hooks) {
+  std::lock_guard lock(hooks_mutex_);
+  hooks_[kind] = std::move(hooks);
 }
 
 void Actions::executor_loop() {

@@ -73,7 +73,7 @@ class Actions {
   int run_due();
 
   // Registered by the preparing areas when the service is built, before any request.
-  void on_sending(const std::string& kind, SendingHooks hooks) { hooks_[kind] = std::move(hooks); }
+  void on_sending(const std::string& kind, SendingHooks hooks);
 
   // The stand-in's mail switch: while off, approvals are refused and executions fail.
   void set_mail_available(bool available) { mail_available_ = available; }
@@ -83,6 +83,10 @@ class Actions {
   void executor_loop();
 
   Services& s_;
+  SendingHooks sending_hooks(const std::string& kind) const;
+
+  // The executor already runs while the areas register theirs.
+  mutable std::mutex hooks_mutex_;
   std::map<std::string, SendingHooks> hooks_;
   std::atomic<bool> mail_available_{true};
   std::mutex run_mutex_;  // one execution pass at a time (executor thread and test hooks)
