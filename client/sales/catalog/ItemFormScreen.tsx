@@ -9,6 +9,7 @@ import { useVatOptions } from '../lines/useVatOptions';
 import type { VatCategory } from '../lines/vatOptions';
 import { catalogItemSchema, type CatalogItem, type ItemKind } from './catalogItem';
 import { durationChoices, itemFields, itemInput, reconcileCategory, takesDuration, type ItemFields } from './itemForm';
+import { refreshCatalogCache } from './refreshCatalogCache';
 import { StockLine } from './StockLine';
 import './catalog.css';
 
@@ -45,6 +46,7 @@ export function ItemFormScreen({ record }: { record: unknown }) {
     setError(null);
     try {
       const answer = catalogItemSchema.parse(await run());
+      refreshCatalogCache(frame);
       if (!token.stale()) done(answer);
     } catch (failure) {
       if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));

@@ -1,5 +1,6 @@
 import type { FrameController } from '../../frame/FrameController';
 import { catalogItemSchema, type CatalogItem } from './catalogItem';
+import { refreshCatalogCache } from './refreshCatalogCache';
 import type { StockMode } from './stockEntry';
 
 // A reception or recount is held 5 seconds on the strip before it is sent;
@@ -16,6 +17,7 @@ export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mo
       const typed = quantity as unknown as number;
       const answer = mode === 'reception' ? await api.reception(item.id, typed, note) : await api.recount(item.id, typed, note);
       const updated = catalogItemSchema.parse(answer);
+      refreshCatalogCache(frame);
       frame.showNotice('Enregistré.', 'ok');
       frame.replace((screen) => {
         const shown = screen.name === 'fiche' ? (screen.item as { id?: unknown } | undefined) : undefined;

@@ -5,6 +5,7 @@ import { useFrame } from '../../frame/FrameContext';
 import { SelectField } from '../lines/SelectField';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
 import { clientSchema, type Client, type ClientKind } from './clientRecord';
+import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
 // The client form: on its own screens, and inline in the quote and invoice editors.
@@ -48,6 +49,7 @@ export function ClientForm({ client, onSaved, onCancel, offlineText }: {
         : await frame.core.api.createClient(checked.input);
       if (token.stale()) return;
       setBusy(false);
+      refreshClientsCache(frame);
       onSaved(clientSchema.parse(answer));
     } catch (failure) {
       if (token.stale()) return;

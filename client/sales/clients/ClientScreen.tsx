@@ -15,6 +15,7 @@ import {
   statusLine,
 } from './clientOverview';
 import { overviewSchema, type Overview, type Section, type SectionKey } from './clientRecord';
+import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
 type Confirming = { kind: 'archive'; text: string } | { kind: 'anonymize' } | null;
@@ -92,6 +93,7 @@ export function ClientScreen({ id }: { id: string }) {
   const archive = () =>
     attempt(async () => {
       await api.archiveClient(id);
+      refreshClientsCache(frame);
       setConfirming(null);
       frame.showNotice('Client archivé.', 'ok');
       setReloads((n) => n + 1);
@@ -99,6 +101,7 @@ export function ClientScreen({ id }: { id: string }) {
   const restore = () =>
     attempt(async () => {
       await api.restoreClient(id);
+      refreshClientsCache(frame);
       frame.showNotice('Client ressorti.', 'ok');
       setReloads((n) => n + 1);
     });
@@ -110,6 +113,7 @@ export function ClientScreen({ id }: { id: string }) {
         } finally {
           setConfirming(null);
         }
+        refreshClientsCache(frame);
         frame.showNotice('Client anonymisé.', 'ok');
         setReloads((n) => n + 1);
       },

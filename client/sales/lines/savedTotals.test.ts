@@ -1,0 +1,42 @@
+import { describe, expect, it } from 'vitest';
+import { savedTotalsView, type SavedDocument } from './savedTotals';
+
+const doc = (over: Partial<SavedDocument>): SavedDocument => ({
+  lines: [
+    { label: 'Pose', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 1999, vatBp: 2000, lineTotalCents: 2999 },
+    { label: 'Déplacement', unit: 'FORFAIT', qtyMilli: 1000, unitPriceCents: 0, vatBp: null, lineTotalCents: 0 },
+  ],
+  byRate: [{ vatBp: 2000, baseCents: 2999, vatCents: 600 }],
+  totalHtCents: 2999,
+  totalTtcCents: 3599,
+  chargesVat: true,
+  vatKnown: true,
+  ...over,
+});
+
+describe('saved document totals', () => {
+  it.each([
+    { about: 'VAT known', kind: 'quote' as const, over: {}, rows: ['Total HT', 'TVA 20 %', 'Total TTC'], notes: [] },
+    { about: 'no VAT, quote', kind: 'quote' as const, over: { chargesVat: false }, rows: ['Total HT', 'Total TTC'], notes: ['TVA non applicable, article 293 B du CGI.'] },
+    { about: 'no VAT, invoice', kind: 'invoice' as const, over: { chargesVat: false }, rows: ['Total HT', 'Total TTC'], notes: [] },
+    { about: 'rates missing, quote', kind: 'quote' as const, over: { vatKnown: false }, rows: ['Total HT'], notes: [] },
+    { about: 'rates missing, invoice', kind: 'invoice' as const, over: { vatKnown: false }, rows: ['Total HT'], notes: ["La TVA s'affichera quand vos taux seront confirmés."] },
+  ])('$about', ({ kind, over, rows, notes }) => {
+    const view = savedTotalsView(kind, doc(over), 'FACTURE');
+    expect(view.rows.map((r) => r.label)).toEqual(rows);
+    expect(view.notes).toEqual(notes);
+  });
+
+  it('details each line, with its rate only when known', () => {
+    expect(savedTotalsView('quote', doc({})).lines.map((l) => [l.total, l.detail, l.free])).toEqual([
+      ['29,99 €', '1,5 heure × 19,99 € HT · TVA 20 %', false],
+      ['0,00 €', '1 forfait × 0,00 € HT', true],
+    ]);
+    expect(savedTotalsView('quote', doc({ vatKnown: false })).lines[0]?.detail).toBe('1,5 heure × 19,99 € HT');
+  });
+
+  it('flags a free line only on quotes and plain invoices', () => {
+    expect(savedTotalsView('invoice', doc({}), 'AVOIR').lines[1]?.free).toBe(false);
+    expect(savedTotalsView('invoice', doc({}), 'FACTURE').lines[1]?.free).toBe(true);
+  });
+});
