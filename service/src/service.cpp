@@ -5,6 +5,7 @@
 #include "assistant/budget_routes.h"
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
+#include "company/company_routes.h"
 #include "quotes/quotes_routes.h"
 #include "settings/settings_routes.h"
 #include "team/team_routes.h"
@@ -23,11 +24,14 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_budget_routes(*api, s);
   add_client_routes(*api, std::make_shared<Clients>(s));
   add_catalog_routes(*api, std::make_shared<Catalog>(s));
+  auto company = std::make_shared<Company>(s);
+  add_company_routes(*api, company);
   add_quote_routes(*api, std::make_shared<Quotes>(s));
   add_settings_routes(*api, std::make_shared<Settings>(s));
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);
+    add_company_test_hooks(*api, company);
   }
   return api;
 }

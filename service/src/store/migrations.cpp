@@ -213,6 +213,27 @@ CREATE TABLE invoice_counter_starts (
   PRIMARY KEY (organization_id, year)
 );
 )sql",
+    // 5: the company behind an owner account: identity, accountant, working habits, confirmed taxes,
+    // signature, and the steps answered later.
+    R"sql(
+CREATE TABLE company_profiles (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  identity TEXT,
+  has_accountant INTEGER,
+  memory TEXT,
+  memory_deferred INTEGER NOT NULL DEFAULT 0,
+  tax_answers TEXT,
+  tax_rates TEXT,
+  taxes_confirmed_at INTEGER,
+  taxes_deferred INTEGER NOT NULL DEFAULT 0,
+  signature_png BLOB,
+  signature_source TEXT CHECK (signature_source IN ('DRAWN','PHOTO')),
+  signature_created_at INTEGER,
+  signature_deferred INTEGER NOT NULL DEFAULT 0,
+  CHECK ((tax_answers IS NULL) = (tax_rates IS NULL)),
+  CHECK ((signature_png IS NULL) = (signature_source IS NULL))
+);
+)sql",
 };
 }  // namespace
 

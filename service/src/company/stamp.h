@@ -1,0 +1,11 @@
+#pragma once
+// The company stamp, drawn from the saved identity: legal name, address, legal form and SIRET.
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace pelmar {
+
+// A PNG file with a transparent background, the lines in blue ink inside a rounded frame.
+std::string render_stamp(const nlohmann::json& identity);
+
+}  // namespace pelmar

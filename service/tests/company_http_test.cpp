@@ -1,0 +1,266 @@
+// The company setup on the running binary: the onboarding state derived from what is
+// stored, directory lookups, taxes, the prefill from old invoices, signature and stamp.
+#include <gtest/gtest.h>
+
+#include "company_client.h"
+#include "service_process.h"
+
+using nlohmann::json;
+using pelmar::testing::Answer;
+using pelmar::testing::ServiceProcess;
+namespace t = pelmar::testing;
+
+namespace {
+
+const json kEmpty = json::object();
+constexpr const char* kFound = "81234567800013";
+constexpr const char* kPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
+json micro_answers(json overrides = json::object()) {
+  json a = {{"territory", "FR_METRO"}, {"isMicro", true}, {"microActivity", "SERVICES_BIC"}, {"cfpCategory", "ARTISAN"},
+            {"vlOption", false}, {"activityStart", nullptr}, {"chargesVat", "NO"}, {"declarationPeriod", "TRIMESTRIELLE"},
+            {"secondMicroActivity", nullptr}};
+  a.update(overrides);
+  return a;
+}
+
+std::string invoice_pdf() {
+  const std::string content =
+      "BT /F1 12 Tf 50 800 Td (DEVIS 2024-07) Tj 0 -20 Td (Pose de carrelage : 45,00 \200) Tj "
+      "0 -20 Td (Salut, je te propose ceci) Tj 0 -20 Td (Total : 45,00 \200) Tj ET";
+  return "%PDF-1.4\n1 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+         "\nendstream\nendobj\n%%EOF\n";
+}
+
+class Company : public ::testing::Test {
+ protected:
+  ServiceProcess service;
+  std::string owner = service.owner_token("patronne@exemple.fr");
+
+  json state() const { return service.get("/onboarding", owner).body; }
+  Answer put(const std::string& path, const json& body) const { return t::put(service, path, body, owner); }
+  json found_identity() const {
+    json identity = service.get(std::string("/company/lookup?siret=") + kFound, owner).body["identity"];
+    identity["source"] = "SIRENE";
+    return identity;
+  }
+  std::string field_worker() const {
+    Answer added = service.post("/team/field-users", {{"displayName", "Louis"}}, owner);
+    return service.post("/auth/pair", {{"code", added.body["code"]}}).body["token"].get<std::string>();
+  }
+  void switches(const json& body) const { ASSERT_EQ(service.post("/_test/company/switches", body).status, 200); }
+};
+
+TEST_F(Company, JourneyMovesOnAsAnswersAreStored) {
+  json s = state();
+  EXPECT_EQ(s["completed"], false);
+  EXPECT_EQ(s["nextStep"], "IDENTITY");
+  EXPECT_EQ(s["memoryImport"], true);
+
+  ASSERT_EQ(put("/company/identity", found_identity()).status, 204);
+  s = state();
+  EXPECT_EQ(s["nextStep"], "TRADE_PACK");
+  EXPECT_EQ(s["identity"]["source"], "SIRENE");
+  EXPECT_EQ(s["identity"]["legalName"], "Atelier Martin Rénovation");
+
+  ASSERT_EQ(put("/company/trade-pack", {{"tradePack", "CHANTIER"}}).status, 204);
+  EXPECT_EQ(service.get("/me", owner).body["organization"]["tradePack"], "CHANTIER");
+  EXPECT_EQ(state()["nextStep"], "TAXES");
+
+  ASSERT_EQ(service.post("/onboarding/taxes/later", kEmpty, owner).status, 204);
+  EXPECT_EQ(state()["nextStep"], "ACCOUNTANT");
+  EXPECT_EQ(state()["taxes"], nullptr);
+  ASSERT_EQ(put("/company/accountant", {{"hasAccountant", false}}).status, 204);
+  EXPECT_EQ(state()["nextStep"], "MEMORY");
+  const json habits = {{"offers", {{{"label", " Pose de parquet "}, {"usualPriceCents", 4500}}}},
+                       {"workDays", {"MON", "TUE"}},
+                       {"workHours", {{"start", "08:00"}, {"end", "17:30"}}},
+                       {"clientAddress", "VOUS"},
+                       {"tone", nullptr}};
+  ASSERT_EQ(put("/company/memory", habits).status, 204);
+  s = state();
+  EXPECT_EQ(s["memory"]["offers"][0]["label"], "Pose de parquet");
+  EXPECT_EQ(s["nextStep"], "SIGNATURE");
+  ASSERT_EQ(service.post("/onboarding/signature/later", kEmpty, owner).status, 204);
+  s = state();
+  EXPECT_EQ(s["nextStep"], nullptr);
+  EXPECT_EQ(s["completed"], true);
+  EXPECT_EQ(s["hasAccountant"], false);
+}
+
+TEST_F(Company, LookupAnswersLikeTheDirectory) {
+  struct {
+    std::string siret;
+    int status;
+    const char* lookup_status;
+  } cases[] = {
+      {"812 345 678 00013", 200, "FOUND"}, {"52109876500014", 200, "MASKED"}, {"30214567800017", 200, "CLOSED"},
+      {"73282932000074", 200, "NOT_FOUND"}, {"81234567800014", 400, nullptr}, {"00000000000000", 400, nullptr},
+  };
+  for (const auto& c : cases) {
+    Answer a = service.get("/company/lookup?siret=" + httplib::detail::encode_query_param(c.siret), owner);
+    EXPECT_EQ(a.status, c.status) << c.siret;
+    if (c.lookup_status) EXPECT_EQ(a.body["status"], c.lookup_status) << c.siret;
+  }
+  Answer found = service.get(std::string("/company/lookup?siret=") + kFound, owner);
+  EXPECT_EQ(found.body["suggestedTradePack"], "CHANTIER");
+  EXPECT_EQ(found.body["suggestedTerritory"], "FR_METRO");
+  EXPECT_EQ(found.body["suggestedActivityStart"], "2021-03-15");
+
+  switches({{"directory", "UNAVAILABLE"}});
+  Answer off = service.get(std::string("/company/lookup?siret=") + kFound, owner);
+  EXPECT_EQ(off.body["status"], "UNAVAILABLE");
+  EXPECT_EQ(off.body["identity"], json({{"siret", kFound}}));
+  switches({{"directory", "AVAILABLE"}});
+
+  int last = 200;
+  for (int i = 0; i < 30 && last == 200; ++i) last = service.get(std::string("/company/lookup?siret=") + kFound, owner).status;
+  EXPECT_EQ(last, 429) << "lookups are not capped";
+  EXPECT_EQ(service.get(std::string("/company/lookup?siret=") + kFound, field_worker()).status, 403);
+}
+
+TEST_F(Company, IdentityIsCheckedAndACorrectionIsNotLabelledAsTheDirectorys) {
+  json corrected = found_identity();
+  corrected["addressLine1"] = "14 rue des Lilas";
+  ASSERT_EQ(put("/company/identity", corrected).status, 204);
+  EXPECT_EQ(state()["identity"]["source"], "MANUAL");
+
+  json manual = {{"siret", nullptr}, {"legalName", "  Jo Peinture "}, {"addressLine1", "1 place Ronde"},
+                 {"addressLine2", "  "}, {"postalCode", "97411"}, {"city", "Saint-Pierre"}, {"legalFormCode", "1000"},
+                 {"nafCode", nullptr}, {"nafNomenclature", nullptr}, {"source", "MANUAL"}};
+  ASSERT_EQ(put("/company/identity", manual).status, 204);
+  json saved = state()["identity"];
+  EXPECT_EQ(saved["legalName"], "Jo Peinture");
+  EXPECT_EQ(saved["addressLine2"], nullptr);
+  EXPECT_EQ(service.get("/me", owner).body["organization"]["timeZone"], "Indian/Reunion");
+
+  struct {
+    const char* what;
+    json change;
+    const char* path;
+  } refused[] = {
+      {"unknown field", {{"email", "x@y.fr"}}, "email"},
+      {"SIRET failing its check", {{"siret", "81234567800014"}}, "siret"},
+      {"control character", {{"legalName", "Jo\x01"}}, "legalName"},
+      {"four-digit postal code", {{"postalCode", "9741"}}, "postalCode"},
+      {"activity code without nomenclature", {{"nafCode", "43.32A"}}, "nafCode"},
+      {"three-digit legal form", {{"legalFormCode", "100"}}, "legalFormCode"},
+      {"name too long", {{"legalName", std::string(201, 'a')}}, "legalName"},
+  };
+  for (const auto& c : refused) {
+    json body = manual;
+    body.update(c.change);
+    Answer a = put("/company/identity", body);
+    EXPECT_EQ(a.status, 400) << c.what;
+    EXPECT_EQ(a.body["issues"][0]["path"], c.path) << c.what;
+  }
+}
+
+TEST_F(Company, TaxesAreConfirmedExactlyAsPreviewed) {
+  Answer preview = service.post("/company/tax-settings/preview", micro_answers(), owner);
+  ASSERT_EQ(preview.status, 200);
+  ASSERT_EQ(preview.body["status"], "OK");
+  const json rates = preview.body["rates"];
+  ASSERT_EQ(rates.size(), 2u);
+  EXPECT_EQ(rates[0]["rateBp"], 2120);
+  EXPECT_EQ(rates[0]["verifiedOn"], "2026-12-13");
+
+  json changed = rates;
+  changed[0]["rateBp"] = 2000;
+  EXPECT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", changed}}, owner).status, 409);
+  EXPECT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", json::array()}}, owner).status, 409);
+  EXPECT_EQ(state()["taxes"], nullptr);
+
+  ASSERT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", rates}}, owner).status, 204);
+  json s = state();
+  EXPECT_EQ(s["taxes"]["answers"], micro_answers());
+  EXPECT_EQ(s["taxes"]["rates"], rates);
+  EXPECT_EQ(s["taxesStale"], false);
+  EXPECT_EQ(s["taxesIncomplete"], false);
+
+  // Before the table's first date no row is in force: what was confirmed no longer matches.
+  ASSERT_EQ(service.post("/_test/clock", {{"now", "2025-12-01T10:00:00.000Z"}}).status, 200);
+  EXPECT_EQ(state()["taxesStale"], true);
+}
+
+TEST_F(Company, TaxAnswersBreakingTheirRulesAreRefused) {
+  struct {
+    const char* what;
+    json answers;
+    const char* message;
+  } cases[] = {
+      {"VENTE twice", micro_answers({{"microActivity", "VENTE"}, {"secondMicroActivity", "VENTE"}}),
+       "deuxième activité incohérente"},
+      {"second activity without goods", micro_answers({{"secondMicroActivity", "LIBERAL_BNC"}}),
+       "deuxième activité incohérente"},
+      {"second activity of a company", micro_answers({{"isMicro", false}, {"microActivity", nullptr}, {"cfpCategory", nullptr},
+                                                      {"vlOption", nullptr}, {"declarationPeriod", nullptr},
+                                                      {"secondMicroActivity", "VENTE"}}),
+       "deuxième activité incohérente"},
+      {"micro without training category", micro_answers({{"cfpCategory", nullptr}}),
+       "réponses micro-entrepreneur incohérentes"},
+      {"micro without rhythm", micro_answers({{"declarationPeriod", nullptr}}), "rythme de déclaration incohérent"},
+      {"impossible day", micro_answers({{"activityStart", "2026-02-29"}}), "date inexistante"},
+  };
+  for (const auto& c : cases) {
+    Answer a = service.post("/company/tax-settings/preview", c.answers, owner);
+    EXPECT_EQ(a.status, 400) << c.what;
+    bool said = false;
+    for (const auto& issue : a.body["issues"]) said = said || issue["message"] == c.message;
+    EXPECT_TRUE(said) << c.what << ": " << a.body.dump();
+  }
+}
+
+TEST_F(Company, ProposalReadsAnOldInvoice) {
+  Answer read = t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner);
+  ASSERT_EQ(read.status, 200);
+  EXPECT_EQ(read.body, json::parse(R"({"ok": true, "extraction": {"kind": "DEVIS", "clientAddress": "TU",
+      "offers": [{"label": "Pose de carrelage", "priceCents": 4500}]}})"));
+
+  EXPECT_EQ(t::upload(service, "/company/memory/proposal", "GIF89a not a pdf", "application/pdf", owner).status, 415);
+  EXPECT_EQ(t::announced_upload_status(service, "/company/memory/proposal", 5'242'881, owner).substr(0, 12), "HTTP/1.1 413");
+
+  switches({{"reader", "BUDGET"}});
+  EXPECT_EQ(t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner).body["reason"], "BUDGET");
+  switches({{"reader", "INDISPONIBLE"}});
+  EXPECT_EQ(t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner).body["reason"],
+            "INDISPONIBLE");
+}
+
+TEST_F(Company, SignatureIsAStrictPngSeenByTheOwnerOnly) {
+  EXPECT_EQ(t::get_file(service, "/company/signature", owner).status, 404);
+  struct {
+    const char* what;
+    json body;
+  } refused[] = {
+      {"line breaks in the text", {{"imagePngBase64", std::string(kPng).insert(20, "\n")}, {"source", "DRAWN"}}},
+      {"chunks encoded apart", {{"imagePngBase64", std::string("iVBORw==") + kPng}, {"source", "DRAWN"}}},
+      {"not a PNG", {{"imagePngBase64", "R0lGODlhAQABAAAAACw="}, {"source", "DRAWN"}}},
+      {"unknown source", {{"imagePngBase64", kPng}, {"source", "SCAN"}}},
+      {"empty", {{"imagePngBase64", ""}, {"source", "PHOTO"}}},
+      {"unknown field", {{"imagePngBase64", kPng}, {"source", "PHOTO"}, {"width", 1}}},
+  };
+  for (const auto& c : refused) EXPECT_EQ(put("/company/signature", c.body).status, 400) << c.what;
+
+  ASSERT_EQ(put("/company/signature", {{"imagePngBase64", kPng}, {"source", "PHOTO"}}).status, 204);
+  EXPECT_EQ(state()["signature"]["source"], "PHOTO");
+  auto image = t::get_file(service, "/company/signature", owner);
+  EXPECT_EQ(image.status, 200);
+  EXPECT_EQ(image.media_type, "image/png");
+  EXPECT_EQ(image.nosniff, "nosniff");
+  EXPECT_EQ(image.body.substr(1, 3), "PNG");
+  EXPECT_EQ(t::get_file(service, "/company/signature", field_worker()).status, 403);
+}
+
+TEST_F(Company, StampIsDrawnFromTheIdentity) {
+  EXPECT_EQ(t::get_file(service, "/company/stamp", owner).status, 404);
+  ASSERT_EQ(put("/company/identity", found_identity()).status, 204);
+  auto stamp = t::get_file(service, "/company/stamp", owner);
+  ASSERT_EQ(stamp.status, 200);
+  EXPECT_EQ(stamp.media_type, "image/png");
+  EXPECT_EQ(stamp.body.substr(1, 3), "PNG");
+  EXPECT_GT(stamp.body.size(), 1000u) << "the stamp holds no text";
+}
+
+}  // namespace
