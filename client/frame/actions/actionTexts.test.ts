@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { contractCases } from '../../core/testing/contractCases';
 import type { Action } from './actionContract';
 import { attachmentLines, countMarkers, describeAction, failureHint, failureReason, isAdjustable, textAsSent } from './actionTexts';
 import { slotText } from './slotText';
@@ -62,12 +63,6 @@ describe('check before sending', () => {
     expect(isAdjustable(a('INVOICE_REMINDER', {}))).toBe(true);
     expect(textAsSent(a('EMAIL', { text: '[lien du dossier]' }))).toBe('[lien du dossier]');
   });
-
-  it.each([
-    ['[lien du dossier]', 1],
-    ['avant [lien du dossier] après [lien du dossier]', 2],
-    ['[lien du dossier ]', 0],
-  ])('%s holds %i marker(s)', (text, n) => expect(countMarkers(text)).toBe(n));
 });
 
 describe('proposed slot', () => {
@@ -76,4 +71,10 @@ describe('proposed slot', () => {
     [{ date: '2026-12-22', debut: '14:00', fin: '18:00' }, 'mardi 22 décembre, de 14 h 00 à 18 h 00'],
     [{ date: '2027-03-01', debut: '08:00', fin: '17:00', jours: 3 }, '3 jours à partir du lundi 1er mars, 8 h 00'],
   ])('%o', (slot, text) => expect(slotText(slot)).toBe(text));
+});
+
+describe('folder link marker, from the shared cases', () => {
+  it.each(contractCases<{ text: string; markers: number }>('folder_link_marker'))('$text holds $markers', ({ text, markers }) => {
+    expect(countMarkers(text)).toBe(markers);
+  });
 });
