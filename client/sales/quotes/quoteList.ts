@@ -1,0 +1,27 @@
+import { draftStatusText, type QuoteDraft } from '../../core';
+import type { ListedQuote } from './quoteRecord';
+
+// The quote list merges what the service holds with drafts that exist only on
+// this device: first the device-only drafts, newest first, then every service
+// quote in the service's order, each with its device draft when there is one.
+
+export type QuoteRow =
+  | { kind: 'local'; draft: QuoteDraft; status: string | null; abandoned: boolean }
+  | { kind: 'service'; quote: ListedQuote; draft: QuoteDraft | null; status: string | null };
+
+const isAbandoned = (d: QuoteDraft): boolean => d.state === 'PAS_ENREGISTRE' && d.problem === 'BROUILLON_ABANDONNE';
+
+export function mergeQuoteList(quotes: readonly ListedQuote[], drafts: readonly QuoteDraft[]): QuoteRow[] {
+  const listed = new Set(quotes.map((q) => q.id));
+  const local = drafts
+    .filter((d) => (d.dirty || d.state !== 'SYNCHRONISE') && (d.quoteId === null || !listed.has(d.quoteId)))
+    .sort((a, b) => b.editedAtLocal - a.editedAtLocal)
+    .map((draft): QuoteRow => ({ kind: 'local', draft, status: draftStatusText(draft), abandoned: isAbandoned(draft) }));
+  const byQuote = new Map<string, QuoteDraft>();
+  for (const d of drafts) if (d.quoteId !== null) byQuote.set(d.quoteId, d);
+  const service = quotes.map((quote): QuoteRow => {
+    const draft = byQuote.get(quote.id) ?? null;
+    return { kind: 'service', quote, draft, status: draft ? draftStatusText(draft) : null };
+  });
+  return [...local, ...service];
+}
