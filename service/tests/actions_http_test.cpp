@@ -94,6 +94,34 @@ TEST_F(ActionsApi, ApprovedActionLeavesOnlyAfterItsDelayAndOnce) {
   EXPECT_EQ(late.body["error"], "TROP_TARD");
 }
 
+TEST_F(ActionsApi, SendingOutcomesAreRecorded) {
+  struct Case {
+    const char* name;
+    json mail_switch;
+    const char* status;
+    json outcome;
+    int mail;
+  } cases[] = {
+      {"sent", {{"available", true}}, "DONE", nullptr, 200},
+      {"address refused", {{"available", true}, {"refuse", {kClient}}}, "FAILED", "REFUSE", 404},
+      {"mail down after the approval", {{"available", false}}, "FAILED", "ERREUR", 404},
+  };
+  for (const auto& c : cases) {
+    ServiceProcess fresh;
+    const auto token = fresh.owner_token("patron@exemple.fr");
+    auto a = fresh.post("/_test/actions", {{"kind", "EMAIL"}, {"payload", email_payload()}}, token).body;
+    ASSERT_EQ(fresh.post("/actions/" + a["id"].get<std::string>() + "/approve", {{"payloadSha256", a["payloadSha256"]}}, token).status, 200);
+    fresh.post("/_test/actions/mail", c.mail_switch);
+    fresh.advance_clock_ms(8000);
+    fresh.post("/_test/actions/run", kEmpty);
+    auto read = fresh.get("/actions/" + a["id"].get<std::string>(), token).body;
+    EXPECT_EQ(read["status"], c.status) << c.name;
+    EXPECT_EQ(read["outcome"], c.outcome) << c.name;
+    EXPECT_EQ(fresh.get(std::string("/_test/mail/last?to=") + kClient).status, c.mail) << c.name;
+    if (std::string(c.status) == "FAILED") EXPECT_EQ(fresh.get("/actions", token).body["failed"].size(), 1u) << c.name;
+  }
+}
+
 TEST_F(ActionsApi, CancelWithinTheDelaySendsNothingAndTheActionCanBeApprovedAgain) {
   auto action = email();
   ASSERT_EQ(approve(action).status, 200);

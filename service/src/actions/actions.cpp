@@ -242,6 +242,9 @@ void Actions::execute(const std::string& action_id) {
   if (!mail_available_) {
     status = "FAILED";
     outcome = "ERREUR";
+  } else if (is_refused(claimed->payload.value("to", std::string()))) {
+    status = "FAILED";
+    outcome = "REFUSE";
   } else {
     try {
       const auto& p = claimed->payload;
@@ -275,6 +278,16 @@ void Actions::execute(const std::string& action_id) {
       log_line("action " + action_id + ": sent, but its traces were not recorded");
     }
   });
+}
+
+void Actions::set_refused_addresses(std::set<std::string> addresses) {
+  std::lock_guard lock(refused_mutex_);
+  refused_ = std::move(addresses);
+}
+
+bool Actions::is_refused(const std::string& address) const {
+  std::lock_guard lock(refused_mutex_);
+  return refused_.count(address) > 0;
 }
 
 SendingHooks Actions::sending_hooks(const std::string& kind) const {

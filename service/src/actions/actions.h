@@ -17,6 +17,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -77,6 +78,8 @@ class Actions {
 
   // The stand-in's mail switch: while off, approvals are refused and executions fail.
   void set_mail_available(bool available) { mail_available_ = available; }
+  // Addresses the stand-in's sending service refuses: their sendings fail with REFUSE.
+  void set_refused_addresses(std::set<std::string> addresses);
 
  private:
   void execute(const std::string& action_id);
@@ -89,6 +92,9 @@ class Actions {
   mutable std::mutex hooks_mutex_;
   std::map<std::string, SendingHooks> hooks_;
   std::atomic<bool> mail_available_{true};
+  bool is_refused(const std::string& address) const;
+  mutable std::mutex refused_mutex_;
+  std::set<std::string> refused_;
   std::mutex run_mutex_;  // one execution pass at a time (executor thread and test hooks)
   std::mutex wake_mutex_;
   std::condition_variable wake_;

@@ -82,10 +82,20 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
     return Reply::json(actions->get(call.organization_id(), id), 201);
   });
 
+  // `{available, refuse?}`: the mail switch, and the addresses the sending service refuses.
   api.add("POST", "/_test/actions/mail", Access::Public, [actions](Call& call) {
     auto body = call.json_body();
     if (!body.contains("available") || !body["available"].is_boolean()) throw invalid_field("available", "booléen attendu");
+    std::set<std::string> refused;
+    if (body.contains("refuse")) {
+      if (!body["refuse"].is_array()) throw invalid_field("refuse", "liste attendue");
+      for (const auto& a : body["refuse"]) {
+        if (!a.is_string()) throw invalid_field("refuse", "liste attendue");
+        refused.insert(a.get<std::string>());
+      }
+    }
     actions->set_mail_available(body["available"].get<bool>());
+    actions->set_refused_addresses(std::move(refused));
     return Reply::json({{"available", body["available"]}});
   });
 
