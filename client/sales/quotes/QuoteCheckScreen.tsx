@@ -1,0 +1,119 @@
+import { useCallback, useEffect, useState } from 'react';
+import { useFrame } from '../../frame/FrameContext';
+import { BackButton } from '../../frame/BackButton';
+import { Actions, Button, Message, PageTitle } from '../../ui';
+import { QuotePreview } from './QuotePreview';
+import { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
+import { QUOTE_TEXTS, SIGN_BLOCKER_TEXT } from './quoteTexts';
+import { useImage } from './useImage';
+import './quotes.css';
+
+// "Vérifier avant de signer": what still blocks signing, with its repair, the
+// quote as it will be signed, and the signing that carries what was shown.
+export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; fromRequest?: boolean }) {
+  const { frame, state } = useFrame();
+  const api = frame.core.api;
+  const [quote, setQuote] = useState<QuoteRecord | null>(null);
+  const [settings, setSettings] = useState<QuoteSettings | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const load = useCallback(async () => {
+    const token = frame.token();
+    api
+      .quoteSettings()
+      .then((answer) => {
+        const read = quoteSettingsSchema.safeParse(answer);
+        if (!token.stale() && read.success) setSettings(read.data);
+      })
+      .catch(() => undefined);
+    try {
+      const answer = quoteRecordSchema.parse(await api.quote(id));
+      if (!token.stale()) setQuote(answer);
+    } catch (failure) {
+      if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
+    }
+  }, [api, frame, id]);
+
+  useEffect(() => {
+    void load();
+  }, [load, state.refresh]);
+
+  const blockers = quote?.signBlockers ?? [];
+  const signatureLoad = useCallback(() => api.signatureBlob(), [api]);
+  const stampLoad = useCallback(() => api.stampBlob(), [api]);
+  const signature = useImage(quote && !blockers.includes('SIGNATURE_MANQUANTE') ? signatureLoad : null);
+  const stamp = useImage(quote && !blockers.includes('IDENTITE_MANQUANTE') ? stampLoad : null);
+
+  const edit = () => {
+    if (quote) frame.go({ name: 'devis-brouillon', quote, local: null });
+  };
+  const repairStep = (step: 'SIGNATURE' | 'TAXES') => {
+    if (!state.identity) return;
+    frame.go({ name: 'parcours', me: state.identity, only: step, then: { name: 'devis-apercu', id } });
+  };
+  const sign = async () => {
+    if (!quote) return;
+    setBusy(true);
+    setError(null);
+    try {
+      const signed = quoteRecordSchema.parse(
+        await api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents }),
+      );
+      frame.showNotice(`Devis ${signed.number ?? ''} signé et tamponné.`, 'ok');
+      frame.go({ name: 'devis-signe', quote: signed });
+    } catch (failure) {
+      setError(frame.core.errorMessage(failure, 'general'));
+      // The preview shows the version that is now on the service.
+      await load();
+      setBusy(false);
+    }
+  };
+
+  return (
+    <div className="frame-page" data-screen="devis-apercu">
+      <PageTitle>Vérifier avant de signer</PageTitle>
+      {error ? <Message tone="warning">{error}</Message> : null}
+      {blockers.length > 0 ? (
+        <section className="quote-editor__section" aria-label="Avant de signer">
+          <h2>Avant de signer</h2>
+          {blockers.map((code) => {
+            const { text, repair } = SIGN_BLOCKER_TEXT[code];
+            return (
+              <div key={code} className="quote-blocker">
+                <Message tone="pending">{text}</Message>
+                {repair ? (
+                  <Button onPress={() => (repair.to === 'EDITOR' ? edit() : repairStep(repair.to))}>{repair.label}</Button>
+                ) : null}
+              </div>
+            );
+          })}
+        </section>
+      ) : null}
+      {quote ? (
+        <QuotePreview quote={quote} settings={settings}>
+          <div className="quote-preview__sign" aria-label="Signature et tampon">
+            <div>
+              <p>Le dirigeant</p>
+              {signature ? <img src={signature} alt="Votre signature" /> : <p>Signature</p>}
+            </div>
+            {stamp ? <img src={stamp} alt="Votre tampon" /> : null}
+          </div>
+          <p className="quotes-note">{QUOTE_TEXTS.signNote}</p>
+        </QuotePreview>
+      ) : null}
+      <Actions>
+        <Button variant="primary" isDisabled={busy || !quote || blockers.length > 0} onPress={() => void sign()}>
+          Signer et tamponner
+        </Button>
+        <Button isDisabled={!quote} onPress={edit}>
+          Modifier le devis
+        </Button>
+      </Actions>
+      <BackButton
+        label={fromRequest ? 'Retour à la demande' : 'Retour à mes devis'}
+        onPress={() => frame.go(fromRequest ? { name: 'demandes' } : { name: 'devis' })}
+      />
+    </div>
+  );
+}

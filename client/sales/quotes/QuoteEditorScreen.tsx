@@ -1,0 +1,269 @@
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { readThrough, type OfflineSession, type QuoteDraft } from '../../core';
+import { useFrame } from '../../frame/FrameContext';
+import type { FeatureRecord } from '../../frame/screens';
+import { Actions, Button, Dialog, Message, PageTitle, StatusLine, TextArea, TextField } from '../../ui';
+import { ClientForm, clientSchema, type Client } from '../clients';
+import { catalogItemsSchema, type CatalogItem } from '../catalog/catalogItem';
+import { checkLine, LineEditor, liveTotals, SelectField, TotalsBlock, useVatOptions } from '../lines';
+import { DraftAutosave, type AutosaveView } from './draftAutosave';
+import { buildQuoteInput, editorStart, parseValidity, type QuoteContent } from './quoteInput';
+import { readQuoteRecord } from './quoteRecord';
+import { depositChoices, LOCAL_DRAFT_STATUS, QUOTE_TEXTS, SAVE_STATE_TEXT, VOLATILE_WARNING } from './quoteTexts';
+import './quotes.css';
+
+// The quote editor: every change is kept on the device and replayed to the
+// service by the synchronisation engine (see DraftAutosave).
+
+const NO_CLIENT = '';
+
+export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, fromRequest = false }: {
+  quote: FeatureRecord | null;
+  local: FeatureRecord | null;
+  /** Reached from a client request: the back button returns there. */
+  fromRequest?: boolean;
+}) {
+  const { frame, state, offline } = useFrame();
+  const session = state.session as OfflineSession;
+  const quote = useMemo(() => (quoteRecord ? readQuoteRecord(quoteRecord) : null), [quoteRecord]);
+  const local = localRecord as unknown as QuoteDraft | null;
+  const [start] = useState(() => editorStart(quote, local, () => crypto.randomUUID()));
+  const [content, setContent] = useState<QuoteContent>(start.content);
+  const contentRef = useRef(content);
+  contentRef.current = content;
+  const [busy, setBusy] = useState(false);
+  const [notice, setNotice] = useState<string | null>(null);
+  const [confirmDelete, setConfirmDelete] = useState(false);
+  const [addingClient, setAddingClient] = useState(false);
+  const [clients, setClients] = useState<Client[]>([]);
+  const [catalog, setCatalog] = useState<CatalogItem[] | null>(null);
+  const [catalogError, setCatalogError] = useState<string | null>(null);
+  const vat = useVatOptions();
+
+  const [view, setView] = useState<AutosaveView | null>(null);
+  const machineRef = useRef<DraftAutosave | null>(null);
+  if (machineRef.current === null) {
+    machineRef.current = new DraftAutosave(
+      {
+        store: session.store,
+        engine: session.engine,
+        notify: () => session.notify(),
+        now: () => Date.now(),
+        build: () => buildQuoteInput(contentRef.current),
+        onView: setView,
+      },
+      {
+        localDraftId: start.localDraftId,
+        quoteId: start.quoteId,
+        baseEditedAt: start.baseEditedAt,
+        saveState: start.saveState,
+        onDevice: local !== null,
+        draftStatus: null,
+      },
+    );
+  }
+  const machine = machineRef.current;
+  const current = view ?? machine.current;
+
+  // Leaving by any road (sidebar, palette, window closing) saves a change still waiting for its quiet time.
+  useEffect(() => {
+    const flush = () => void machine.flush();
+    window.addEventListener('pagehide', flush);
+    if (local !== null && frame.getState().deviceOnline) void machine.refresh();
+    return () => {
+      window.removeEventListener('pagehide', flush);
+      flush();
+    };
+  }, [machine, frame, local]);
+
+  useEffect(() => {
+    let live = true;
+    readThrough(session, 'clients', () => frame.core.api.clients())
+      .then((answer) => {
+        const read = clientSchema.array().safeParse(answer.value);
+        if (live && read.success) setClients(read.data);
+      })
+      .catch(() => undefined);
+    readThrough(session, 'catalog', () => frame.core.api.catalog())
+      .then((answer) => live && setCatalog(catalogItemsSchema.parse(answer.value)))
+      .catch((failure: unknown) => live && setCatalogError(frame.core.errorMessage(failure, 'general')));
+    return () => {
+      live = false;
+    };
+  }, [frame, session]);
+
+  const edit = (change: Partial<QuoteContent>) => {
+    const next = { ...contentRef.current, ...change };
+    contentRef.current = next;
+    setContent(next);
+    machine.change();
+  };
+
+  const checks = content.lines.map(checkLine);
+  const totals = liveTotals({ kind: 'quote', lines: content.lines, checks, vat, documentChargesVat: quote?.chargesVat ?? null });
+  const validityError = parseValidity(content.validityText) === null ? QUOTE_TEXTS.validity : undefined;
+  const clientOptions = [...clients];
+  if (quote?.client && !clientOptions.some((c) => c.id === quote.client?.id)) clientOptions.push(quote.client);
+  const backLabel = fromRequest ? 'Retour à la demande' : 'Retour à mes devis';
+  const status = SAVE_STATE_TEXT[current.state];
+  const draftStatus = current.draftStatus && current.draftStatus !== LOCAL_DRAFT_STATUS ? current.draftStatus : null;
+
+  const goBack = () => (fromRequest ? frame.go({ name: 'demandes' }) : frame.go({ name: 'devis' }));
+
+  const viewAndSign = async () => {
+    if (offline) return setNotice(QUOTE_TEXTS.needNetworkToSign);
+    const wasLocal = current.state === 'local';
+    setBusy(true);
+    setNotice(null);
+    const ok = await machine.forSigning();
+    setBusy(false);
+    const quoteId = machine.current.quoteId;
+    if (ok && quoteId) return frame.go({ name: 'devis-apercu', id: quoteId });
+    if (!buildQuoteInput(contentRef.current).ok) setNotice(QUOTE_TEXTS.fixLines);
+    else if (wasLocal || frame.offline) setNotice(QUOTE_TEXTS.needNetworkToSign);
+  };
+
+  const back = async () => {
+    if (!buildQuoteInput(contentRef.current).ok) return setNotice(QUOTE_TEXTS.fixLines);
+    setBusy(true);
+    await machine.forLeaving();
+    goBack();
+  };
+
+  const remove = async () => {
+    setConfirmDelete(false);
+    if (frame.offline) return setNotice(QUOTE_TEXTS.needNetworkToDiscard);
+    setBusy(true);
+    try {
+      // Deleting wins over any save: none starts any more, and the replay under way ends first.
+      await machine.stop();
+      await session.engine.run();
+      const draft = await machine.currentDraft();
+      const quoteId = draft?.quoteId ?? machine.current.quoteId;
+      if (quoteId) await frame.core.api.discardQuote(quoteId);
+      await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
+      session.notify();
+      frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
+      frame.go({ name: 'devis' });
+    } catch (failure) {
+      setBusy(false);
+      setNotice(frame.core.errorMessage(failure, 'general'));
+    }
+  };
+
+  return (
+    <div className="frame-page" data-screen="devis-brouillon">
+      <PageTitle>{quote?.number ? `Devis ${quote.number}` : 'Nouveau devis'}</PageTitle>
+      {status.tone === 'muted' ? (
+        <p className="quote-status--muted" role="status">{status.text}</p>
+      ) : (
+        <StatusLine tone={status.tone}>{status.text}</StatusLine>
+      )}
+      {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
+      {draftStatus ? <Message tone="pending">{draftStatus}</Message> : null}
+      {current.message ? <Message tone="warning">{current.message}</Message> : null}
+      {notice ? <Message tone="warning">{notice}</Message> : null}
+
+      <section className="quote-editor__section" aria-label="Client et lieu">
+        <h2>Client et lieu</h2>
+        <SelectField
+          label="Client"
+          value={content.clientId ?? NO_CLIENT}
+          options={[{ value: NO_CLIENT, label: 'Choisir un client' }, ...clientOptions.map((c) => ({ value: c.id, label: c.name }))]}
+          onChange={(value) => edit({ clientId: value === NO_CLIENT ? null : value })}
+        />
+        {addingClient ? (
+          <ClientForm
+            client={null}
+            offlineText={QUOTE_TEXTS.needNetworkForClient}
+            onCancel={() => setAddingClient(false)}
+            onSaved={(client) => {
+              setAddingClient(false);
+              setClients((list) => [...list, client]);
+              edit({ clientId: client.id });
+            }}
+          />
+        ) : (
+          <Actions>
+            <Button isDisabled={offline} onPress={() => setAddingClient(true)}>
+              + Nouveau client
+            </Button>
+          </Actions>
+        )}
+        {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkForClient}</p> : null}
+        <TextArea
+          label="Lieu de l'intervention (facultatif)"
+          description="Même adresse que le client"
+          rows={2}
+          maxLength={300}
+          value={content.site}
+          onChange={(site) => edit({ site })}
+        />
+      </section>
+
+      <LineEditor
+        kind="quote"
+        lines={content.lines}
+        onChange={(lines) => edit({ lines })}
+        vat={vat}
+        vatApplies={vat.status === 'ready' ? vat.vat.chargesVat : (quote?.chargesVat ?? true)}
+        catalog={catalog}
+        catalogError={catalogError}
+      />
+      <TotalsBlock totals={totals} />
+
+      <section className="quote-editor__section" aria-label="Conditions">
+        <h2>Conditions</h2>
+        <TextField
+          label="Validité (jours)"
+          inputMode="numeric"
+          maxLength={3}
+          value={content.validityText}
+          onChange={(validityText) => edit({ validityText })}
+          error={validityError}
+        />
+        <SelectField
+          label="Acompte"
+          value={content.depositBp === null ? '' : String(content.depositBp)}
+          options={depositChoices(content.depositBp).map((c) => ({ value: c.value === null ? '' : String(c.value), label: c.label }))}
+          onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
+        />
+        <TextArea
+          label="Note pour le client (facultatif)"
+          rows={3}
+          maxLength={1000}
+          value={content.note}
+          onChange={(note) => edit({ note })}
+        />
+      </section>
+
+      <Actions>
+        <Button variant="primary" isDisabled={busy || offline} onPress={() => void viewAndSign()}>
+          Voir et signer
+        </Button>
+        <Button isDisabled={busy} onPress={() => void back()}>
+          {backLabel}
+        </Button>
+        <Button variant="plain" isDisabled={busy || offline} onPress={() => setConfirmDelete(true)}>
+          Supprimer ce brouillon
+        </Button>
+      </Actions>
+      {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkToSign}</p> : null}
+      <Dialog
+        title={QUOTE_TEXTS.deleteQuestion}
+        isOpen={confirmDelete}
+        onClose={() => setConfirmDelete(false)}
+        actions={
+          <>
+            <Button onPress={() => setConfirmDelete(false)}>Non, le garder</Button>
+            <Button variant="primary" onPress={() => void remove()}>
+              Oui, supprimer
+            </Button>
+          </>
+        }
+      >
+        {null}
+      </Dialog>
+    </div>
+  );
+}

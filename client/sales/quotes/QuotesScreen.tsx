@@ -1,0 +1,149 @@
+import { useEffect, useRef, useState } from 'react';
+import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
+import { useFrame } from '../../frame/FrameContext';
+import { BackButton } from '../../frame/BackButton';
+import { offlineLine } from '../../frame/home/homeSummary';
+import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
+import { mergeQuoteList, type QuoteRow } from './quoteList';
+import { listedQuoteSchema, type ListedQuote } from './quoteRecord';
+import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
+import { useQuoteSession } from './useQuoteSession';
+import './quotes.css';
+
+type Loaded = { quotes: ListedQuote[]; fetchedAt: number | null };
+
+// "Mes devis": the service's quotes merged with the drafts kept on this device.
+export function QuotesScreen() {
+  const { frame, state, offline, formatTime } = useFrame();
+  const { session, changes } = useQuoteSession();
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const [drafts, setDrafts] = useState<QuoteDraft[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const [creating, setCreating] = useState(false);
+  const fromCache = useRef(false);
+  const reloadOnline = state.deviceOnline && fromCache.current ? 1 : 0;
+
+  useEffect(() => {
+    const token = frame.token();
+    readThrough(session, 'quotes', () => frame.core.api.quotes())
+      .then((answer) => {
+        if (token.stale()) return;
+        fromCache.current = answer.fromCache;
+        setLoaded({ quotes: listedQuoteSchema.array().parse(answer.value), fetchedAt: answer.fetchedAt });
+        setError(null);
+      })
+      .catch((failure: unknown) => {
+        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
+      });
+  }, [frame, session, state.refresh, changes, reloadOnline]);
+
+  useEffect(() => {
+    let live = true;
+    session.store.drafts
+      .list()
+      .then((list) => live && setDrafts(list))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [session, changes, state.refresh]);
+
+  const rows = mergeQuoteList(loaded?.quotes ?? [], drafts);
+  const create = async () => {
+    setCreating(true);
+    await frame.open.newQuote();
+    setCreating(false);
+  };
+  const keep = async (draft: QuoteDraft) => {
+    try {
+      await keepAsNewDraft(session.store, draft.localDraftId, Date.now());
+      session.notify();
+      session.engine.kick();
+    } catch {
+      setError(QUOTE_TEXTS.notKept);
+    }
+  };
+  const remove = async (draft: QuoteDraft) => {
+    await session.store.drafts.remove(draft.localDraftId).catch(() => undefined);
+    session.notify();
+  };
+  const open = (row: QuoteRow) => {
+    if (row.kind === 'local') {
+      frame.go({ name: 'devis-brouillon', quote: null, local: row.draft as unknown as Record<string, unknown> });
+    } else {
+      void frame.open.openQuote(row.quote.id);
+    }
+  };
+
+  return (
+    <div className="frame-page" data-screen="devis">
+      <PageTitle>Mes devis</PageTitle>
+      <Actions>
+        <Button variant="primary" isDisabled={creating} onPress={() => void create()}>
+          Nouveau devis
+        </Button>
+        <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>
+          Dicter un devis
+        </Button>
+        <Button variant="plain" onPress={() => frame.go({ name: 'reglages-devis' })}>
+          Réglages des devis
+        </Button>
+      </Actions>
+      {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkToDictate}</p> : null}
+      {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
+      {loaded?.fetchedAt != null ? <Message tone="pending">{offlineLine(formatTime(loaded.fetchedAt))}</Message> : null}
+      {error ? <Message tone="warning">{error}</Message> : null}
+      {loaded && rows.length === 0 ? <p className="quotes-empty">{QUOTE_TEXTS.empty}</p> : null}
+      {rows.length > 0 ? (
+        <List
+          label="Mes devis"
+          entries={rows.map((row) => ({
+            id: row.kind === 'local' ? `local:${row.draft.localDraftId}` : row.quote.id,
+            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : row.quote.number ?? 'Brouillon',
+            content: <QuoteRowView row={row} onKeep={keep} onRemove={remove} />,
+          }))}
+          onAction={(id) => {
+            const row = rows.find((r) => (r.kind === 'local' ? `local:${r.draft.localDraftId}` : r.quote.id) === id);
+            if (row) open(row);
+          }}
+        />
+      ) : null}
+      <BackButton label="Retour à l'accueil" onPress={() => void frame.loadHome()} />
+    </div>
+  );
+}
+
+function QuoteRowView({ row, onKeep, onRemove }: {
+  row: QuoteRow;
+  onKeep: (draft: QuoteDraft) => Promise<void>;
+  onRemove: (draft: QuoteDraft) => Promise<void>;
+}) {
+  if (row.kind === 'local') {
+    return (
+      <div className="quotes-row">
+        <span className="quotes-row__title">{QUOTE_TEXTS.localRow}</span>
+        {row.status ? <StatusLine tone="pending">{row.status}</StatusLine> : null}
+        {row.abandoned ? (
+          <Actions>
+            <Button onPress={() => void onKeep(row.draft)}>Le garder comme nouveau brouillon</Button>
+            <Button variant="plain" onPress={() => void onRemove(row.draft)}>
+              Supprimer
+            </Button>
+          </Actions>
+        ) : null}
+      </div>
+    );
+  }
+  const { quote } = row;
+  const state = displayStateText(quote.displayState, quote.validUntil);
+  return (
+    <div className="quotes-row">
+      <span className="quotes-row__title">
+        {quote.number ?? 'Brouillon'} · {quote.clientName ?? 'Sans client'}
+      </span>
+      <span className="quotes-row__total">{formatAmount(quote.totalTtcCents)} TTC</span>
+      {state.tone === 'neutral' ? <span className="quotes-note">{state.text}</span> : <StatusLine tone={state.tone}>{state.text}</StatusLine>}
+      {row.status ? <StatusLine tone="pending">{row.status}</StatusLine> : null}
+    </div>
+  );
+}
