@@ -108,12 +108,41 @@ TEST_F(Catalog, NamesAreUniqueAndRatesMustExistInTheTerritory) {
   ASSERT_EQ(vat.status, 200);
   EXPECT_EQ(vat.body["chargesVat"], true);
   EXPECT_EQ(vat.body["confirmed"], false);
-  EXPECT_EQ(vat.body["options"][0], (json{{"category", "NORMAL"}, {"rateBp", 2000}, {"label", "Taux normal"}}));
+  EXPECT_EQ(vat.body["options"][0], (json{{"category", "NORMAL"}, {"rateBp", 2000}, {"label", "TVA — taux normal"}}));
   json overseas = article("Vis");
   overseas["vatCategory"] = "DOM_1_75";
   Answer refused = create(overseas);
   EXPECT_EQ(refused.status, 409);
   EXPECT_EQ(refused.body["error"], "TVA_INDISPONIBLE");
+}
+
+TEST_F(Catalog, ConfirmedTaxAnswersDecideTheRatesOffered) {
+  auto confirm = [&](const char* territory, const char* charges_vat) {
+    json answers = {{"territory", territory}, {"isMicro", false}, {"microActivity", nullptr}, {"cfpCategory", nullptr},
+                    {"vlOption", nullptr}, {"activityStart", nullptr}, {"chargesVat", charges_vat},
+                    {"declarationPeriod", nullptr}, {"secondMicroActivity", nullptr}};
+    Answer preview = service.post("/company/tax-settings/preview", answers, owner);
+    ASSERT_EQ(preview.body["status"], "OK") << preview.body.dump();
+    ASSERT_EQ(service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status, 204);
+  };
+  confirm("REUNION", "YES");
+  auto vat = service.get("/catalog/vat-categories", owner).body;
+  EXPECT_EQ(vat["confirmed"], true);
+  EXPECT_EQ(vat["chargesVat"], true);
+  EXPECT_EQ(vat["options"][0], (json{{"category", "NORMAL"}, {"rateBp", 850}, {"label", "TVA — taux normal outre-mer"}}));
+  json overseas = article("Vis");
+  overseas["vatCategory"] = "DOM_1_75";
+  EXPECT_EQ(create(overseas).status, 200) << "an overseas rate of the confirmed territory was refused";
+  json metro = article("Clou");
+  metro["vatCategory"] = "INTERMEDIAIRE";
+  EXPECT_EQ(create(metro).body["error"], "TVA_INDISPONIBLE");
+
+  // Without VAT the categories stay on offer (hidden by the program), NORMAL among them.
+  confirm("FR_METRO", "NO");
+  vat = service.get("/catalog/vat-categories", owner).body;
+  EXPECT_EQ(vat["chargesVat"], false);
+  EXPECT_EQ(vat["options"][0]["category"], "NORMAL");
+  EXPECT_EQ(create(article("Écrou")).status, 200);
 }
 
 TEST_F(Catalog, StockEntriesReadTheTypedQuantityByTheUnitRule) {

@@ -51,7 +51,7 @@ export function CatalogScreen() {
         </Button>
       </Actions>
       {error ? <Message tone="warning">{error}</Message> : null}
-      {onboardingError && items?.length === 0 ? <Message tone="warning">{onboardingError}</Message> : null}
+      {onboardingError && !archived ? <Message tone="warning">{onboardingError}</Message> : null}
       {items && items.length === 0 ? (
         archived ? (
           <p className="catalog-empty">Aucun article retiré.</p>

@@ -50,11 +50,8 @@ json read_item(Db& db, const std::string& organization_id, const std::string& it
   return item_json(q, false);
 }
 
-// Where the organisation works decides its rates; until its tax answers say otherwise it is metropolitan France.
-std::string territory_of(Db&, const std::string&) { return "FR_METRO"; }
-
-void check_rate_offered(Db& db, const std::string& organization_id, const std::string& category) {
-  if (!vat_option(territory_of(db, organization_id), category)) throw conflict("TVA_INDISPONIBLE");
+void check_rate_offered(Db& db, const std::string& organization_id, const std::string& category, TimePoint now) {
+  if (!vat_options(db, organization_id, now).find(category)) throw conflict("TVA_INDISPONIBLE");
 }
 
 void check_unique_label(Db& db, const std::string& organization_id, const std::string& label,
@@ -149,13 +146,12 @@ json Catalog::items(const std::string& organization_id, bool archived, bool for_
 }
 
 json Catalog::vat_categories(const std::string& organization_id) {
+  const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
+    const auto vat = vat_options(db, organization_id, now);
     json options = json::array();
-    for (const auto& o : vat_options(territory_of(db, organization_id)))
-      options.push_back({{"category", o.category}, {"rateBp", o.rate_bp}, {"label", o.label}});
-    // The tax answers that confirm the rates and say whether VAT is charged come with the tax profile;
-    // until then the metropolitan rates stand in, unconfirmed, and VAT is assumed.
-    return json{{"confirmed", false}, {"chargesVat", true}, {"options", options}};
+    for (const auto& o : vat.options) options.push_back({{"category", o.category}, {"rateBp", o.rate_bp}, {"label", o.label}});
+    return json{{"confirmed", vat.confirmed}, {"chargesVat", vat.charges_vat}, {"options", options}};
   });
 }
 
@@ -164,7 +160,7 @@ json Catalog::create(const std::string& organization_id, const ItemInput& in) {
   return s_.store.write([&](Db& db) {
     check_room(db, organization_id);
     check_unique_label(db, organization_id, in.label, "");
-    check_rate_offered(db, organization_id, in.vat_category);
+    check_rate_offered(db, organization_id, in.vat_category, now);
     const auto id = new_id();
     SQLite::Statement q(db,
                         "INSERT INTO catalog_items (id, organization_id, kind, label, reference, unit, unit_price_cents, "
@@ -189,13 +185,14 @@ json Catalog::create(const std::string& organization_id, const ItemInput& in) {
 }
 
 json Catalog::update(const std::string& organization_id, const std::string& item_id, const ItemInput& in) {
+  const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
     const json stored = read_item(db, organization_id, item_id);
     if (stored["archived"].get<bool>()) throw conflict("ARTICLE_RETIRE");
     if (stored["hasMovements"].get<bool>() && (stored["kind"] != in.kind || stored["unit"] != in.unit))
       throw conflict("TYPE_FIGE");
     check_unique_label(db, organization_id, in.label, item_id);
-    if (stored["vatCategory"] != in.vat_category) check_rate_offered(db, organization_id, in.vat_category);
+    if (stored["vatCategory"] != in.vat_category) check_rate_offered(db, organization_id, in.vat_category, now);
     SQLite::Statement q(db,
                         "UPDATE catalog_items SET kind = ?, label = ?, reference = ?, unit = ?, unit_price_cents = ?, "
                         "vat_category = ?, purchase_price_cents = ?, on_request_link = ?, restock_days = ?, "
