@@ -122,3 +122,21 @@ test('an adjusted folder e-mail must keep its link marker once', async ({ page, 
   await page.getByRole('button', { name: 'Enregistrer' }).click();
   await expect(page.getByRole('alert')).toHaveText("Gardez [lien du dossier] une seule fois dans le texte : il sera remplacé par l'adresse du lien.");
 });
+
+test('a cancel that reaches the service after the sending says it is too late', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await prepareEmail(app, await tokenOf(page));
+  await page.reload();
+  await openTheAction(page);
+  await page.getByRole('button', { name: 'Valider et envoyer' }).click();
+  const strip = page.getByTestId('undo-bar');
+  await expect(strip).toContainText('Envoi programmé');
+  // The service's clock runs ahead and its executor sends at once.
+  const hook = (path: string, body: unknown) =>
+    fetch(`${app.service.url}${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+  expect((await hook('/_test/clock', { advanceMs: 9_000 })).status).toBe(200);
+  expect((await hook('/_test/actions/run', {})).status).toBe(200);
+  expect(await mailStatus(app)).toBe(200);
+  await strip.getByRole('button', { name: /^Annuler \([1-5] s\)$/ }).click();
+  await expect(strip).toContainText("Trop tard, c'est déjà parti.");
+});
