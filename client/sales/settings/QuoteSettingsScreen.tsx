@@ -1,0 +1,100 @@
+import { useEffect, useState } from 'react';
+import { readThrough, type OfflineSession } from '../../core';
+import { useFrame } from '../../frame/FrameContext';
+import { BackButton } from '../../frame/BackButton';
+import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
+import { SelectField } from '../lines';
+import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
+import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
+
+// "Réglages des devis": what every new quote starts from, and the mentions quotes carry.
+export function QuoteSettingsScreen() {
+  const { frame, state } = useFrame();
+  const [loaded, setLoaded] = useState<QuoteSettings | null>(null);
+  const [form, setForm] = useState<QuoteSettingsForm | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  useEffect(() => {
+    const token = frame.token();
+    frame.core.api
+      .quoteSettings()
+      .then((answer) => {
+        if (token.stale()) return;
+        const settings = quoteSettingsSchema.parse(answer);
+        setLoaded(settings);
+        setForm(quoteSettingsForm(settings));
+      })
+      .catch((failure: unknown) => !token.stale() && setError(frame.core.errorMessage(failure, 'general')));
+  }, [frame]);
+
+  const set = (change: Partial<QuoteSettingsForm>) => setForm((f) => (f ? { ...f, ...change } : f));
+  const save = async () => {
+    if (!loaded || !form) return;
+    const checked = checkQuoteSettings(loaded, form);
+    if (!checked.ok) return setError(checked.error);
+    setBusy(true);
+    setError(null);
+    try {
+      await frame.core.api.saveQuoteSettings(checked.body);
+      // New drafts made offline start from the device's copy: it follows at once.
+      const session = state.session as OfflineSession | null;
+      await readThrough(session, 'quote-settings', () => frame.core.api.quoteSettings()).catch(() => undefined);
+      frame.showNotice(SETTINGS_TEXTS.saved, 'ok');
+      frame.go({ name: 'devis' });
+    } catch (failure) {
+      setBusy(false);
+      setError(frame.core.errorMessage(failure, 'general'));
+    }
+  };
+
+  return (
+    <div className="frame-page" data-screen="reglages-devis">
+      <PageTitle>Réglages des devis</PageTitle>
+      {error ? <Message tone="warning">{error}</Message> : null}
+      {form ? (
+        <>
+          <TextField
+            label="Validité d'un devis (jours)"
+            inputMode="numeric"
+            maxLength={3}
+            value={form.validityText}
+            onChange={(validityText) => set({ validityText })}
+          />
+          <SelectField
+            label="Acompte demandé"
+            value={form.depositBp === null ? '' : String(form.depositBp)}
+            options={depositChoices(form.depositBp).map((c) => ({ value: c.value === null ? '' : String(c.value), label: c.label }))}
+            onChange={(value) => set({ depositBp: value === '' ? null : Number(value) })}
+          />
+          <TextField label="Conditions de paiement" maxLength={300} value={form.paymentTerms} onChange={(paymentTerms) => set({ paymentTerms })} />
+          <Checkbox isSelected={form.freeQuote} onChange={(freeQuote) => set({ freeQuote })}>
+            Écrire « Devis gratuit » sur mes devis
+          </Checkbox>
+          <h2>Assurance professionnelle (facultatif)</h2>
+          <p>Affichée sur vos devis si vous la remplissez. Obligatoire pour certains métiers du bâtiment.</p>
+          <TextField label="Assureur" maxLength={120} value={form.insurerName} onChange={(insurerName) => set({ insurerName })} />
+          <TextField
+            label="Numéro de contrat"
+            maxLength={120}
+            value={form.insurancePolicy}
+            onChange={(insurancePolicy) => set({ insurancePolicy })}
+          />
+          <TextField
+            label="Zone couverte"
+            placeholder="Par exemple : France métropolitaine"
+            maxLength={120}
+            value={form.insuranceArea}
+            onChange={(insuranceArea) => set({ insuranceArea })}
+          />
+          <Actions>
+            <Button variant="primary" isDisabled={busy} onPress={() => void save()}>
+              Enregistrer
+            </Button>
+          </Actions>
+        </>
+      ) : null}
+      <BackButton onPress={() => frame.go({ name: 'devis' })} />
+    </div>
+  );
+}

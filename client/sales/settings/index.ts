@@ -1,0 +1,3 @@
+// Quote and invoice settings.
+export { QuoteSettingsScreen } from './QuoteSettingsScreen';
+export { InvoiceSettingsScreen } from './InvoiceSettingsScreen';
