@@ -16,6 +16,8 @@ import { AdjustScreen } from './actions/AdjustScreen';
 import { backOf } from './backTargets';
 import { ClientFormScreen, ClientScreen, ClientsScreen } from '../sales/clients';
 import { CatalogScreen, HistoryScreen, ItemFormScreen, StockEntryScreen, TakeOverScreen } from '../sales/catalog';
+import { QuoteCheckScreen, QuoteEditorScreen, QuotesScreen } from '../sales/quotes';
+import { InvoiceSettingsScreen, QuoteSettingsScreen } from '../sales/settings';
 import { isStillToBuild } from './stillToBuild';
 
 /** Screens that show the busy page until the user's device session is open. */
@@ -73,7 +75,22 @@ export function ScreenView() {
       return <HistoryScreen record={screen.item} />;
     case 'reprendre':
       return <TakeOverScreen />;
+    case 'devis':
+      return <QuotesScreen />;
+    case 'devis-brouillon':
+      return <QuoteEditorScreen key={editorKey(screen.quote, screen.local)} quote={screen.quote} local={screen.local} />;
+    case 'devis-apercu':
+      return <QuoteCheckScreen key={screen.id} id={screen.id} />;
+    case 'reglages-devis':
+      return <QuoteSettingsScreen />;
+    case 'reglages-factures':
+      return <InvoiceSettingsScreen back={screen.back} />;
     default:
       return <Placeholder name={screen.name} />;
   }
+}
+
+/** One editor per draft: opening another draft mounts a fresh editor with its own saving. */
+function editorKey(quote: { readonly [field: string]: unknown } | null, local: { readonly [field: string]: unknown } | null): string {
+  return String(local?.localDraftId ?? quote?.id ?? 'nouveau');
 }

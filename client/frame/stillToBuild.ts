@@ -6,15 +6,16 @@ export const BUILT_SCREENS: readonly ScreenName[] = [
   'chargement', 'connexion', 'inscription', 'code-acces', 'deconnexion', 'accueil', 'equipe', 'reglages', 'terrain',
   'actions', 'verifier', 'ajuster',
   'clients', 'client', 'client-fiche', 'client-nouveau', 'catalogue', 'fiche', 'saisie', 'historique', 'reprendre',
+  'devis', 'devis-brouillon', 'devis-apercu', 'reglages-devis', 'reglages-factures',
 ];
 
 export const STILL_TO_BUILD: readonly ScreenName[] = [
   'parcours', 'mes-points', 'a-effacer', 'recherche', 'terrain-mission',
   'demandes', 'demande', 'reponse-demande', 'adresse-transfert', 'lien-demande', 'planning',
-  'planning-reglages', 'missions', 'mission', 'mission-form', 'devis', 'devis-brouillon', 'devis-dictee',
-  'devis-apercu', 'devis-signe', 'devis-envoi', 'reglages-devis', 'factures', 'facture-brouillon',
+  'planning-reglages', 'missions', 'mission', 'mission-form', 'devis-dictee',
+  'devis-signe', 'devis-envoi', 'factures', 'facture-brouillon',
   'facture-acompte', 'facture-apercu', 'facture-emise', 'facture-avoir', 'facture-paye', 'facture-envoi',
-  'reglages-factures', 'recettes', 'recette-ajout', 'declarer', 'seuils', 'analyse', 'comptable',
+  'recettes', 'recette-ajout', 'declarer', 'seuils', 'analyse', 'comptable',
   'frais', 'frais-ajout', 'banque-import', 'banque-pointer', 'banque-dispo', 'recues', 'recue',
   'recues-reglage', 'declarations', 'dossiers', 'dossier', 'dossier-nouveau', 'dossier-piece',
   'dossier-envoi', 'listes-pieces', 'documents', 'document', 'document-signer', 'document-envoi',
