@@ -2,6 +2,8 @@
 // execution into the mail sink, cancel and reject, adjustments and their rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "service_process.h"
 
 using nlohmann::json;
@@ -348,6 +350,29 @@ TEST_F(ActionsApi, BudgetOfTheAssistantRunsByTheOrganisationsMonth) {
   Answer a = service.get("/ai/budget", owner);
   ASSERT_EQ(a.status, 200);
   EXPECT_EQ(a.body, (json{{"state", "NORMAL"}, {"percentBp", 0}, {"usedCentimes", 0}, {"capCentimes", 50000}, {"month", "2026-02"}}));
+}
+
+TEST(ActionsRestart, ASendingCaughtUnderWayWhenTheServiceStoppedIsNotConfirmed) {
+  char tmpl[] = "/tmp/pelmar-actions-restart-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::string token, id;
+  {
+    ServiceProcess first({"--test-hooks"}, dir);
+    token = first.owner_token("patron@exemple.fr");
+    auto a = first.post("/_test/actions", {{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "EXECUTING"}}, token);
+    ASSERT_EQ(a.status, 201) << a.body;
+    id = a.body["id"].get<std::string>();
+  }
+  {
+    ServiceProcess second({"--test-hooks"}, dir);
+    auto read = second.get("/actions/" + id, token).body;
+    EXPECT_EQ(read["status"], "FAILED");
+    EXPECT_EQ(read["outcome"], "INCERTAIN");
+    EXPECT_EQ(second.post("/actions/" + id + "/cancel", kEmpty, token).body["error"], "TROP_TARD");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

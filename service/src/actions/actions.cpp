@@ -83,7 +83,13 @@ json list_where(Db& db, const std::string& organization_id, const char* conditio
 }
 }  // namespace
 
-Actions::Actions(Services& services) : s_(services), executor_([this] { executor_loop(); }) {}
+Actions::Actions(Services& services) : s_(services) {
+  // A sending under way when the service stopped may or may not have left: it is not confirmed.
+  s_.store.write([](Db& db) {
+    db.exec("UPDATE actions SET status = 'FAILED', outcome = 'INCERTAIN' WHERE status = 'EXECUTING'");
+  });
+  executor_ = std::thread([this] { executor_loop(); });
+}
 
 Actions::~Actions() {
   {

@@ -72,7 +72,9 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
     if (body.contains("linkUrl") && body["linkUrl"].is_string()) a.link_url = body["linkUrl"].get<std::string>();
     a.slot_taken = body.value("slotTaken", false);
     a.status = body.value("status", std::string("PENDING_APPROVAL"));
-    if (a.status != "PENDING_APPROVAL" && a.status != "FAILED") throw invalid_field("status", "valeur inconnue");
+    // EXECUTING stands for a sending caught under way when the service stopped.
+    if (a.status != "PENDING_APPROVAL" && a.status != "FAILED" && a.status != "EXECUTING")
+      throw invalid_field("status", "valeur inconnue");
     if (a.status == "FAILED") {
       a.outcome = body.value("outcome", std::string("ERREUR"));
       if (*a.outcome != "REFUSE" && *a.outcome != "ERREUR" && *a.outcome != "INCERTAIN")
