@@ -1,0 +1,146 @@
+// The identity step: the SIRET searched in the directory, the found card, or the form.
+import { useState } from 'react';
+import { Actions, Button, Card, Message, RadioGroup, TextField } from '../ui';
+import { ApiError } from '../core';
+import { useFrame } from '../frame/FrameContext';
+import { useFormCall } from '../frame/useFormCall';
+import { LEGAL_FORMS, legalFormLabel } from './companyRules';
+import {
+  afterLookup, BANNERS, checkIdentityForm, identityAsFound, openForm, searchedSiret,
+  type FormReason, type IdentityFields,
+} from './identityForm';
+import { STEP_TITLES } from './journey';
+import { lookupSchema, type FoundIdentity } from './setupContract';
+import { StepPage } from './StepPage';
+
+type View =
+  | { kind: 'siret' }
+  | { kind: 'found'; identity: FoundIdentity }
+  | { kind: 'form'; prefill: FoundIdentity | null; reason: FormReason };
+
+export function IdentityStep({ number, onDone, onActivityStart }: {
+  number: number | null;
+  onDone: () => void;
+  onActivityStart: (date: string | null) => void;
+}) {
+  const { frame } = useFrame();
+  const api = frame.core.api;
+  const call = useFormCall('general');
+  const [view, setView] = useState<View>({ kind: 'siret' });
+  const [siret, setSiret] = useState('');
+  const [fields, setFields] = useState<IdentityFields>(openForm(null));
+  const [formError, setFormError] = useState<string | null>(null);
+
+  const open = (prefill: FoundIdentity | null, reason: FormReason) => {
+    setFields(openForm(prefill));
+    setFormError(null);
+    call.clearError();
+    setView({ kind: 'form', prefill, reason });
+  };
+
+  const search = () => {
+    const checked = searchedSiret(siret);
+    if (!checked.ok) {
+      setFormError(checked.error);
+      return;
+    }
+    setFormError(null);
+    void call.run(
+      async () => {
+        try {
+          return lookupSchema.parse(await api.lookup(checked.siret));
+        } catch (failure) {
+          // The directory's rate limit is no error for the owner: the form opens as if it were unavailable.
+          if (failure instanceof ApiError && failure.status === 429) return { status: 'UNAVAILABLE' as const, identity: null };
+          throw failure;
+        }
+      },
+      (result) => {
+        onActivityStart(result.suggestedActivityStart ?? null);
+        const next = afterLookup(result, checked.siret);
+        if (next.view === 'found') setView({ kind: 'found', identity: next.identity });
+        else open(next.prefill, next.reason);
+      },
+    );
+  };
+
+  const save = (identity: ReturnType<typeof identityAsFound>) => void call.run(() => api.saveIdentity(identity), onDone);
+
+  if (view.kind === 'siret') {
+    return (
+      <StepPage title={STEP_TITLES.IDENTITY} number={number} error={formError ?? call.error}>
+        <form className="setup-form" onSubmit={(e) => { e.preventDefault(); if (!call.busy) search(); }}>
+          <TextField
+            label="Numéro SIRET (14 chiffres)"
+            value={siret}
+            onChange={setSiret}
+            inputMode="numeric"
+            autoComplete="off"
+            maxLength={30}
+            description="Nous retrouvons votre entreprise dans l'annuaire officiel des entreprises."
+          />
+          <Actions>
+            <Button type="submit" variant="primary" isBusy={call.busy}>Rechercher</Button>
+            <Button variant="plain" onPress={() => open(null, 'NO_SIRET')} isDisabled={call.busy}>Je n'ai pas encore de SIRET</Button>
+          </Actions>
+        </form>
+      </StepPage>
+    );
+  }
+
+  if (view.kind === 'found') {
+    const f = view.identity;
+    return (
+      <StepPage title={STEP_TITLES.IDENTITY} number={number} error={call.error}>
+        <Card className="setup-found" label="Votre entreprise">
+          <p className="setup-found__name">{f.legalName}</p>
+          <p>{f.addressLine1}</p>
+          {f.addressLine2 ? <p>{f.addressLine2}</p> : null}
+          <p>{f.postalCode} {f.city}</p>
+          <p>{legalFormLabel(f.legalFormCode ?? '')}</p>
+          <p>SIRET {f.siret}</p>
+        </Card>
+        <Actions>
+          <Button variant="primary" onPress={() => save(identityAsFound(f))} isBusy={call.busy}>C'est bien mon entreprise</Button>
+          <Button variant="plain" onPress={() => open(f, 'CORRECTION')} isDisabled={call.busy}>Corriger</Button>
+        </Actions>
+      </StepPage>
+    );
+  }
+
+  const banner = BANNERS[view.reason];
+  const set = (key: keyof IdentityFields) => (value: string) => setFields((current) => ({ ...current, [key]: value }));
+  const submit = () => {
+    const checked = checkIdentityForm(fields, view.prefill, view.reason);
+    if (!checked.ok) {
+      setFormError(checked.error);
+      return;
+    }
+    setFormError(null);
+    save(checked.identity);
+  };
+  return (
+    <StepPage title={STEP_TITLES.IDENTITY} number={number} error={formError ?? call.error}>
+      {banner ? <Message tone="info">{banner}</Message> : null}
+      <form className="setup-form" onSubmit={(e) => { e.preventDefault(); if (!call.busy) submit(); }}>
+        <TextField label="Nom de l'entreprise" value={fields.legalName} onChange={set('legalName')} maxLength={200} />
+        <TextField label="Adresse" value={fields.addressLine1} onChange={set('addressLine1')} maxLength={200} />
+        <TextField label="Complément d'adresse (facultatif)" value={fields.addressLine2} onChange={set('addressLine2')} maxLength={200} />
+        <TextField label="Code postal" value={fields.postalCode} onChange={set('postalCode')} inputMode="numeric" maxLength={5} />
+        <TextField label="Ville" value={fields.city} onChange={set('city')} maxLength={100} />
+        <RadioGroup
+          label="Forme de l'entreprise"
+          value={fields.legalFormCode}
+          onChange={(code) => setFields((current) => ({ ...current, legalFormCode: code }))}
+          options={LEGAL_FORMS.map((f) => ({ value: f.code, label: f.label }))}
+        />
+        <Actions>
+          <Button type="submit" variant="primary" isBusy={call.busy}>Continuer</Button>
+          <Button variant="plain" onPress={() => { setFormError(null); call.clearError(); setView({ kind: 'siret' }); }} isDisabled={call.busy}>
+            Revenir au numéro SIRET
+          </Button>
+        </Actions>
+      </form>
+    </StepPage>
+  );
+}
