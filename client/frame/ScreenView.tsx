@@ -10,6 +10,7 @@ import { TeamScreen } from './team/TeamScreen';
 import { FieldStart } from './FieldStart';
 import { SignOutScreen } from './SignOutScreen';
 import { SettingsScreen } from './SettingsScreen';
+import { JourneyScreen } from '../setup';
 import { ActionsScreen } from './actions/ActionsScreen';
 import { VerifyScreen } from './actions/VerifyScreen';
 import { AdjustScreen } from './actions/AdjustScreen';
@@ -51,6 +52,8 @@ export function ScreenView() {
       return <SignOutScreen screen={screen} />;
     case 'reglages':
       return <SettingsScreen />;
+    case 'parcours':
+      return <JourneyScreen key={`${screen.only ?? ''}`} screen={screen} />;
     case 'actions':
       return <ActionsScreen />;
     case 'verifier':

@@ -3,14 +3,14 @@
 import type { ScreenName } from './screens';
 
 export const BUILT_SCREENS: readonly ScreenName[] = [
-  'chargement', 'connexion', 'inscription', 'code-acces', 'deconnexion', 'accueil', 'equipe', 'reglages', 'terrain',
+  'chargement', 'connexion', 'inscription', 'code-acces', 'parcours', 'deconnexion', 'accueil', 'equipe', 'reglages', 'terrain',
   'actions', 'verifier', 'ajuster',
   'clients', 'client', 'client-fiche', 'client-nouveau', 'catalogue', 'fiche', 'saisie', 'historique', 'reprendre',
   'devis', 'devis-brouillon', 'devis-apercu', 'reglages-devis', 'reglages-factures',
 ];
 
 export const STILL_TO_BUILD: readonly ScreenName[] = [
-  'parcours', 'mes-points', 'a-effacer', 'recherche', 'terrain-mission',
+  'mes-points', 'a-effacer', 'recherche', 'terrain-mission',
   'demandes', 'demande', 'reponse-demande', 'adresse-transfert', 'lien-demande', 'planning',
   'planning-reglages', 'missions', 'mission', 'mission-form', 'devis-dictee',
   'devis-signe', 'devis-envoi', 'factures', 'facture-brouillon',
