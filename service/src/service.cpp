@@ -6,6 +6,7 @@
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
+#include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
 #include "settings/settings_routes.h"
 #include "team/team_routes.h"
@@ -27,6 +28,9 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto company = std::make_shared<Company>(s);
   add_company_routes(*api, company);
   add_quote_routes(*api, std::make_shared<Quotes>(s));
+  auto quote_pdfs = std::make_shared<QuotePdfs>(s, company);
+  add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,
+                             std::make_shared<QuoteEmails>(s, actions, quote_pdfs));
   add_settings_routes(*api, std::make_shared<Settings>(s));
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);

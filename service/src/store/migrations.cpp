@@ -234,6 +234,36 @@ CREATE TABLE company_profiles (
   CHECK ((signature_png IS NULL) = (signature_source IS NULL))
 );
 )sql",
+    // 6: what signed quotes keep: their PDF once rendered, the stock their acceptance reserved,
+    // and their prepared e-mails with the owner's wish to keep the address on the client.
+    R"sql(
+CREATE TABLE quote_pdfs (
+  quote_id TEXT PRIMARY KEY REFERENCES quotes(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  pdf BLOB NOT NULL,
+  sha256 TEXT NOT NULL,
+  file_name TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE quote_reservations (
+  quote_id TEXT NOT NULL REFERENCES quotes(id),
+  item_id TEXT NOT NULL REFERENCES catalog_items(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  label TEXT NOT NULL,
+  unit TEXT NOT NULL,
+  qty_milli INTEGER NOT NULL CHECK (qty_milli > 0),
+  covered_milli INTEGER NOT NULL CHECK (covered_milli BETWEEN 0 AND qty_milli),
+  PRIMARY KEY (quote_id, item_id)
+);
+CREATE TABLE quote_emails (
+  action_id TEXT PRIMARY KEY REFERENCES actions(id),
+  quote_id TEXT NOT NULL REFERENCES quotes(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  save_email_on_client INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX quote_emails_by_quote ON quote_emails(quote_id);
+)sql",
 };
 }  // namespace
 

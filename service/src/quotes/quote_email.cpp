@@ -1,0 +1,193 @@
+#include "quotes/quote_email.h"
+
+#include <stdexcept>
+
+#include "actions/actions.h"
+#include "common/failure.h"
+#include "common/utf.h"
+#include "http/body.h"
+#include "pdf/french_format.h"
+#include "quotes/quote_client.h"
+#include "quotes/quote_pdf.h"
+#include "quotes/quote_pdf_store.h"
+#include "quotes/quotes.h"
+
+namespace pelmar {
+
+namespace {
+using nlohmann::json;
+
+constexpr size_t kMaxToName = 100;
+
+bool sendable(const std::string& status) { return status == "SIGNE" || status == "ACCEPTE"; }
+
+std::string text_of(const json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+size_t length_of(const std::string& text) {
+  auto points = decode_utf8(text);
+  return points ? utf16_length(*points) : text.size();
+}
+
+// The quote e-mails of this quote in one of the given statuses.
+std::vector<std::string> emails_in(Db& db, const std::string& organization_id, const std::string& quote_id,
+                                   const char* statuses) {
+  SQLite::Statement q(db, std::string("SELECT a.id FROM quote_emails e JOIN actions a ON a.id = e.action_id "
+                                      "WHERE e.quote_id = ? AND e.organization_id = ? AND a.status IN (") +
+                              statuses + ")");
+  q.bind(1, quote_id);
+  q.bind(2, organization_id);
+  std::vector<std::string> ids;
+  while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
+  return ids;
+}
+
+void record_sent(Db& db, const std::string& organization_id, const std::string& action_id, const json& payload,
+                 TimePoint sent_at) {
+  const auto quote_id = payload.at("quoteId").get<std::string>();
+  const auto to = payload.at("to").get<std::string>();
+  SQLite::Statement q(db, "UPDATE quotes SET last_email_to = ?, last_email_at = ? WHERE id = ? AND organization_id = ?");
+  q.bind(1, to);
+  q.bind(2, to_millis(sent_at));
+  q.bind(3, quote_id);
+  q.bind(4, organization_id);
+  q.exec();
+  SQLite::Statement asked(db, "SELECT save_email_on_client FROM quote_emails WHERE action_id = ?");
+  asked.bind(1, action_id);
+  if (!asked.executeStep() || asked.getColumn(0).getInt() == 0) return;
+  // An anonymised client keeps no address.
+  SQLite::Statement save(db,
+                         "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
+                         "(SELECT client_id FROM quotes WHERE id = ? AND organization_id = ?)");
+  save.bind(1, to);
+  save.bind(2, organization_id);
+  save.bind(3, quote_id);
+  save.bind(4, organization_id);
+  save.exec();
+}
+}  // namespace
+
+QuoteEmailRequest read_quote_email_request(const json& body) {
+  Fields f(body, {"to", "subject", "text", "saveEmailOnClient"});
+  QuoteEmailRequest r;
+  r.to = f.value("to", check_email);
+  r.subject = f.text("subject", {TextVariant::MessageLine, 1, 200});
+  r.text = f.text("text", {TextVariant::MessageBody, 1, 20000});
+  json issues = json::array();
+  try {
+    f.done();
+  } catch (const Failure& failure) {
+    issues = failure.issues();
+  }
+  if (body.is_object() && body.contains("saveEmailOnClient")) {
+    const auto& save = body["saveEmailOnClient"];
+    if (save.is_boolean()) r.save_email_on_client = save.get<bool>();
+    else issues.push_back({{"path", "saveEmailOnClient"}, {"message", "booléen attendu"}});
+  }
+  if (!issues.empty()) throw Failure(FailureKind::Invalid, "INVALIDE", issues);
+  return r;
+}
+
+QuoteEmails::QuoteEmails(Services& services, std::shared_ptr<Actions> actions, std::shared_ptr<QuotePdfs> pdfs)
+    : s_(services), actions_(std::move(actions)), pdfs_(std::move(pdfs)) {
+  SendingHooks hooks;
+  hooks.attachments = [pdfs = pdfs_](const std::string& organization_id, const json& payload) {
+    // The file approved by its digest, or nothing leaves.
+    auto file = pdfs->kept(organization_id, payload.at("quoteId").get<std::string>());
+    if (!file || file->sha256 != payload.at("pdfSha256").get<std::string>())
+      throw std::runtime_error("the approved PDF of the quote is not there");
+    return std::vector<MailAttachment>{{file->file_name, "application/pdf", file->bytes}};
+  };
+  hooks.sent = record_sent;
+  actions_->on_sending("QUOTE_EMAIL", std::move(hooks));
+}
+
+json QuoteEmails::draft(const std::string& organization_id, const std::string& quote_id) {
+  const auto now = s_.clock.now();
+  std::string company;
+  const json record = s_.store.read([&](Db& db) {
+    const auto quote = load_quote(db, organization_id, quote_id);
+    if (!sendable(quote.status)) throw conflict("PAS_ENVOYABLE");
+    company = text_of(company_identity(db, organization_id), "legalName");
+    return quote_json(db, quote, now);
+  });
+  const json& client = record["client"];
+  const bool anonymized = client.is_object() && !client.value("anonymizedAt", json()).is_null();
+  const std::string name = anonymized ? "" : text_of(client, "name");
+  const std::string number = record["number"].get<std::string>();
+  const auto total = record["totalTtcCents"].get<std::int64_t>();
+  std::string validity;
+  if (record["validUntil"].is_string()) validity = ", valable jusqu'au " + format_date(record["validUntil"].get<std::string>());
+
+  std::string text = "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n" +
+                     "Veuillez trouver ci-joint notre devis " + number + " d'un montant de " + format_euros(total) +
+                     " TTC" + validity + ".\n\n" +
+                     "Pour l'accepter, il suffit de nous le retourner signé avec la mention « Bon pour accord », "
+                     "ou de répondre à cet email.\n\n" +
+                     "Bien cordialement,\n" + company;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return {{"quoteNumber", number},
+          {"to", anonymized ? "" : text_of(client, "email")},
+          {"toName", name.empty() || length_of(name) > kMaxToName ? json(nullptr) : json(name)},
+          {"subject", "Devis " + number + (company.empty() ? "" : " — " + company)},
+          {"text", text},
+          {"totalTtcCents", total},
+          {"attachmentName", quote_attachment_name(record["number"].get<std::string>())}};
+}
+
+json QuoteEmails::prepare(const std::string& organization_id, const std::string& quote_id,
+                          const QuoteEmailRequest& request) {
+  auto checked = s_.store.read([&](Db& db) {
+    const auto quote = load_quote(db, organization_id, quote_id);
+    if (!sendable(quote.status)) throw conflict("PAS_ENVOYABLE");
+    if (quote.client_id && client_anonymized(db, organization_id, *quote.client_id)) throw conflict("CLIENT_ANONYMISE");
+    if (!emails_in(db, organization_id, quote_id, "'APPROVED','EXECUTING'").empty()) throw conflict("ENVOI_EN_COURS");
+    const json client = quote.client_id ? client_record(db, organization_id, *quote.client_id) : json(nullptr);
+    return std::make_pair(quote, text_of(client, "name"));
+  });
+  const auto& [quote, client_name] = checked;
+  const auto pdf = pdfs_->get(organization_id, quote_id);
+
+  json payload = {{"to", request.to},
+                  {"subject", request.subject},
+                  {"text", request.text},
+                  {"quoteId", quote.id},
+                  {"quoteNumber", quote.number.value_or("")},
+                  {"pdfSha256", pdf.sha256},
+                  {"totalTtcCents", quote.totals.total_ttc_cents}};
+  if (!client_name.empty() && length_of(client_name) <= kMaxToName) payload["toName"] = client_name;
+  NewAction action;
+  action.kind = "QUOTE_EMAIL";
+  action.payload = payload;
+  const auto action_id = actions_->create(organization_id, action);
+
+  const auto now = s_.clock.now();
+  auto superseded = s_.store.write([&](Db& db) {
+    SQLite::Statement q(db,
+                        "INSERT INTO quote_emails (action_id, quote_id, organization_id, save_email_on_client, "
+                        "created_at) VALUES (?, ?, ?, ?, ?)");
+    q.bind(1, action_id);
+    q.bind(2, quote_id);
+    q.bind(3, organization_id);
+    q.bind(4, request.save_email_on_client ? 1 : 0);
+    q.bind(5, to_millis(now));
+    q.exec();
+    std::vector<std::string> older;
+    for (const auto& id : emails_in(db, organization_id, quote_id, "'PENDING_APPROVAL'"))
+      if (id != action_id) older.push_back(id);
+    return older;
+  });
+  // An earlier preparation never approved is replaced by this one: only the newest can leave.
+  for (const auto& id : superseded) {
+    try {
+      actions_->reject(organization_id, id);
+    } catch (const Failure&) {
+    }
+  }
+  return {{"actionId", action_id}, {"payloadSha256", actions_->get(organization_id, action_id)["payloadSha256"]}};
+}
+
+}  // namespace pelmar

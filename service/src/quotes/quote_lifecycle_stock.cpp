@@ -1,0 +1,136 @@
+#include "quotes/quote_lifecycle_stock.h"
+
+#include <algorithm>
+#include <map>
+
+#include "catalog/stock.h"
+#include "common/failure.h"
+#include "common/ids.h"
+
+namespace pelmar {
+
+namespace {
+using nlohmann::json;
+
+std::string user_name(Db& db, const std::string& user_id) {
+  SQLite::Statement q(db, "SELECT display_name FROM users WHERE id = ?");
+  q.bind(1, user_id);
+  return q.executeStep() ? q.getColumn(0).getString() : std::string();
+}
+
+void record_reserved_move(Db& db, const QuoteRecord& quote, const std::string& item_id, const char* kind,
+                          std::int64_t reserved_delta, std::int64_t new_reserved, const std::string& user_id,
+                          TimePoint now) {
+  SQLite::Statement m(db,
+                      "INSERT INTO stock_movements (id, organization_id, item_id, kind, physical_delta_milli, "
+                      "reserved_delta_milli, note, user_id, user_name, at) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
+  m.bind(1, new_id());
+  m.bind(2, quote.organization_id);
+  m.bind(3, item_id);
+  m.bind(4, kind);
+  m.bind(5, reserved_delta);
+  m.bind(6, "Devis " + quote.number.value_or(""));
+  m.bind(7, user_id);
+  const auto name = user_name(db, user_id);
+  if (name.empty()) m.bind(8);
+  else m.bind(8, name);
+  m.bind(9, to_millis(now));
+  m.exec();
+  SQLite::Statement u(db, "UPDATE catalog_items SET reserved_milli = ?, has_movements = 1 WHERE id = ? AND organization_id = ?");
+  u.bind(1, new_reserved);
+  u.bind(2, item_id);
+  u.bind(3, quote.organization_id);
+  u.exec();
+}
+}  // namespace
+
+std::vector<Reservation> reserve_quote_stock(Db& db, const QuoteRecord& quote, const std::string& user_id,
+                                             TimePoint now) {
+  // One reservation per article, in the order of its first line.
+  std::vector<std::string> order;
+  std::map<std::string, std::int64_t> wanted;
+  for (const auto& l : quote.lines) {
+    if (!l.catalog_item_id) continue;
+    if (!wanted.count(*l.catalog_item_id)) order.push_back(*l.catalog_item_id);
+    wanted[*l.catalog_item_id] += l.qty_milli;
+  }
+  std::vector<Reservation> out;
+  for (const auto& item_id : order) {
+    SQLite::Statement q(db,
+                        "SELECT kind, label, unit, physical_milli, reserved_milli FROM catalog_items "
+                        "WHERE id = ? AND organization_id = ?");
+    q.bind(1, item_id);
+    q.bind(2, quote.organization_id);
+    if (!q.executeStep() || q.getColumn(0).getString() != "ARTICLE") continue;  // services hold no stock
+    const std::string label = q.getColumn(1).getString();
+    const std::string unit = q.getColumn(2).getString();
+    const std::int64_t physical = q.getColumn(3).getInt64();
+    const std::int64_t reserved = q.getColumn(4).getInt64();
+    const std::int64_t qty = wanted[item_id];
+    if (qty > kMaxStockMilli || reserved > kMaxStockMilli - qty) throw conflict("STOCK_HORS_BORNES");
+    const std::int64_t free_before = std::max<std::int64_t>(0, physical - reserved);
+    const std::int64_t covered = std::min(qty, free_before);
+    record_reserved_move(db, quote, item_id, "RESERVATION", qty, reserved + qty, user_id, now);
+    SQLite::Statement r(db,
+                        "INSERT INTO quote_reservations (quote_id, item_id, organization_id, label, unit, qty_milli, "
+                        "covered_milli) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    r.bind(1, quote.id);
+    r.bind(2, item_id);
+    r.bind(3, quote.organization_id);
+    r.bind(4, label);
+    r.bind(5, unit);
+    r.bind(6, qty);
+    r.bind(7, covered);
+    r.exec();
+    out.push_back({label, unit, covered, qty - covered});
+  }
+  return out;
+}
+
+void release_quote_stock(Db& db, const QuoteRecord& quote, const std::string& user_id, TimePoint now) {
+  SQLite::Statement q(db,
+                      "SELECT r.item_id, r.qty_milli, i.reserved_milli FROM quote_reservations r "
+                      "JOIN catalog_items i ON i.id = r.item_id WHERE r.quote_id = ? AND r.organization_id = ?");
+  q.bind(1, quote.id);
+  q.bind(2, quote.organization_id);
+  struct Held {
+    std::string item_id;
+    std::int64_t qty, reserved;
+  };
+  std::vector<Held> held;
+  while (q.executeStep()) held.push_back({q.getColumn(0).getString(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64()});
+  for (const auto& h : held) {
+    // Never below zero, whatever happened to the article since.
+    const std::int64_t given_back = std::min(h.qty, h.reserved);
+    record_reserved_move(db, quote, h.item_id, "LIBERATION", -given_back, h.reserved - given_back, user_id, now);
+  }
+  SQLite::Statement d(db, "DELETE FROM quote_reservations WHERE quote_id = ? AND organization_id = ?");
+  d.bind(1, quote.id);
+  d.bind(2, quote.organization_id);
+  d.exec();
+}
+
+std::vector<Reservation> recorded_reservations(Db& db, const std::string& quote_id) {
+  SQLite::Statement q(db,
+                      "SELECT label, unit, covered_milli, qty_milli - covered_milli FROM quote_reservations "
+                      "WHERE quote_id = ? ORDER BY rowid");
+  q.bind(1, quote_id);
+  std::vector<Reservation> out;
+  while (q.executeStep())
+    out.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt64(),
+                   q.getColumn(3).getInt64()});
+  return out;
+}
+
+json acceptance_json(bool already_accepted, const std::vector<Reservation>& reservations) {
+  json reserved = json::array(), to_order = json::array();
+  for (const auto& r : reservations) {
+    if (r.qty_milli > 0) reserved.push_back({{"label", r.label}, {"unit", r.unit}, {"qtyMilli", r.qty_milli}});
+    if (r.missing_milli > 0)
+      to_order.push_back({{"label", r.label}, {"unit", r.unit}, {"missingMilli", r.missing_milli}});
+  }
+  // Administrative folders opened on acceptance come with the folders area.
+  return {{"alreadyAccepted", already_accepted}, {"reserved", reserved}, {"toOrder", to_order}, {"folderId", nullptr}};
+}
+
+}  // namespace pelmar
