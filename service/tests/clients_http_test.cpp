@@ -121,6 +121,40 @@ TEST_F(Clients, AnonymisingIsFinal) {
   EXPECT_TRUE(service.get("/clients", owner).body["clients"].empty());
 }
 
+TEST_F(Clients, QuotesMakeTheOverviewSectionAndTheActivity) {
+  const auto id = create_id({{"name", "Dupont"}});
+  const auto idle = create_id({{"name", "Albert"}});
+  for (int i = 0; i < 6; ++i) {
+    char local[40];
+    std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0a%02d", i);
+    json line = {{"catalogItemId", nullptr}, {"label", "Pose"}, {"unit", "HEURE"}, {"qtyMilli", 1500},
+                 {"unitPriceCents", 1999}, {"vatCategory", "NORMAL"}};
+    Answer q = service.post("/quotes",
+                            {{"clientId", id}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30}, {"depositBp", nullptr},
+                             {"lines", json::array({line})}, {"editedAt", "2026-12-21T08:00:00.000Z"},
+                             {"baseEditedAt", nullptr}, {"localDraftId", local}},
+                            owner);
+    ASSERT_EQ(q.status, 200) << q.body.dump();
+  }
+  auto sections = service.get("/clients/" + id + "/overview", owner).body["sections"];
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0]["key"], "QUOTES");
+  EXPECT_EQ(sections[0]["count"], 6);
+  ASSERT_EQ(sections[0]["lines"].size(), 5u) << "the first lines only";
+  const auto first = sections[0]["lines"][0];
+  EXPECT_EQ(first["state"], "BROUILLON");
+  EXPECT_EQ(first["label"], nullptr);
+  EXPECT_EQ(first["amountCents"], 3599) << "2 999 cents and 20 % VAT";
+  EXPECT_EQ(service.get("/clients/" + id + "/overview?section=QUOTES", owner).body["sections"][0]["lines"].size(), 6u);
+  EXPECT_EQ(service.get("/clients/" + idle + "/overview", owner).body["sections"], json::array());
+
+  auto summary = service.get("/clients?summary=1", owner).body["summaries"];
+  for (const auto& s : summary) {
+    if (s["clientId"] == id) EXPECT_TRUE(std::regex_match(s["lastActivityAt"].get<std::string>(), kInstant));
+    else EXPECT_EQ(s["lastActivityAt"], nullptr);
+  }
+}
+
 TEST_F(Clients, UpdateReplacesTheRecordAndOverviewAnswersBySection) {
   const auto id = create_id({{"name", "Dupont"}, {"addressLine2", "Bât. B"}});
   Answer edited = pelmar::testing::put_json(service, "/clients/" + id, {{"name", "Dupont SA"}, {"addressLine2", "Bât. B"}, {"kind", "PROFESSIONNEL"}}, owner);

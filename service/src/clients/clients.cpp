@@ -5,7 +5,9 @@
 
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/time_zones.h"
 #include "common/value_rules.h"
+#include "quotes/quotes.h"
 
 namespace pelmar {
 
@@ -74,9 +76,47 @@ void set_archived(Db& db, const std::string& client_id, bool archived) {
   q.exec();
 }
 
-int utc_year(TimePoint t) {
-  const auto day = std::chrono::floor<std::chrono::days>(t);
-  return int(std::chrono::year_month_day(day).year());
+// Lines a section shows before "Tout voir".
+constexpr size_t kFirstLines = 5;
+
+std::string time_zone_of(Db& db, const std::string& organization_id) {
+  SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
+  q.bind(1, organization_id);
+  return q.executeStep() ? q.getColumn(0).getString() : std::string();
+}
+
+// The client's quotes, latest change first: number, display state, total and signing date.
+json quotes_section(Db& db, const std::string& organization_id, const std::string& client_id, const std::string& zone,
+                    TimePoint now, bool all_lines) {
+  SQLite::Statement q(db,
+                      "SELECT id FROM quotes WHERE organization_id = ? AND client_id = ? AND discarded_at IS NULL "
+                      "ORDER BY updated_at DESC, rowid DESC");
+  q.bind(1, organization_id);
+  q.bind(2, client_id);
+  std::vector<std::string> ids;
+  while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
+  const auto today = calendar_date_in(now, zone);
+  json lines = json::array();
+  for (const auto& id : ids) {
+    if (!all_lines && lines.size() == kFirstLines) break;
+    const auto quote = load_quote(db, organization_id, id);
+    lines.push_back({{"id", id},
+                     {"label", quote.number ? json(*quote.number) : json(nullptr)},
+                     {"state", display_state(quote.status, quote.valid_until, today)},
+                     {"kind", nullptr},
+                     {"amountCents", quote.totals.total_ttc_cents},
+                     {"date", quote.signed_at ? json(calendar_date_in(*quote.signed_at, zone)) : json(nullptr)},
+                     {"archived", false}});
+  }
+  return {{"key", "QUOTES"}, {"count", ids.size()}, {"lines", lines}};
+}
+
+// The latest change of any document naming the client, or null.
+json last_activity(Db& db, const std::string& client_id) {
+  SQLite::Statement q(db, "SELECT max(updated_at) FROM quotes WHERE client_id = ? AND discarded_at IS NULL");
+  q.bind(1, client_id);
+  if (!q.executeStep() || q.getColumn(0).isNull()) return nullptr;
+  return format_instant(from_millis(q.getColumn(0).getInt64()));
 }
 }  // namespace
 
@@ -92,10 +132,11 @@ json Clients::list(const std::string& organization_id, bool archived, bool with_
     json summaries = json::array();
     while (q.executeStep()) {
       clients.push_back(client_json(q));
-      // Invoices and the other documents that make the activity are not kept by this service yet:
-      // every client's summary says there is nothing to pay and no activity.
-      if (with_summary)
-        summaries.push_back({{"clientId", clients.back()["id"]}, {"dueCount", 0}, {"dueCents", 0}, {"lastActivityAt", nullptr}});
+      // Invoices are not kept by this service yet: nothing is due; the activity is that of the quotes.
+      if (with_summary) {
+        const auto id = clients.back()["id"].get<std::string>();
+        summaries.push_back({{"clientId", id}, {"dueCount", 0}, {"dueCents", 0}, {"lastActivityAt", last_activity(db, id)}});
+      }
     }
     json answer = {{"clients", clients}};
     if (with_summary) answer["summaries"] = summaries;
@@ -109,11 +150,18 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     json client = read_client(db, organization_id, client_id);
+    const auto zone = time_zone_of(db, organization_id);
     json sections = json::array();
-    // Sections list only the documents that exist; none of their kinds is kept by this service yet.
-    if (!section.empty()) sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
+    // Sections list only what exists; of the documents that name a client, this service keeps quotes so far.
+    if (section.empty() || section == "QUOTES") {
+      json quotes = quotes_section(db, organization_id, client_id, zone, now, !section.empty());
+      if (!section.empty() || quotes["count"] != 0) sections.push_back(quotes);
+    } else {
+      sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
+    }
+    const int year = std::stoi(calendar_date_in(now, zone).substr(0, 4));
     return json{{"client", client},
-                {"totals", {{"year", utc_year(now)}, {"invoicedCents", 0}, {"dueCents", 0}, {"dueCount", 0}}},
+                {"totals", {{"year", year}, {"invoicedCents", 0}, {"dueCents", 0}, {"dueCount", 0}}},
                 {"sections", sections}};
   });
 }
