@@ -89,6 +89,14 @@ TEST_F(Company, JourneyMovesOnAsAnswersAreStored) {
   EXPECT_EQ(s["hasAccountant"], false);
 }
 
+TEST_F(Company, SkippedJourneyIsCompletedForEveryOrganisation) {
+  switches({{"journey", "SKIPPED"}});
+  EXPECT_EQ(state()["completed"], true);
+  EXPECT_EQ(state()["nextStep"], nullptr);
+  switches({{"journey", "ASKED"}});
+  EXPECT_EQ(state()["nextStep"], "IDENTITY");
+}
+
 TEST_F(Company, LookupAnswersLikeTheDirectory) {
   struct {
     std::string siret;

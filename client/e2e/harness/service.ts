@@ -63,6 +63,24 @@ export class TestService {
         reject(new Error(`${serviceBinary} cannot start (${error.message}): build it with cmake --build build --target pelmar-service`));
       });
     });
+    // Browser tests start on the home; the onboarding journey's own tests ask for it again.
+    await this.setJourney(this.journey);
+  }
+
+  private journey: 'ASKED' | 'SKIPPED' = 'SKIPPED';
+
+  /** Whether owners are sent through the onboarding journey (kept across restarts). */
+  async setJourney(journey: 'ASKED' | 'SKIPPED'): Promise<void> {
+    this.journey = journey;
+    await this.companySwitches({ journey });
+  }
+
+  /** The company test switches: the directory, the invoice reader, the journey. */
+  async companySwitches(switches: { directory?: 'AVAILABLE' | 'UNAVAILABLE'; reader?: 'NORMAL' | 'BUDGET' | 'INDISPONIBLE'; journey?: 'ASKED' | 'SKIPPED' }): Promise<void> {
+    const res = await fetch(`${this.url}/_test/company/switches`, {
+      method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(switches),
+    });
+    if (!res.ok) throw new Error(`company switches refused: ${res.status}`);
   }
 
   async stop(): Promise<void> {

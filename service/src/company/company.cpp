@@ -92,6 +92,7 @@ json Company::onboarding(const std::string& org) {
   else if (state["hasAccountant"].is_null()) next = "ACCOUNTANT";
   else if (state["memory"].is_null() && !state["memoryDeferred"].get<bool>()) next = "MEMORY";
   else if (state["signature"].is_null() && !state["signatureDeferred"].get<bool>()) next = "SIGNATURE";
+  if (journey_skipped_) next = nullptr;
 
   const bool charges_vat = !state["taxes"].is_null() && state["taxes"]["answers"]["chargesVat"] == "YES";
   return {{"completed", next == nullptr},

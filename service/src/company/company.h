@@ -36,6 +36,8 @@ class Company {
 
   void set_directory_available(bool available) { directory_available_ = available; }
   void set_reader_mode(ReaderMode mode) { reader_mode_ = mode; }
+  // Browser tests of other areas start on the home: the journey counts as done for every organisation.
+  void set_journey_skipped(bool skipped) { journey_skipped_ = skipped; }
 
  private:
   std::string today() const;
@@ -44,6 +46,7 @@ class Company {
   AttemptCap lookups_;
   std::atomic<bool> directory_available_{true};
   std::atomic<ReaderMode> reader_mode_{ReaderMode::Normal};
+  std::atomic<bool> journey_skipped_{false};
 };
 
 }  // namespace pelmar

@@ -136,11 +136,13 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
 void add_company_test_hooks(Api& api, std::shared_ptr<Company> company) {
   api.add("POST", "/_test/company/switches", Access::Public, [company](Call& call) {
     auto body = call.json_body();
-    Fields(body, {"directory", "reader"}).done();
+    Fields(body, {"directory", "reader", "journey"}).done();
     BodyValues v(body);
     auto directory = v.choice("directory", {"AVAILABLE", "UNAVAILABLE"}, true);
     auto reader = v.choice("reader", {"NORMAL", "BUDGET", "INDISPONIBLE"}, true);
+    auto journey = v.choice("journey", {"ASKED", "SKIPPED"}, true);
     v.done();
+    if (journey) company->set_journey_skipped(*journey == "SKIPPED");
     if (directory) company->set_directory_available(*directory == "AVAILABLE");
     if (reader)
       company->set_reader_mode(*reader == "BUDGET" ? ReaderMode::Budget
