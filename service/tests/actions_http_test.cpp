@@ -350,6 +350,21 @@ TEST_F(ActionsApi, BudgetOfTheAssistantRunsByTheOrganisationsMonth) {
   Answer a = service.get("/ai/budget", owner);
   ASSERT_EQ(a.status, 200);
   EXPECT_EQ(a.body, (json{{"state", "NORMAL"}, {"percentBp", 0}, {"usedCentimes", 0}, {"capCentimes", 50000}, {"month", "2026-02"}}));
+
+  struct Case {
+    int64_t used;
+    const char* state;
+    int64_t percent_bp;
+  } cases[] = {{39'999, "NORMAL", 7'999}, {40'000, "ALERTE", 8'000}, {49'999, "ALERTE", 9'999}, {50'000, "DEPASSE", 10'000},
+               {60'000, "DEPASSE", 12'000}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(service.post("/_test/ai/budget", {{"usedCentimes", c.used}}, owner).status, 204);
+    auto b = service.get("/ai/budget", owner).body;
+    EXPECT_EQ(b["state"], c.state) << c.used;
+    EXPECT_EQ(b["percentBp"], c.percent_bp) << c.used;
+  }
+  // Another organisation's budget is its own.
+  EXPECT_EQ(service.get("/ai/budget", service.owner_token("autre@exemple.fr", "Autre")).body["usedCentimes"], 0);
 }
 
 TEST(ActionsRestart, ASendingCaughtUnderWayWhenTheServiceStoppedIsNotConfirmed) {

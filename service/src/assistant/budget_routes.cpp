@@ -1,26 +1,58 @@
 #include "assistant/budget_routes.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "common/failure.h"
 #include "common/time_zones.h"
 
 namespace pelmar {
 
 namespace {
-// The stand-in's assistant spends nothing yet: the budget reads as untouched.
 constexpr int64_t kMonthlyCapCentimes = 50'000;
+constexpr int64_t kAlertBp = 8'000;  // the home warns from 80 % of the month's budget
+
+// What the assistant spent this month, by organisation. The stand-in's assistant
+// spends nothing by itself; tests set the figure.
+struct Spending {
+  std::mutex mutex;
+  std::map<std::string, int64_t> used;
+};
 
 std::string organization_zone(Db& db, const std::string& organization_id) {
   SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
   q.bind(1, organization_id);
   return q.executeStep() ? q.getColumn(0).getString() : std::string();
 }
+
+nlohmann::json budget_of(int64_t used, const std::string& month) {
+  // Rounded down, so that 80 % is shown only once it is reached.
+  const int64_t percent_bp = used * 10'000 / kMonthlyCapCentimes;
+  const char* state = used >= kMonthlyCapCentimes ? "DEPASSE" : percent_bp >= kAlertBp ? "ALERTE" : "NORMAL";
+  return {{"state", state}, {"percentBp", percent_bp}, {"usedCentimes", used}, {"capCentimes", kMonthlyCapCentimes},
+          {"month", month}};
+}
 }  // namespace
 
 void add_budget_routes(Api& api, Services& s) {
-  api.add("GET", "/ai/budget", Access::Owner, [&s](Call& call) {
+  auto spending = std::make_shared<Spending>();
+  api.add("GET", "/ai/budget", Access::Owner, [&s, spending](Call& call) {
     const auto zone = s.store.read([&](Db& db) { return organization_zone(db, call.organization_id()); });
     // The budget runs by calendar month of the organisation.
     const auto month = calendar_date_in(s.clock.now(), zone).substr(0, 7);
-    return Reply::json({{"state", "NORMAL"}, {"percentBp", 0}, {"usedCentimes", 0}, {"capCentimes", kMonthlyCapCentimes}, {"month", month}});
+    std::lock_guard lock(spending->mutex);
+    return Reply::json(budget_of(spending->used[call.organization_id()], month));
+  });
+  if (!s.options.test_hooks) return;
+  api.add("POST", "/_test/ai/budget", Access::Owner, [spending](Call& call) {
+    auto body = call.json_body();
+    if (!body.contains("usedCentimes") || !body["usedCentimes"].is_number_integer() || body["usedCentimes"].get<int64_t>() < 0 ||
+        body["usedCentimes"].get<int64_t>() > 1'000'000'000)
+      throw invalid_field("usedCentimes", "nombre entier attendu");
+    std::lock_guard lock(spending->mutex);
+    spending->used[call.organization_id()] = body["usedCentimes"].get<int64_t>();
+    return Reply::no_content();
   });
 }
 
