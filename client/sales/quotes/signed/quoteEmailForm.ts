@@ -1,0 +1,72 @@
+import { z } from 'zod';
+import { centsSchema, checkText, EMPTY_MESSAGE, normalizeEmail } from '../../../core';
+
+// The e-mail form of a signed quote: the service's draft, the form values (kept
+// by the frame to reopen the form after a cancelled send), and the check that
+// turns them into the request, with the one sentence the owner is shown.
+
+export const quoteEmailDraftSchema = z.object({
+  quoteNumber: z.string(),
+  to: z.string(),
+  toName: z.string().nullable(),
+  subject: z.string(),
+  text: z.string(),
+  totalTtcCents: centsSchema,
+  attachmentName: z.string(),
+});
+export type QuoteEmailDraft = z.infer<typeof quoteEmailDraftSchema>;
+
+export const quoteEmailFormSchema = z.object({
+  to: z.string(),
+  subject: z.string(),
+  text: z.string(),
+  saveEmailOnClient: z.boolean(),
+});
+export type QuoteEmailForm = z.infer<typeof quoteEmailFormSchema>;
+
+export const preparedSendSchema = z.object({ actionId: z.string(), payloadSha256: z.string().regex(/^[0-9a-f]{64}$/) });
+
+export type QuoteEmailRequest = QuoteEmailForm;
+
+export const EMAIL_FORM_TEXTS = {
+  badAddress: 'Indiquez une adresse email valide pour le client.',
+  badSubject: "L'objet doit tenir sur une ligne (200 caractères au plus), sans tabulation.",
+  empty: "L'objet et le message ne peuvent pas être vides.",
+  saveBox: 'Enregistrer cette adresse sur la fiche du client',
+} as const;
+
+export function formFromDraft(draft: QuoteEmailDraft): QuoteEmailForm {
+  return { to: draft.to, subject: draft.subject, text: draft.text, saveEmailOnClient: true };
+}
+
+/** The loose look of an address that makes the "save it" box worth offering. */
+function looksLikeAddress(text: string): boolean {
+  return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(text) && !/\s/.test(text);
+}
+
+/** The box shows only for another address than the draft's that looks like one. */
+export function showsSaveBox(typedTo: string, draftTo: string): boolean {
+  const typed = typedTo.trim();
+  return typed !== draftTo && looksLikeAddress(typed);
+}
+
+export type FormCheck = { ok: true; request: QuoteEmailRequest } | { ok: false; message: string };
+
+/**
+ * The request as it is sent, or the sentence of the first failing field. The
+ * draft's own address never asks to be saved, whatever the box says. A blank
+ * subject reads as an empty form, not as a subject on more than one line.
+ */
+export function checkEmailForm(form: QuoteEmailForm, draftTo: string): FormCheck {
+  const to = form.to.trim();
+  const address = normalizeEmail(to);
+  if (address === null) return { ok: false, message: EMAIL_FORM_TEXTS.badAddress };
+  const subject = checkText('messageLine', { min: 1, max: 200 }, form.subject);
+  if (!subject.ok) return { ok: false, message: subject.error === EMPTY_MESSAGE ? EMAIL_FORM_TEXTS.empty : EMAIL_FORM_TEXTS.badSubject };
+  const text = checkText('messageBody', { min: 1, max: 20_000 }, form.text);
+  if (!text.ok) return { ok: false, message: EMAIL_FORM_TEXTS.empty };
+  return {
+    ok: true,
+    request: { to: address, subject: form.subject, text: form.text, saveEmailOnClient: form.saveEmailOnClient && to !== draftTo },
+  };
+}

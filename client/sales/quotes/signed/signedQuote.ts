@@ -1,0 +1,174 @@
+import { z } from 'zod';
+import { centsSchema, formatAmount, formatDate, formatInstantDate, formatInstantTime, formatQuantityUnit, formatRate, type Unit, UNITS } from '../../../core';
+import type { Tone } from '../../../ui';
+import { quoteRecordSchema } from '../quoteRecord';
+import { displayStateText } from '../quoteTexts';
+
+// A signed quote as the lifecycle reads it: the record with its invoice, deposits
+// and last e-mail; the acceptance result; and the pure decisions of the signed
+// quote screen (its state lines, its primary button and the others, in order).
+
+export const DEPOSIT_STATES = ['BROUILLON', 'A_PAYER', 'EN_RETARD', 'PAYEE', 'ANNULEE_PAR_AVOIR', 'A_REMBOURSER'] as const;
+
+export const signedQuoteSchema = quoteRecordSchema.extend({
+  hasPdf: z.boolean().optional(),
+  replacedByQuoteId: z.string().nullable().optional(),
+  invoice: z.object({ id: z.string(), number: z.string().nullable() }).nullable().optional(),
+  deposits: z
+    .array(z.object({ id: z.string(), number: z.string().nullable(), totalTtcCents: centsSchema.nullable(), state: z.enum(DEPOSIT_STATES) }))
+    .optional(),
+  lastEmail: z.object({ to: z.string(), at: z.string() }).nullable().optional(),
+});
+export type SignedQuote = z.infer<typeof signedQuoteSchema>;
+export type Deposit = NonNullable<SignedQuote['deposits']>[number];
+
+const unitSchema = z.enum(UNITS);
+export const acceptanceSchema = z.object({
+  alreadyAccepted: z.boolean(),
+  reserved: z.array(z.object({ label: z.string(), unit: unitSchema, qtyMilli: z.number().int() })),
+  toOrder: z.array(z.object({ label: z.string(), unit: unitSchema, missingMilli: z.number().int() })),
+  folderId: z.string().nullable(),
+});
+export type Acceptance = z.infer<typeof acceptanceSchema>;
+
+export const depositStateText = (state: Deposit['state']): { text: string; tone: Tone | 'neutral' } => {
+  switch (state) {
+    case 'BROUILLON':
+      return { text: 'Brouillon', tone: 'neutral' };
+    case 'PAYEE':
+      return { text: 'Payé', tone: 'ok' };
+    case 'EN_RETARD':
+      return { text: 'En retard', tone: 'pending' };
+    case 'ANNULEE_PAR_AVOIR':
+      return { text: 'Annulé par un avoir', tone: 'neutral' };
+    case 'A_REMBOURSER':
+      return { text: 'Trop payé : à rembourser', tone: 'pending' };
+    default:
+      return { text: 'À payer', tone: 'pending' };
+  }
+};
+
+/** A deposit counts once asked for, until a credit note cancels it. */
+export const isActiveDeposit = (d: Deposit): boolean => d.state !== 'BROUILLON' && d.state !== 'ANNULEE_PAR_AVOIR';
+
+export type SignedAction =
+  | 'deposit'
+  | 'invoice'
+  | 'send'
+  | 'pdf'
+  | 'accept'
+  | 'refuse'
+  | 'correct'
+  | 'mission'
+  | 'cancel';
+
+export type SignedButton = { action: SignedAction; label: string };
+
+export type SignedSituation = {
+  /** An e-mail of this quote waits in its cancel window. */
+  sending: boolean;
+  /** Its acceptance waits in its cancel window (or runs). */
+  accepting: boolean;
+  mayDownload: boolean;
+  /** The trade pack's mission button, such as "Créer le chantier". */
+  missionLabel: string;
+};
+
+/** The primary button and the other buttons of the signed quote screen, in their order (the back button aside). */
+export function signedQuoteButtons(quote: SignedQuote, s: SignedSituation): { primary: SignedButton | null; others: SignedButton[] } {
+  const invoice = quote.invoice ?? null;
+  const active = (quote.deposits ?? []).filter(isActiveDeposit);
+  const signed = quote.status === 'SIGNE';
+  const open = signed || quote.status === 'ACCEPTE';
+  const invoiceable = quote.status === 'ACCEPTE' && invoice === null;
+  const depositFirst = invoiceable && active.length === 0 && quote.depositBp !== null;
+  const sendFirst = open && !s.sending && !invoiceable && invoice === null;
+  const invoiceLabel = active.length > 0 ? 'Facturer le solde' : 'Facturer ce devis';
+  const send: SignedButton = { action: 'send', label: 'Envoyer au client' };
+
+  let primary: SignedButton | null = null;
+  if (depositFirst) primary = { action: 'deposit', label: `Demander l'acompte de ${formatRate(quote.depositBp ?? 0)}` };
+  else if (invoiceable) primary = { action: 'invoice', label: invoiceLabel };
+  else if (sendFirst) primary = send;
+
+  const others: SignedButton[] = [];
+  if (invoiceable && depositFirst) others.push({ action: 'invoice', label: invoiceLabel });
+  if (invoiceable && !depositFirst)
+    others.push({ action: 'deposit', label: active.length > 0 ? 'Demander un autre acompte' : 'Demander un acompte' });
+  if (open && !s.sending && !sendFirst) others.push(send);
+  if (s.mayDownload) others.push({ action: 'pdf', label: 'Télécharger le PDF' });
+  if (signed && !s.accepting) {
+    others.push({ action: 'accept', label: 'Le client a accepté' });
+    others.push({ action: 'refuse', label: 'Le client a refusé' });
+    others.push({ action: 'correct', label: 'Corriger ce devis' });
+  }
+  if (quote.status === 'ACCEPTE') others.push({ action: 'mission', label: s.missionLabel });
+  if (quote.status === 'ACCEPTE' && invoice === null && active.length === 0) others.push({ action: 'cancel', label: 'Annuler ce devis' });
+  return { primary, others };
+}
+
+export type StateLine = { text: string; tone: Tone | 'neutral' | 'muted' };
+
+/** The side panel's lines: signing and validity, the state, the sending. */
+export function signedQuoteState(quote: SignedQuote, s: Pick<SignedSituation, 'sending' | 'accepting'>, timeZone?: string | null): StateLine[] {
+  const lines: StateLine[] = [];
+  if (quote.signedAt) {
+    const validity = quote.validUntil ? ` · valable jusqu'au ${formatDate(quote.validUntil)}` : '';
+    lines.push({ text: `Signé le ${formatInstantDate(quote.signedAt, timeZone)}${validity}`, tone: 'muted' });
+  }
+  lines.push(s.accepting ? { text: "Accord en cours d'enregistrement…", tone: 'pending' } : displayStateText(quote.displayState, quote.validUntil));
+  if (s.sending) lines.push({ text: 'Envoi au client en cours…', tone: 'pending' });
+  else if (quote.lastEmail)
+    lines.push({
+      text: `Envoyé le ${formatInstantDate(quote.lastEmail.at, timeZone)} à ${formatInstantTime(quote.lastEmail.at, timeZone)} à ${quote.lastEmail.to}`,
+      tone: 'muted',
+    });
+  return lines;
+}
+
+export const invoiceLinkText = (invoice: { number: string | null }): string =>
+  invoice.number ? `Facturé : ${invoice.number}` : 'Facture en brouillon : la reprendre';
+
+export const depositLinkText = (d: Deposit): string =>
+  d.number ? `Acompte ${d.number} · ${formatAmount(d.totalTtcCents ?? 0)} · ${depositStateText(d.state).text}` : 'Acompte en brouillon : le reprendre';
+
+const quantity = (label: string, milli: number, unit: Unit): string => `${label} × ${formatQuantityUnit(milli, unit)}`;
+
+/** What an acceptance that was not already recorded tells: reserved stock, what to order, the folder. */
+export function acceptanceLines(result: Acceptance): string[] {
+  if (result.alreadyAccepted) return [];
+  const lines = ['Devis accepté.'];
+  if (result.reserved.length > 0) lines.push(`Stock réservé : ${result.reserved.map((r) => quantity(r.label, r.qtyMilli, r.unit)).join(', ')}.`);
+  for (const m of result.toOrder) lines.push(`À commander : ${quantity(m.label, m.missingMilli, m.unit)}`);
+  if (result.folderId) lines.push('Dossier administratif ouvert.');
+  return lines;
+}
+
+/** The display state is expired: accepting asks first. */
+export function expiredAcceptQuestion(quote: SignedQuote): string | null {
+  if (quote.displayState !== 'EXPIRE') return null;
+  return quote.validUntil ? `Ce devis a expiré le ${formatDate(quote.validUntil)}. L'accepter quand même ?` : "Ce devis a expiré. L'accepter quand même ?";
+}
+
+export const CONFIRMATIONS = {
+  refuse: { text: 'Le client a refusé ce devis ? Le devis sera classé « Refusé ».', yes: 'Oui, il a refusé' },
+  correct: { text: "Une copie modifiable va s'ouvrir. Ce devis signé sera classé « Remplacé ».", yes: 'Oui, corriger' },
+  cancel: { text: 'Annuler ce devis accepté ? Le stock réservé sera rendu.', yes: 'Oui, annuler le devis' },
+} as const;
+
+export const SIGNED_TEXTS = {
+  replaced: 'Ce devis a été remplacé par une version corrigée.',
+  refused: 'Devis classé « Refusé ».',
+  cancelled: 'Devis annulé : le stock réservé est rendu.',
+  corrected: "Copie prête à corriger. L'ancien devis est classé « Remplacé ».",
+  invoiced: 'Ce devis a une facture : il ne s\'annule plus. Faites plutôt un avoir sur la facture.',
+  alreadyAccepted: 'Ce devis était déjà accepté.',
+  accepted: 'Accord du client enregistré.',
+  pdfMissing: 'Le PDF de ce devis est introuvable.',
+} as const;
+
+/** "{number}.pdf", or "devis.pdf" without number, without the characters file systems refuse. */
+export function pdfFileName(number: string | null): string {
+  const cleaned = (number ?? '').replace(/[\u0000-\u001f\u007f/\\:*?"<>|]/g, '-').replace(/^[\s.]+|[\s.]+$/g, '');
+  return cleaned ? `${cleaned}.pdf` : 'devis.pdf';
+}
