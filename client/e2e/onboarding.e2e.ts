@@ -1,0 +1,149 @@
+import type { Page } from '@playwright/test';
+import { expect, signUpAndSignIn, test, type App } from './harness/fixtures';
+
+/** An old invoice as a small PDF: Latin-1 text objects, as the standard fonts encode them (0x80 is the euro sign). */
+function oldInvoicePdf(): Buffer {
+  const text = [
+    'FACTURE 2025-014',
+    'Merci de votre confiance.',
+    'Pose de carrelage : 45,00 \x80',
+    'Joints et finitions : 90,50 \x80',
+    'Total : 135,50 \x80',
+  ].map((line, i) => `${i === 0 ? '' : '0 -20 Td '}(${line}) Tj`).join('\n');
+  const content = `BT /F1 12 Tf 50 780 Td\n${text}\nET`;
+  return Buffer.from(`%PDF-1.4\n1 0 obj\n<< /Length ${content.length} >>\nstream\n${content}\nendstream\nendobj\ntrailer\n<< >>\n%%EOF\n`, 'latin1');
+}
+
+const group = (page: Page, name: string) => page.getByRole('radiogroup', { name });
+async function choose(page: Page, question: string, answer: string): Promise<void> {
+  await group(page, question).getByText(answer, { exact: true }).click();
+}
+
+async function signUpIntoJourney(page: Page, app: App): Promise<void> {
+  await app.service.setJourney('ASKED');
+  const email = app.newEmail();
+  await page.goto(app.origin);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByLabel('Nom de votre entreprise').fill('Atelier Martin');
+  await page.getByLabel('Votre prénom').fill('Camille');
+  await page.getByLabel('Votre email').fill(email);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
+  await page.getByRole('button', { name: 'Me connecter' }).click();
+}
+
+async function draw(page: Page): Promise<void> {
+  const frame = page.getByRole('img', { name: 'Zone de signature' });
+  const box = (await frame.boundingBox())!;
+  await page.mouse.move(box.x + box.width * 0.1, box.y + box.height * 0.6);
+  await page.mouse.down();
+  for (let i = 1; i <= 40; i++) {
+    await page.mouse.move(box.x + box.width * (0.1 + i * 0.02), box.y + box.height * (0.5 + 0.25 * Math.sin(i / 3)));
+  }
+  await page.mouse.up();
+}
+
+test('a new owner goes through the whole journey and lands on the home', async ({ page, app }) => {
+  await signUpIntoJourney(page, app);
+
+  await expect(page.getByText('Étape 1 sur 6')).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Votre entreprise' })).toBeVisible();
+  await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 0001');
+  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await expect(page.getByText('Ce numéro ne semble pas juste. Un SIRET compte 14 chiffres.')).toBeVisible();
+  await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 00013');
+  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await expect(page.getByText('Atelier Martin Rénovation')).toBeVisible();
+  await expect(page.getByText('SIRET 81234567800013')).toBeVisible();
+  await expect(page.getByText('Entrepreneur individuel')).toBeVisible();
+  await page.getByRole('button', { name: "C'est bien mon entreprise" }).click();
+
+  await expect(page.getByText('Étape 2 sur 6')).toBeVisible();
+  await expect(page.getByText("D'après votre activité, vos travaux s'appellent des Chantiers. Vous pouvez changer.")).toBeVisible();
+  await expect(group(page, 'Comment appelez-vous vos travaux ?').getByRole('radio', { name: 'Chantiers' })).toBeChecked();
+  await page.getByRole('button', { name: 'Continuer' }).click();
+
+  await expect(page.getByText('Étape 3 sur 6')).toBeVisible();
+  await expect(group(page, 'Où exercez-vous ?').getByRole('radio', { name: 'Métropole' })).toBeChecked();
+  await choose(page, 'Êtes-vous micro-entrepreneur ?', 'Oui');
+  await page.getByRole('button', { name: 'Voir mes taux' }).click();
+  await expect(page.getByText('Répondez à chaque question.')).toBeVisible();
+  await choose(page, 'Quelle est votre activité ?', 'Prestations de services (artisan, commerçant)');
+  await choose(page, 'Vendez-vous aussi des marchandises ?', 'Non');
+  await choose(page, "Vous déclarez votre chiffre d'affaires à l'URSSAF…", 'Chaque trimestre');
+  await choose(page, 'Vous êtes plutôt…', 'Artisan');
+  await choose(page, 'Payez-vous votre impôt sur le revenu en même temps que vos cotisations ?', 'Non');
+  await choose(page, 'Facturez-vous la TVA à vos clients ?', 'Non');
+  await page.getByRole('button', { name: 'Voir mes taux' }).click();
+  await expect(page.getByText("Voici les taux qui s'appliquent à vous. Ils viennent des sites officiels.")).toBeVisible();
+  await expect(page.getByText("Cotisations sociales : 21,20 % de votre chiffre d'affaires")).toBeVisible();
+  await expect(page.getByText("Formation professionnelle : 0,30 % de votre chiffre d'affaires")).toBeVisible();
+  await expect(page.getByText('Vérifié le 13/12/2026').first()).toBeVisible();
+  await page.getByRole('button', { name: 'Je confirme ces taux' }).click();
+
+  await expect(page.getByText('Étape 4 sur 6')).toBeVisible();
+  await page.getByRole('button', { name: 'Continuer' }).click();
+  await expect(page.getByText('Choisissez une réponse.')).toBeVisible();
+  await choose(page, 'Avez-vous un expert-comptable ?', 'Non');
+  await page.getByRole('button', { name: 'Continuer' }).click();
+
+  await expect(page.getByText('Étape 5 sur 6')).toBeVisible();
+  await page.getByLabel('Prestation ou produit').first().fill('Pose de parquet');
+  await page.locator('input[type=file]').setInputFiles({ name: 'facture.pdf', mimeType: 'application/pdf', buffer: oldInvoicePdf() });
+  await expect(page.getByText("Proposé d'après vos factures. Vérifiez et corrigez avant de terminer.")).toBeVisible();
+  const labels = page.getByLabel('Prestation ou produit');
+  await expect(labels).toHaveCount(3);
+  await expect(labels.nth(1)).toHaveValue('Pose de carrelage');
+  await expect(page.getByLabel('Prix habituel (€)').nth(2)).toHaveValue('90,50');
+  await expect(group(page, 'Comment parlez-vous à vos clients ?').getByRole('radio', { name: 'Je les vouvoie' })).toBeChecked();
+  await page.getByRole('button', { name: 'Terminer' }).click();
+
+  await expect(page.getByText('Étape 6 sur 6')).toBeVisible();
+  await expect(page.getByRole('img', { name: 'Tampon de votre entreprise' })).toBeVisible();
+  await expect
+    .poll(() => page.getByRole('img', { name: 'Tampon de votre entreprise' }).evaluate((img: HTMLImageElement) => img.naturalWidth))
+    .toBeGreaterThan(100);
+  await page.getByRole('img', { name: 'Zone de signature' }).click();
+  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
+  await expect(page.getByText('Votre signature est trop petite. Signez en prenant toute la place.')).toBeVisible();
+  await page.getByRole('button', { name: 'Effacer' }).click();
+  await draw(page);
+  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
+
+  await expect(page.getByRole('heading', { name: 'Bonjour Camille' })).toBeVisible();
+  const saved = await page.evaluate(async (url) => {
+    const token = localStorage.getItem('pelmar.session');
+    const res = await fetch(`${url}/company/signature`, { headers: { Authorization: `Bearer ${token}` } });
+    const bytes = new Uint8Array(await res.arrayBuffer());
+    return { status: res.status, type: res.headers.get('content-type'), png: String.fromCharCode(...bytes.slice(1, 4)), size: bytes.length };
+  }, app.service.url);
+  expect(saved).toMatchObject({ status: 200, type: 'image/png', png: 'PNG' });
+  expect(saved.size).toBeLessThanOrEqual(204_800);
+});
+
+test('rates opened from the settings come back to the settings; Réunion asks for the activity start', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Réglages' }).click();
+  await page.getByText('Taux et cotisations').click();
+  await expect(page.getByRole('heading', { name: 'Vos taux' })).toBeVisible();
+  await expect(page.getByText(/Étape/)).toHaveCount(0);
+
+  await choose(page, 'Où exercez-vous ?', 'La Réunion');
+  await choose(page, 'Êtes-vous micro-entrepreneur ?', 'Oui');
+  await choose(page, 'Quelle est votre activité ?', 'Vente de marchandises');
+  await choose(page, 'Faites-vous aussi des prestations de services ?', 'Non, seulement de la vente');
+  await choose(page, "Vous déclarez votre chiffre d'affaires à l'URSSAF…", 'Chaque mois');
+  await choose(page, 'Vous êtes plutôt…', 'Commerçant');
+  await choose(page, 'Payez-vous votre impôt sur le revenu en même temps que vos cotisations ?', 'Oui');
+  await choose(page, 'Facturez-vous la TVA à vos clients ?', 'Oui');
+  await expect(page.getByText("Date de début d'activité", { exact: true })).toBeVisible();
+  await page.getByRole('button', { name: 'Voir mes taux' }).click();
+  await expect(page.getByText('Indiquez la date de début de votre activité : à La Réunion, vos cotisations en dépendent.')).toBeVisible();
+
+  await page.getByLabel("Date de début d'activité").fill('2026-01-10');
+  await page.getByRole('button', { name: 'Voir mes taux' }).click();
+  await expect(page.getByText('Cotisations sociales — vente de marchandises, 1re période')).toBeVisible();
+  await expect(page.getByText('TVA : 8,50 %')).toBeVisible();
+  await page.getByRole('button', { name: 'Je confirme ces taux' }).click();
+  await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
+});
