@@ -1,0 +1,146 @@
+// The road of one quote in Chromium against the real stand-in: written with the
+// service out of reach, kept across a restart of the page, sent when it returns;
+// a newer version from elsewhere becomes a copy instead of lost work.
+import type { Page } from '@playwright/test';
+import { expect, test, type App } from './harness/fixtures';
+
+const SAVED = 'Brouillon enregistré.';
+const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
+
+async function writeLine(page: Page, label: string, qty: string, price: string): Promise<void> {
+  await page.getByRole('button', { name: '+ Ligne libre' }).click();
+  const line = page.getByRole('group', { name: /^Ligne \d+$/ }).last();
+  await line.getByLabel('Désignation').fill(label);
+  await line.getByLabel('Unité').selectOption({ label: 'heure' });
+  await line.getByLabel('Quantité').fill(qty);
+  await line.getByLabel('Prix HT (€)').fill(price);
+}
+
+/** The service as another device of the same owner sees it: the page's own session token. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+async function call(app: App, page: Page, method: string, path: string, body?: unknown): Promise<any> {
+  const token = await page.evaluate(() => localStorage.getItem('pelmar.session'));
+  const res = await fetch(`${app.service.url}${path}`, {
+    method,
+    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  expect(res.ok, `${method} ${path}: ${res.status} ${await res.clone().text()}`).toBe(true);
+  return res.status === 204 ? null : res.json();
+}
+
+
+const PNG_DOT = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+
+/**
+ * Signs up an owner through the screens, then answers the company setup the way the
+ * journey would (identity from the directory, confirmed taxes, signature), and ends on the home.
+ */
+async function ownerReadyToSign(page: Page, app: App, name = 'Camille', signature = true): Promise<void> {
+  const email = app.newEmail();
+  await page.goto(app.origin);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByLabel('Nom de votre entreprise').fill('Atelier Martin');
+  await page.getByLabel('Votre prénom').fill(name);
+  await page.getByLabel('Votre email').fill(email);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
+  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
+  await page.getByRole('button', { name: 'Me connecter' }).click();
+  await expect(page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: `Bonjour ${name}` }))).toBeVisible();
+
+  const { identity } = await call(app, page, 'GET', '/company/lookup?siret=81234567800013');
+  await call(app, page, 'PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  await call(app, page, 'PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
+  const answers = {
+    territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
+    activityStart: null, chargesVat: 'YES', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
+  };
+  const preview = await call(app, page, 'POST', '/company/tax-settings/preview', answers);
+  await call(app, page, 'POST', '/company/tax-settings', { answers, rates: preview.rates });
+  await call(app, page, 'PUT', '/company/accountant', { hasAccountant: false });
+  await call(app, page, 'POST', '/onboarding/memory/later', {});
+  if (signature) await call(app, page, 'PUT', '/company/signature', { imagePngBase64: PNG_DOT, source: 'DRAWN' });
+  else await call(app, page, 'POST', '/onboarding/signature/later', {});
+  await page.reload();
+  await expect(page.getByRole('heading', { name: `Bonjour ${name}` })).toBeVisible();
+}
+
+const status = (page: Page, text: string) => page.locator('[data-screen="devis-brouillon"]').getByText(text, { exact: true });
+
+test('a quote written with the service gone is kept on the device, survives a restart and is sent when the service returns', async ({ page, app }) => {
+  test.setTimeout(120_000);
+  await ownerReadyToSign(page, app, 'Inès');
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByRole('heading', { name: 'Nouveau devis' })).toBeVisible();
+  await expect(status(page, SAVED).or(status(page, LOCAL))).toBeVisible();
+
+  await app.service.stop();
+  await writeLine(page, 'Remplacement du ballon', '3', '65');
+  await expect(status(page, LOCAL)).toBeVisible({ timeout: 5_000 });
+
+  // The program starts again while the service is still away: the draft is on the device.
+  await page.reload();
+  await expect(page.getByText(/^Hors connexion — dernières infos du \d\d:\d\d$/)).toBeVisible();
+  await page.getByRole('button', { name: 'Mes devis' }).first().click();
+  const row = page.getByRole('row').filter({ hasText: 'Brouillon sur cet appareil' });
+  await expect(row).toBeVisible();
+  await expect(row).toContainText("Enregistré sur l'appareil — sera envoyé au retour du réseau");
+  await row.click();
+  await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('Désignation')).toHaveValue('Remplacement du ballon');
+  await expect(page.getByRole('button', { name: 'Voir et signer' })).toBeDisabled();
+
+  await app.service.start();
+  await page.getByLabel('Note pour le client (facultatif)').fill('Accès par la cour.');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 30_000 });
+
+  const quotes = await call(app, page, 'GET', '/quotes');
+  expect(quotes.quotes).toHaveLength(1);
+  expect(quotes.quotes[0]).toMatchObject({ status: 'BROUILLON', totalTtcCents: 23_400 });
+});
+
+test('an edit made here over a newer version saved elsewhere becomes a copy, and nothing is lost', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await writeLine(page, 'Pose de parquet', '2', '50');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+
+  // Another device saves the same quote meanwhile.
+  const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  const record = await call(app, page, 'GET', `/quotes/${listed.id}`);
+  const { id, editedAt, lines } = record;
+  await call(app, page, 'PUT', `/quotes/${id}`, {
+    clientId: null,
+    site: 'Chez le client',
+    note: null,
+    validityDays: 30,
+    depositBp: null,
+    lines: lines.map((l: Record<string, unknown>) => ({
+      catalogItemId: l.catalogItemId,
+      label: l.label,
+      unit: l.unit,
+      qtyMilli: l.qtyMilli,
+      unitPriceCents: l.unitPriceCents,
+      vatCategory: l.vatCategory,
+    })),
+    editedAt: new Date().toISOString(),
+    baseEditedAt: editedAt,
+  });
+
+  await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes comprises.');
+  await expect(page.getByText('Copie faite hors ligne — une version plus récente existait')).toBeVisible({ timeout: 10_000 });
+  await expect(status(page, SAVED)).toBeVisible();
+
+  const quotes = (await call(app, page, 'GET', '/quotes')).quotes;
+  expect(quotes).toHaveLength(2);
+  const copy = quotes.find((q: { id: string }) => q.id !== id);
+  expect((await call(app, page, 'GET', `/quotes/${copy.id}`)).note).toBe('Plinthes comprises.');
+  expect((await call(app, page, 'GET', `/quotes/${id}`)).site).toBe('Chez le client');
+
+  // The next edit goes to the copy, not to the quote it was made from.
+  await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes et seuil compris.');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  await expect.poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note).toBe('Plinthes et seuil compris.');
+  expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
+});
