@@ -144,3 +144,78 @@ test('an edit made here over a newer version saved elsewhere becomes a copy, and
   await expect.poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note).toBe('Plinthes et seuil compris.');
   expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
 });
+
+async function draw(page: Page): Promise<void> {
+  const area = page.getByRole('img', { name: 'Zone de signature' });
+  const box = (await area.boundingBox())!;
+  await page.mouse.move(box.x + box.width * 0.1, box.y + box.height * 0.6);
+  await page.mouse.down();
+  for (let i = 1; i <= 40; i++) {
+    await page.mouse.move(box.x + box.width * (0.1 + i * 0.02), box.y + box.height * (0.5 + 0.25 * Math.sin(i / 3)));
+  }
+  await page.mouse.up();
+}
+
+async function draftForClient(page: Page, app: App): Promise<void> {
+  await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await writeLine(page, 'Pose de carrelage', '8', '45');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  await page.getByRole('button', { name: 'Voir et signer' }).click();
+  await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
+}
+
+test('a missing signature sends the owner to that step and back, then signing numbers the quote', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app, 'Camille', false);
+  await draftForClient(page, app);
+  const sign = page.getByRole('button', { name: 'Signer et tamponner' });
+  await expect(page.getByText("Enregistrez d'abord votre signature.")).toBeVisible();
+  await expect(sign).toBeDisabled();
+
+  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
+  await draw(page);
+  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
+
+  await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
+  await expect(page.getByText("Enregistrez d'abord votre signature.")).toBeHidden();
+  await expect(page.getByRole('img', { name: 'Votre signature' })).toBeVisible();
+  await expect(page.getByText('Acompte à la commande')).toBeHidden();
+  await sign.click();
+  await expect(page.getByText(/^Devis D-\d{4}-0001 signé et tamponné\.$/)).toBeVisible();
+  const [signed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  expect(signed).toMatchObject({ status: 'SIGNE', displayState: 'EN_ATTENTE', totalTtcCents: 43_200 });
+});
+
+test('signing a quote changed since the preview is refused and the preview shows the new version', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app);
+  await draftForClient(page, app);
+  await expect(page.getByText('Lieu : Escalier B')).toBeHidden();
+
+  // Another window changes the quote meanwhile.
+  const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  const record = await call(app, page, 'GET', `/quotes/${listed.id}`);
+  await call(app, page, 'PUT', `/quotes/${record.id}`, {
+    clientId: record.client.id,
+    site: 'Escalier B',
+    note: null,
+    validityDays: record.validityDays,
+    depositBp: null,
+    lines: record.lines.map(({ catalogItemId, label, unit, qtyMilli, unitPriceCents, vatCategory }: Record<string, unknown>) => ({
+      catalogItemId, label, unit, qtyMilli, unitPriceCents, vatCategory,
+    })),
+    editedAt: new Date().toISOString(),
+    baseEditedAt: record.editedAt,
+  });
+
+  await page.getByRole('button', { name: 'Signer et tamponner' }).click();
+  await expect(
+    page.getByText(
+      "Le devis a changé depuis cet aperçu (modification ou nouveau taux). Relisez-le avant de signer : rien n'a été signé.",
+    ),
+  ).toBeVisible();
+  await expect(page.getByText('Lieu : Escalier B')).toBeVisible();
+  expect((await call(app, page, 'GET', '/quotes')).quotes[0].status).toBe('BROUILLON');
+});
