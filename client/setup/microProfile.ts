@@ -1,5 +1,5 @@
 // The micro-enterprise profile the money screens read, derived from the confirmed tax answers.
-import type { OnboardingState } from './setupContract';
+import { onboardingSchema, type OnboardingState } from './setupContract';
 
 export type MicroProfile = {
   chargesVat: boolean;
@@ -23,4 +23,10 @@ export function microProfile(onboarding: Pick<OnboardingState, 'taxes'> | null):
     sellsGoods: answers.microActivity === 'VENTE' || answers.secondMicroActivity === 'VENTE',
     vatRates,
   };
+}
+
+/** The profile from an onboarding answer as received; an answer that is not one gives none. */
+export function microProfileOfAnswer(answer: unknown): MicroProfile | null {
+  const parsed = onboardingSchema.pick({ taxes: true }).safeParse(answer);
+  return parsed.success ? microProfile(parsed.data) : null;
 }
