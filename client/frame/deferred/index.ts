@@ -5,3 +5,4 @@ export * from './countdown';
 export * from './pendingText';
 export * from './UndoBar';
 export * from './useLeaveWarning';
+export * from './useDeferred';
