@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Actions, Button, Message, RadioGroup, TextField } from '../../ui';
+import { Actions, Button, Message, PageTitle, RadioGroup, TextField } from '../../ui';
 import { useFrame } from '../../frame/FrameContext';
 import { SelectField } from '../lines/SelectField';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
@@ -16,13 +16,15 @@ const KIND_OPTIONS = [
   { value: 'PROFESSIONNEL', label: 'Professionnel' },
 ] as const;
 
-export function ClientForm({ client, onSaved, onCancel, offlineText }: {
+export function ClientForm({ client, onSaved, onCancel, offlineText, standalone = false }: {
   /** The client being edited; null for a new one. */
   client: Client | null;
   onSaved: (client: Client) => void;
   onCancel: () => void;
   /** Shown instead of calling when the service is out of reach (the inline form of the quote editor). */
   offlineText?: string;
+  /** On a page of its own the heading is the page's title. */
+  standalone?: boolean;
 }) {
   const { frame, offline } = useFrame();
   const [fields, setFields] = useState<ClientFormFields>(() => formFields(client));
@@ -66,7 +68,11 @@ export function ClientForm({ client, onSaved, onCancel, offlineText }: {
         if (!busy) void submit();
       }}
     >
-      <h2 className="client-form__heading">{client ? 'Fiche du client' : 'Nouveau client'}</h2>
+      {standalone ? (
+        <PageTitle>{client ? 'Fiche du client' : 'Nouveau client'}</PageTitle>
+      ) : (
+        <h2 className="client-form__heading">{client ? 'Fiche du client' : 'Nouveau client'}</h2>
+      )}
       {error ? <Message tone="warning">{error}</Message> : null}
       <TextField label="Nom" value={fields.name} maxLength={120} autoFocus={!client} isDisabled={busy} onChange={(name) => set({ name })} />
       <RadioGroup<(typeof KIND_OPTIONS)[number]['value']>

@@ -1,4 +1,3 @@
-import { PageTitle } from '../../ui';
 import { useFrame } from '../../frame/FrameContext';
 import type { Screen } from '../../frame/screens';
 import { ClientForm } from './ClientForm';
@@ -13,8 +12,8 @@ export function ClientFormScreen({ record, back }: { record: unknown | null; bac
   const leave = () => (back ? frame.go(back) : record === null ? frame.go({ name: 'clients', archived: false }) : void frame.loadHome());
   return (
     <div className="frame-page" data-screen={record === null ? 'client-nouveau' : 'client-fiche'}>
-      <PageTitle>{client ? client.name : 'Nouveau client'}</PageTitle>
       <ClientForm
+        standalone
         client={client}
         onCancel={leave}
         onSaved={(saved) => {
