@@ -77,3 +77,31 @@ test('an article receives stock, a cancelled reception records nothing, a recoun
   await page.getByLabel('Rechercher…').fill('clou');
   await expect(page.getByText('Rien ne correspond à « clou ».')).toBeVisible();
 });
+
+test('the usual services of onboarding are taken over once each', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  // What the onboarding journey records of the owner's working habits.
+  const saved = await page.evaluate(async (url) => {
+    const res = await fetch(`${url}/company/memory`, {
+      method: 'PUT',
+      headers: { authorization: `Bearer ${localStorage.getItem('pelmar.session')}`, 'content-type': 'application/json' },
+      body: JSON.stringify({ offers: [{ label: 'Pose', usualPriceCents: 9000 }, { label: 'pose ', usualPriceCents: 5000 }, { label: 'Dépannage', usualPriceCents: null }] }),
+    });
+    return res.status;
+  }, app.service.url);
+  expect(saved).toBeLessThan(300);
+
+  await page.getByRole('button', { name: 'Mon catalogue' }).click();
+  await page.getByRole('button', { name: 'Reprendre mes 2 prestations' }).click();
+  await expect(page.getByRole('heading', { name: 'Reprendre mes prestations', level: 1 })).toBeVisible();
+  const pose = page.getByRole('checkbox', { name: 'Pose — 90,00 €' });
+  const repair = page.getByRole('checkbox', { name: 'Dépannage — sans prix (0 €, à compléter ensuite)' });
+  await expect(pose).toBeChecked();
+  await expect(repair).not.toBeChecked();
+  await page.getByText('Dépannage — sans prix (0 €, à compléter ensuite)').click();
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Prestations ajoutées.')).toBeVisible();
+  await expect(page.getByRole('row')).toHaveCount(2);
+  await expect(page.getByRole('row', { name: /Pose/ })).toContainText('90,00 € HT');
+  await expect(page.getByRole('row', { name: /Dépannage/ })).toContainText('Prestation · forfait');
+});
