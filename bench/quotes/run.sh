@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Quote editor benchmark: one autosave cycle (device save, engine pass to the real
+# stand-in on loopback, read-back) for 20- and 200-line drafts.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+node bench/quotes/autosave.mjs "$@"
+node bench/quotes/typing.mjs

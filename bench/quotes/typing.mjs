@@ -1,0 +1,116 @@
+// Typing in the quote editor holding 200 lines, in Debian's Chromium on the
+// production build against the real stand-in: each keystroke in a line's price
+// re-renders the editor (its row and the live totals) and restarts the autosave
+// delay. Measured per keystroke: the script from the input event to React's
+// committed render, the style and layout after it, and the key event to the
+// next animation frame. 60 keystrokes into line 100.
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const clientDir = fileURLToPath(new URL('../../client/', import.meta.url));
+const requireFromClient = createRequire(`${clientDir}package.json`);
+const load = async (name) => import(pathToFileURL(requireFromClient.resolve(name)).href);
+const { createServer } = await load('vite');
+const playwright = await load('@playwright/test');
+const chromium = playwright.chromium ?? playwright.default?.chromium;
+
+const vite = await createServer({ configFile: false, root: clientDir, logLevel: 'error', server: { middlewareMode: true, hmr: false } });
+const { default: buildInterface } = await vite.ssrLoadModule('/e2e/harness/globalSetup.ts');
+const { serveInterface } = await vite.ssrLoadModule('/e2e/harness/staticServer.ts');
+const { TestService } = await vite.ssrLoadModule('/e2e/harness/service.ts');
+const { HOST_MARKER_SCRIPT } = await vite.ssrLoadModule('/e2e/harness/fixtures.ts');
+const { execFileSync } = await import('node:child_process');
+
+// The Vite server above marks the process as development; the interface is measured as shipped.
+process.env.NODE_ENV = 'production';
+buildInterface();
+const service = await TestService.create();
+const site = await serveInterface(service.url);
+await service.start(site.origin);
+const executablePath = process.env.PELMAR_CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const browser = await chromium.launch({ executablePath, args: ['--disable-gpu', '--no-first-run'] });
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'fr-FR' });
+  await context.addInitScript(HOST_MARKER_SCRIPT);
+  const page = await context.newPage();
+  const email = 'banc@example.fr';
+  await page.goto(site.origin);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByLabel('Nom de votre entreprise').fill('Banc');
+  await page.getByLabel('Votre prénom').fill('Camille');
+  await page.getByLabel('Votre email').fill(email);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.").waitFor();
+  await page.getByLabel('Code reçu par email').fill(await service.signInCode(email));
+  await page.getByRole('button', { name: 'Me connecter' }).click();
+  await page.getByRole('navigation').first().waitFor();
+  const token = await page.evaluate(() => localStorage.getItem('pelmar.session'));
+  const call = async (method, path, body) => {
+    const res = await fetch(`${service.url}${path}`, {
+      method,
+      headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    if (!res.ok) throw new Error(`${method} ${path}: ${res.status}`);
+    return res.status === 204 ? null : res.json();
+  };
+  // Past the company setup, straight to the home.
+  await call('POST', '/onboarding/taxes/later', {});
+  await call('POST', '/onboarding/memory/later', {});
+  await call('POST', '/onboarding/signature/later', {});
+  const { identity } = await call('GET', '/company/lookup?siret=81234567800013');
+  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
+  await call('PUT', '/company/accountant', { hasAccountant: false });
+  const lines = Array.from({ length: 200 }, (_, i) => ({
+    catalogItemId: null, label: `Ligne ${i + 1} : pose et fournitures`, unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 4500 + i, vatCategory: 'NORMAL',
+  }));
+  await call('POST', '/quotes', {
+    clientId: null, site: null, note: null, validityDays: 30, depositBp: null, lines,
+    editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
+  });
+  await page.reload();
+  await page.getByRole('button', { name: 'Mes devis' }).first().click();
+  await page.getByRole('row').filter({ hasText: 'Brouillon · Sans client' }).click();
+  const field = page.getByRole('group', { name: 'Ligne 100' }).getByLabel('Prix HT (€)');
+  await field.waitFor();
+
+  await page.evaluate(() => {
+    window.keyTimes = [];
+    let key = 0;
+    let input = 0;
+    document.addEventListener('keydown', (event) => { key = event.timeStamp; }, true);
+    window.addEventListener('input', () => { input = performance.now(); }, true);
+    window.addEventListener('input', () => {
+      const rendered = performance.now();
+      void document.body.offsetHeight;
+      const laidOut = performance.now();
+      const from = key;
+      requestAnimationFrame(() =>
+        window.keyTimes.push({ script: rendered - input, layout: laidOut - rendered, handled: laidOut - input, frame: performance.now() - from }),
+      );
+    });
+  });
+  await field.click();
+  await field.press('End');
+  for (let i = 0; i < 60; i += 1) {
+    await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
+    await page.waitForTimeout(40);
+  }
+  const times = await page.evaluate(() => window.keyTimes);
+  const stats = (values) => {
+    const v = [...values].sort((a, b) => a - b);
+    const at = (q) => v[Math.min(v.length - 1, Math.floor(q * v.length))].toFixed(1);
+    return `median ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${v.at(-1).toFixed(1)} ms`;
+  };
+  console.log(`quote editor, 200 lines, ${times.length} keystrokes in line 100`);
+  console.log(`script to committed render: ${stats(times.map((t) => t.script))}`);
+  console.log(`style and layout after it:  ${stats(times.map((t) => t.layout))}`);
+  console.log(`handled in all:             ${stats(times.map((t) => t.handled))}`);
+  console.log(`key event to next frame:    ${stats(times.map((t) => t.frame))}`);
+} finally {
+  await browser.close();
+  await site.close();
+  await service.dispose();
+  await vite.close();
+}
