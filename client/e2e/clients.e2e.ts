@@ -74,3 +74,47 @@ test('the list shows clients without activity by name, accents aside', async ({ 
   await page.getByRole('button', { name: 'Mes clients' }).click();
   await expect(page.getByRole('row')).toHaveText([/Émile\s*Rien en cours/, /Eric\s*Rien en cours/]);
 });
+
+test('the overview lists the client’s quotes, all of them on asking', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await page.getByRole('button', { name: 'Nouveau client' }).click();
+  await page.getByLabel('Nom').fill('Martin');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(page.getByRole('heading', { name: 'Martin', level: 1 })).toBeVisible();
+
+  // Six quote drafts for this client, as the devices save them.
+  const statuses = await page.evaluate(async (url) => {
+    const token = localStorage.getItem('pelmar.session');
+    const headers = { authorization: `Bearer ${token}`, 'content-type': 'application/json' };
+    const clients = await (await fetch(`${url}/clients`, { headers })).json();
+    const clientId = clients.clients[0].id;
+    const out: number[] = [];
+    for (let i = 0; i < 6; i += 1) {
+      const res = await fetch(`${url}/quotes`, {
+        method: 'POST',
+        headers,
+        body: JSON.stringify({
+          clientId, site: null, note: null, validityDays: 30, depositBp: null,
+          lines: [{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 1999, vatCategory: 'NORMAL' }],
+          editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
+        }),
+      });
+      out.push(res.status);
+    }
+    return out;
+  }, app.service.url);
+  expect(statuses).toEqual([200, 200, 200, 200, 200, 200]);
+
+  await page.reload();
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await page.getByRole('row', { name: /Martin/ }).click();
+  await expect(page.getByRole('heading', { name: 'Devis (6)' })).toBeVisible();
+  const quotes = page.getByRole('grid', { name: 'Devis' }).getByRole('row');
+  await expect(quotes).toHaveCount(5);
+  await expect(quotes.first()).toHaveText(/Devis en préparation\s*Brouillon · 35,99 €/);
+  await page.getByRole('button', { name: 'Tout voir (6)' }).click();
+  await expect(quotes).toHaveCount(6);
+  await page.getByRole('button', { name: 'Voir moins' }).click();
+  await expect(quotes).toHaveCount(5);
+});
