@@ -1,0 +1,102 @@
+import { expect, test } from '@playwright/test';
+import { HostDriver, type WebDriverSession } from './webdriver';
+import { fill, press, waitForText } from './pageScript';
+import { TestService } from '../harness/service';
+
+// The offline road of one quote inside the real desktop host: written while the
+// service is away, kept in the web view's own storage across closing and reopening
+// the executable, and sent when the service is back.
+
+const servicePort = Number(new URL(process.env.PELMAR_SERVICE_URL || 'http://127.0.0.1:3000').port || 80);
+const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
+
+test.describe.configure({ mode: 'serial' });
+
+let service: TestService;
+let host: HostDriver;
+let session: WebDriverSession;
+
+test.beforeAll(async () => {
+  service = await TestService.create(servicePort);
+  await service.start('pelmar://localhost');
+  host = new HostDriver();
+  await host.start();
+  session = await host.open();
+});
+
+test.afterAll(async () => {
+  await host.end(session);
+  host.stop();
+  await service.dispose();
+});
+
+async function call(method: string, path: string, body?: unknown): Promise<unknown> {
+  const token = await session.execute<string>('return localStorage.getItem("pelmar.session")');
+  const res = await fetch(`${service.url}${path}`, {
+    method,
+    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  expect(res.ok, `${method} ${path}: ${res.status}`).toBe(true);
+  return res.status === 204 ? null : res.json();
+}
+
+async function openRow(text: string): Promise<void> {
+  await session.waitFor<boolean>(
+    `const row = [...document.querySelectorAll('[role=row]')].find((r) => r.textContent.includes(${JSON.stringify(text)}));
+     if (row) row.click();
+     return !!row;`,
+    Boolean,
+  );
+}
+
+test('inside the host, a quote written offline survives closing the program and is sent when the service returns', async () => {
+  const email = `devis-${Date.now()}@example.fr`;
+  await waitForText(session, 'Me connecter');
+  await press(session, 'Créer mon compte');
+  await fill(session, 'Nom de votre entreprise', 'Vitrerie Noël');
+  await fill(session, 'Votre prénom', 'Maël');
+  await fill(session, 'Votre email', email);
+  await press(session, 'Créer mon compte');
+  await waitForText(session, "Si un compte existe pour cet email, un code vient d'être envoyé.");
+  await fill(session, 'Code reçu par email', await service.signInCode(email));
+  await press(session, 'Me connecter');
+  await session.waitFor<string>('return document.body.innerText', (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Maël'));
+  // The company setup answered later, as the journey allows, straight to the home.
+  const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
+  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
+  await call('POST', '/onboarding/taxes/later', {});
+  await call('PUT', '/company/accountant', { hasAccountant: false });
+  await call('POST', '/onboarding/memory/later', {});
+  await call('POST', '/onboarding/signature/later', {});
+  await session.execute('location.reload()');
+  await waitForText(session, 'Bonjour Maël');
+
+  await press(session, 'Nouveau devis');
+  await waitForText(session, 'Ce que vous proposez');
+  await service.stop();
+  await press(session, '+ Ligne libre');
+  await fill(session, 'Désignation', 'Remplacement de vitrage');
+  await fill(session, 'Quantité', '2');
+  await fill(session, 'Prix HT (€)', '180');
+  await waitForText(session, LOCAL);
+
+  // The program is closed and started again while the service is still away.
+  await session.closeWindow();
+  await host.end(session);
+  session = await host.open();
+  await waitForText(session, 'Hors connexion — dernières infos du');
+  await press(session, 'Mes devis');
+  await waitForText(session, 'Brouillon sur cet appareil');
+  await openRow('Brouillon sur cet appareil');
+  await waitForText(session, LOCAL);
+  expect(await session.execute('return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de vitrage")')).toBe(true);
+
+  await service.start('pelmar://localhost');
+  await fill(session, 'Désignation', 'Remplacement de double vitrage');
+  await waitForText(session, 'Brouillon enregistré.', 30_000);
+  const { quotes } = (await call('GET', '/quotes')) as { quotes: { totalTtcCents: number }[] };
+  expect(quotes).toHaveLength(1);
+  expect(quotes[0]!.totalTtcCents).toBe(43_200);
+});
