@@ -66,6 +66,40 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(give_view_to_automation), data);
 }
 
+// Closing the window asks the page first, so that it can warn about operations still waiting
+// to be sent; a page that no longer answers does not keep the window open.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  if (app->view == nullptr || !webkit_web_view_get_is_web_process_responsive(app->view)) return FALSE;
+  webkit_web_view_try_close(app->view);  // emits "close" unless the owner chooses to stay
+  return TRUE;
+}
+
+void on_leave_answer(GtkDialog* box, gint response, gpointer data) {
+  auto* dialog = static_cast<WebKitScriptDialog*>(data);
+  webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_ACCEPT);
+  webkit_script_dialog_close(dialog);
+  webkit_script_dialog_unref(dialog);
+  gtk_widget_destroy(GTK_WIDGET(box));
+}
+
+// The page's leave warning, asked in French rather than in the engine's own words.
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
+  auto* app = static_cast<App*>(data);
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(app->window), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                          GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Quitter Pelmar ?");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
+                                           "Une opération attend encore. Si vous quittez maintenant, elle ne sera "
+                                           "pas faite.");
+  gtk_dialog_add_buttons(GTK_DIALOG(box), "Rester", GTK_RESPONSE_CANCEL, "Quitter", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+  webkit_script_dialog_ref(dialog);
+  g_signal_connect(box, "response", G_CALLBACK(on_leave_answer), dialog);
+  gtk_widget_show(box);
+  return TRUE;
+}
+
 void on_view_close(WebKitWebView*, gpointer data) {
   auto* app = static_cast<App*>(data);
   if (app->window != nullptr) gtk_widget_destroy(app->window);
@@ -156,7 +190,9 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
                      gtk_main_quit();
                    }),
                    &app);
+  g_signal_connect(app.window, "delete-event", G_CALLBACK(on_delete_event), &app);
   g_signal_connect(app.view, "close", G_CALLBACK(on_view_close), &app);
+  g_signal_connect(app.view, "script-dialog", G_CALLBACK(on_script_dialog), &app);
 
   webkit_web_view_load_uri(app.view, description.start_url.c_str());
   gtk_widget_show_all(app.window);
