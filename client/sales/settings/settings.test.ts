@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { contractCases } from '../../core/testing/contractCases';
 import type { QuoteSettings } from '../quotes';
 import {
   checkInvoiceSettings,
@@ -61,6 +62,15 @@ describe('invoice settings', () => {
   ])('refuses %s', (_name, change, error) => {
     expect(checkInvoiceSettings(form(change))).toEqual({ ok: false, error });
   });
+
+  it.each(contractCases<{ input: string; valid: boolean; value?: string | null }>('vat_numbers'))(
+    'reads the VAT number $input as the service does',
+    ({ input, valid, value }) => {
+      const checked = checkInvoiceSettings(form({ vatNumber: input }));
+      expect(checked.ok).toBe(valid);
+      if (checked.ok) expect(checked.body.vatNumber).toBe(value);
+    },
+  );
 
   it('offers the usual payment terms and the stored one, ascending', () => {
     expect(paymentDayChoices(20).map((c) => c.label)).toEqual(['À réception', '15 jours', '20 jours', '30 jours', '45 jours', '60 jours']);
