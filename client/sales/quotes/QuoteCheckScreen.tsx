@@ -45,8 +45,9 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
   const signature = useImage(quote && !blockers.includes('SIGNATURE_MANQUANTE') ? signatureLoad : null);
   const stamp = useImage(quote && !blockers.includes('IDENTITE_MANQUANTE') ? stampLoad : null);
 
+  // Through the frame's opening, so that a draft of this quote kept on the device is taken along.
   const edit = () => {
-    if (quote) frame.go({ name: 'devis-brouillon', quote, local: null });
+    if (quote) void frame.open.openQuote(quote.id);
   };
   const repairStep = (step: 'SIGNATURE' | 'TAXES') => {
     if (!state.identity) return;
