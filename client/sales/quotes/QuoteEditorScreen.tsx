@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { readThrough, type OfflineSession, type QuoteDraft } from '../../core';
+import { draftStatusText, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
 import type { FeatureRecord } from '../../frame/screens';
 import { Actions, Button, Dialog, Message, PageTitle, StatusLine, TextArea, TextField } from '../../ui';
@@ -58,7 +58,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
         baseEditedAt: start.baseEditedAt,
         saveState: start.saveState,
         onDevice: local !== null,
-        draftStatus: null,
+        draftStatus: local ? draftStatusText(local) : null,
       },
     );
   }
