@@ -146,6 +146,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
       frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
       frame.go({ name: 'devis' });
     } catch (failure) {
+      machine.resume();
       setBusy(false);
       setNotice(frame.core.errorMessage(failure, 'general'));
     }

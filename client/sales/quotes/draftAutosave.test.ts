@@ -192,6 +192,11 @@ describe('DraftAutosave', () => {
     expect(await store.drafts.get('d-1')).toBeNull();
     expect(await machine.flush()).toBe(true);
     expect(await store.drafts.get('d-1')).toBeNull();
+    // A deletion the service refused leaves the draft, and its saving goes on.
+    machine.resume();
+    edit({ ok: true, input: input(6) });
+    await settle(machine);
+    expect(await store.drafts.get('d-1')).toMatchObject({ input: { validityDays: 6 } });
   });
 
   it('saves at once when the editor is left, without waiting for the quiet time', async () => {

@@ -133,6 +133,11 @@ export class DraftAutosave {
     await this.chain;
   }
 
+  /** A deletion that failed: the draft stays, and so does its saving. */
+  resume(): void {
+    this.stopped = false;
+  }
+
   /** The draft as the device holds it now, following a conflict copy that replaced it. */
   async currentDraft(): Promise<QuoteDraft | null> {
     return (await this.deps.store.drafts.get(this.view.localDraftId)) ?? (await this.newestCopy());
