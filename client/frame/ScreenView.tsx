@@ -18,6 +18,7 @@ import { backOf } from './backTargets';
 import { ClientFormScreen, ClientScreen, ClientsScreen } from '../sales/clients';
 import { CatalogScreen, HistoryScreen, ItemFormScreen, StockEntryScreen, TakeOverScreen } from '../sales/catalog';
 import { QuoteCheckScreen, QuoteEditorScreen, QuotesScreen } from '../sales/quotes';
+import { QuoteSendScreen, SignedQuoteScreen } from '../sales/quotes/signed';
 import { InvoiceSettingsScreen, QuoteSettingsScreen } from '../sales/settings';
 import { isStillToBuild } from './stillToBuild';
 
@@ -84,6 +85,10 @@ export function ScreenView() {
       return <QuoteEditorScreen key={editorKey(screen.quote, screen.local)} quote={screen.quote} local={screen.local} />;
     case 'devis-apercu':
       return <QuoteCheckScreen key={screen.id} id={screen.id} />;
+    case 'devis-signe':
+      return <SignedQuoteScreen key={String(screen.quote.id)} record={screen.quote} result={screen.result} />;
+    case 'devis-envoi':
+      return <QuoteSendScreen key={String(screen.quote.id)} quote={screen.quote} initial={screen.initial} />;
     case 'reglages-devis':
       return <QuoteSettingsScreen />;
     case 'reglages-factures':

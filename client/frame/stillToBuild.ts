@@ -6,14 +6,14 @@ export const BUILT_SCREENS: readonly ScreenName[] = [
   'chargement', 'connexion', 'inscription', 'code-acces', 'parcours', 'deconnexion', 'accueil', 'equipe', 'reglages', 'terrain',
   'actions', 'verifier', 'ajuster',
   'clients', 'client', 'client-fiche', 'client-nouveau', 'catalogue', 'fiche', 'saisie', 'historique', 'reprendre',
-  'devis', 'devis-brouillon', 'devis-apercu', 'reglages-devis', 'reglages-factures',
+  'devis', 'devis-brouillon', 'devis-apercu', 'devis-signe', 'devis-envoi', 'reglages-devis', 'reglages-factures',
 ];
 
 export const STILL_TO_BUILD: readonly ScreenName[] = [
   'mes-points', 'a-effacer', 'recherche', 'terrain-mission',
   'demandes', 'demande', 'reponse-demande', 'adresse-transfert', 'lien-demande', 'planning',
   'planning-reglages', 'missions', 'mission', 'mission-form', 'devis-dictee',
-  'devis-signe', 'devis-envoi', 'factures', 'facture-brouillon',
+  'factures', 'facture-brouillon',
   'facture-acompte', 'facture-apercu', 'facture-emise', 'facture-avoir', 'facture-paye', 'facture-envoi',
   'recettes', 'recette-ajout', 'declarer', 'seuils', 'analyse', 'comptable',
   'frais', 'frais-ajout', 'banque-import', 'banque-pointer', 'banque-dispo', 'recues', 'recue',

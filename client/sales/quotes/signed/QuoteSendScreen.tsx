@@ -1,0 +1,117 @@
+import { useEffect, useState } from 'react';
+import { formatAmount, isApiError } from '../../../core';
+import { SEND_UNAVAILABLE, sendPrepared } from '../../../frame/actions';
+import { useFrame } from '../../../frame/FrameContext';
+import type { FeatureRecord } from '../../../frame/screens';
+import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../../../ui';
+import {
+  checkEmailForm,
+  EMAIL_FORM_TEXTS,
+  formFromDraft,
+  preparedSendSchema,
+  quoteEmailDraftSchema,
+  quoteEmailFormSchema,
+  showsSaveBox,
+  type QuoteEmailDraft,
+  type QuoteEmailForm,
+} from './quoteEmailForm';
+import './signed.css';
+
+// "Envoyer le devis {number}": the e-mail the service proposes, as the owner
+// changes it, sent through an approved action held 5 seconds on the strip.
+export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; initial: FeatureRecord | null }) {
+  const { frame } = useFrame();
+  const api = frame.core.api;
+  const quoteId = String(quote.id ?? '');
+  const [draft, setDraft] = useState<QuoteEmailDraft | null>(null);
+  const [form, setForm] = useState<QuoteEmailForm | null>(null);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [sending, setSending] = useState(false);
+
+  useEffect(() => {
+    const token = frame.token();
+    api
+      .quoteEmailDraft(quoteId)
+      .then((answer) => {
+        if (token.stale()) return;
+        const read = quoteEmailDraftSchema.parse(answer);
+        const back = quoteEmailFormSchema.safeParse(initial);
+        setDraft(read);
+        setForm(back.success ? back.data : formFromDraft(read));
+      })
+      .catch((failure) => {
+        if (!token.stale()) setLoadError(frame.core.errorMessage(failure));
+      });
+  }, [api, frame, quoteId, initial]);
+
+  const number = draft?.quoteNumber ?? (typeof quote.number === 'string' ? quote.number : '');
+  const change = (patch: Partial<QuoteEmailForm>) => setForm((f) => (f ? { ...f, ...patch } : f));
+
+  async function send() {
+    if (!draft || !form) return;
+    const checked = checkEmailForm(form, draft.to);
+    if (!checked.ok) return setError(checked.message);
+    const token = frame.token();
+    setSending(true);
+    setError(null);
+    try {
+      const prepared = preparedSendSchema.parse(await api.prepareQuoteEmail(quoteId, checked.request));
+      const outcome = await sendPrepared(api, frame.deferred, {
+        actionId: prepared.actionId,
+        payloadSha256: prepared.payloadSha256,
+        awaited: { kind: 'quote', quote, form },
+      });
+      if (token.stale()) return;
+      if (outcome.sent) return void frame.go({ name: 'devis-signe', quote });
+      setError(outcome.message);
+    } catch (failure) {
+      // Nothing was prepared: there is no action to take back.
+      if (!token.stale()) setError(isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE' ? SEND_UNAVAILABLE : frame.core.errorMessage(failure));
+    } finally {
+      if (!token.stale()) setSending(false);
+    }
+  }
+
+  return (
+    <div className="frame-page quote-send" data-screen="devis-envoi">
+      <PageTitle>Envoyer le devis {number}</PageTitle>
+      {loadError ? <Message tone="warning">{loadError}</Message> : null}
+      {error ? <Message tone="warning">{error}</Message> : null}
+      {draft && form ? (
+        <Card label="Email au client">
+          <TextField
+            label={`Pour${draft.toName ? ` (${draft.toName})` : ''}`}
+            type="email"
+            value={form.to}
+            onChange={(to) => change({ to })}
+            maxLength={254}
+            placeholder="prenom.nom@exemple.fr"
+            isDisabled={sending}
+          />
+          {showsSaveBox(form.to, draft.to) ? (
+            <Checkbox isSelected={form.saveEmailOnClient} onChange={(saveEmailOnClient) => change({ saveEmailOnClient })} isDisabled={sending}>
+              {EMAIL_FORM_TEXTS.saveBox}
+            </Checkbox>
+          ) : null}
+          <TextField label="Objet" value={form.subject} onChange={(subject) => change({ subject })} maxLength={200} isDisabled={sending} />
+          <TextArea label="Message" value={form.text} onChange={(text) => change({ text })} rows={10} maxLength={20_000} isDisabled={sending} />
+          <dl className="quote-send__facts">
+            <dt>Pièce jointe</dt>
+            <dd>{draft.attachmentName}</dd>
+            <dt>Montant</dt>
+            <dd>{formatAmount(draft.totalTtcCents)} TTC</dd>
+          </dl>
+        </Card>
+      ) : null}
+      <Actions>
+        <Button variant="primary" isBusy={sending} isDisabled={!draft || !form} onPress={() => void send()}>
+          Envoyer
+        </Button>
+        <Button isDisabled={sending} onPress={() => frame.go({ name: 'devis-signe', quote })}>
+          Retour au devis
+        </Button>
+      </Actions>
+    </div>
+  );
+}

@@ -1,0 +1,229 @@
+import { useEffect, useState, useSyncExternalStore } from 'react';
+import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
+import { BackButton } from '../../../frame/BackButton';
+import { useFrame } from '../../../frame/FrameContext';
+import type { FeatureRecord } from '../../../frame/screens';
+import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
+import { QuotePreview } from '../QuotePreview';
+import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
+import { saveFile } from './saveFile';
+import {
+  acceptanceLines,
+  acceptanceSchema,
+  CONFIRMATIONS,
+  depositLinkText,
+  expiredAcceptQuestion,
+  invoiceLinkText,
+  pdfFileName,
+  SIGNED_TEXTS,
+  signedQuoteButtons,
+  signedQuoteSchema,
+  signedQuoteState,
+  type SignedAction,
+  type SignedQuote,
+} from './signedQuote';
+import './signed.css';
+
+type Asking = { text: string; yes: string; then: () => void };
+
+// "Devis {number}": a signed quote waiting for its client's answer, or answered;
+// what can be done with it now, and the quote as the client reads it.
+export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; result?: FeatureRecord }) {
+  const { frame, state, mayDownload } = useFrame();
+  const api = frame.core.api;
+  const parsed = signedQuoteSchema.safeParse(record);
+  const [quote, setQuote] = useState<SignedQuote | null>(parsed.success ? parsed.data : null);
+  const [error, setError] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
+  const [asking, setAsking] = useState<Asking | null>(null);
+  const [busy, setBusy] = useState(false);
+  const deferred = useSyncExternalStore(frame.deferred.subscribe, frame.deferred.snapshot);
+  const id = String(record.id ?? '');
+  const accepting = deferred.entries.some((e) => e.id === acceptanceId(id)) || deferred.running.has(acceptanceId(id));
+  const sending = frame.deferred.isSending('quote', id);
+  const acceptance = acceptanceSchema.safeParse(result);
+  const timeZone = state.identity?.organization.timeZone ?? null;
+
+  // The frame replaced the record (an acceptance, a follow-up reading): show it.
+  useEffect(() => {
+    const read = signedQuoteSchema.safeParse(record);
+    if (read.success) setQuote(read.data);
+  }, [record]);
+
+  // The record is read again whenever the frame refreshes (an e-mail left, an operation ran).
+  useEffect(() => {
+    if (!id) return;
+    const token = frame.token();
+    api
+      .quote(id)
+      .then((answer) => {
+        const read = signedQuoteSchema.safeParse(answer);
+        if (!token.stale() && read.success) setQuote(read.data);
+      })
+      .catch(() => undefined);
+  }, [api, frame, id, state.refresh]);
+
+  if (!quote) {
+    return (
+      <div className="frame-page" data-screen="devis-signe">
+        <PageTitle>Devis</PageTitle>
+        {error ? <Message tone="warning">{error}</Message> : null}
+      </div>
+    );
+  }
+
+  const show = (fresh: unknown) => {
+    const read = signedQuoteSchema.parse(fresh);
+    setQuote(read);
+    frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
+  };
+
+  async function run(action: () => Promise<void>, context: ErrorContext = 'general') {
+    const token = frame.token();
+    setBusy(true);
+    setError(null);
+    setAsking(null);
+    try {
+      await action();
+    } catch (failure) {
+      if (!token.stale()) setError(errorMessage(failure, context));
+    } finally {
+      if (!token.stale()) setBusy(false);
+    }
+  }
+
+  const q = quote;
+  const handlers: Record<SignedAction, () => void> = {
+    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: (await api.depositFromQuote(q.id)) as FeatureRecord }), 'facture'),
+    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: (await api.invoiceFromQuote(q.id)) as FeatureRecord }), 'facture'),
+    send: () => frame.go({ name: 'devis-envoi', quote: q, initial: null }),
+    pdf: () =>
+      void run(async () => {
+        const file = await api.quotePdf(q.id);
+        if (!file) setError(SIGNED_TEXTS.pdfMissing);
+        else saveFile(file, pdfFileName(q.number));
+      }),
+    accept: () => {
+      const question = expiredAcceptQuestion(q);
+      if (question) setAsking({ text: question, yes: 'Oui, le client a accepté', then: () => scheduleAcceptance(frame, q) });
+      else scheduleAcceptance(frame, q);
+    },
+    refuse: () =>
+      setAsking({
+        ...CONFIRMATIONS.refuse,
+        then: () =>
+          void run(async () => {
+            show(await api.refuseQuote(q.id));
+            frame.showNotice(SIGNED_TEXTS.refused, 'ok');
+          }),
+      }),
+    correct: () =>
+      setAsking({
+        ...CONFIRMATIONS.correct,
+        then: () =>
+          void run(async () => {
+            const copy = (await api.correctQuote(q.id)) as FeatureRecord;
+            frame.showNotice(SIGNED_TEXTS.corrected, 'ok');
+            frame.go({ name: 'devis-brouillon', quote: copy, local: null });
+          }),
+      }),
+    mission: () =>
+      void run(async () => {
+        const draft = (await api.missionDraft(q.id)) as FeatureRecord;
+        frame.go({ name: 'mission-form', back: { name: 'devis-signe', quote: q }, draft });
+      }, 'missions'),
+    cancel: () =>
+      setAsking({
+        ...CONFIRMATIONS.cancel,
+        then: () =>
+          void run(async () => {
+            try {
+              show(await api.cancelQuote(q.id));
+              frame.showNotice(SIGNED_TEXTS.cancelled, 'ok');
+            } catch (failure) {
+              if (isApiError(failure) && failure.code === 'FACTURE_EXISTE') return setError(SIGNED_TEXTS.invoiced);
+              throw failure;
+            }
+          }),
+      }),
+  };
+
+  const { primary, others } = signedQuoteButtons(q, {
+    sending,
+    accepting,
+    mayDownload,
+    missionLabel: missionWords(state.tradePack).fromQuote,
+  });
+  const resultLines = acceptance.success ? acceptanceLines(acceptance.data) : [];
+
+  return (
+    <div className="frame-page signed-quote" data-screen="devis-signe">
+      <PageTitle>Devis {q.number ?? ''}</PageTitle>
+      {asking ? (
+        <Message tone="pending">
+          <p>{asking.text}</p>
+          <Actions>
+            <Button variant="primary" onPress={asking.then}>
+              {asking.yes}
+            </Button>
+            <Button onPress={() => setAsking(null)}>Non</Button>
+          </Actions>
+        </Message>
+      ) : null}
+      <div className="signed-quote__layout">
+        <Card className="signed-quote__panel" label="État du devis">
+          {signedQuoteState(q, { sending, accepting }, timeZone).map((line) =>
+            line.tone === 'muted' || line.tone === 'neutral' ? (
+              <p key={line.text} className="signed-quote__line">
+                {line.text}
+              </p>
+            ) : (
+              <StatusLine key={line.text} tone={line.tone}>
+                {line.text}
+              </StatusLine>
+            ),
+          )}
+          {q.invoice ? (
+            <Button variant="plain" onPress={() => frame.go({ name: q.invoice?.number ? 'facture-emise' : 'facture-brouillon', invoice: q.invoice ?? {} })}>
+              {invoiceLinkText(q.invoice)}
+            </Button>
+          ) : null}
+          {(q.deposits ?? []).map((d) => (
+            <Button key={d.id} variant="plain" onPress={() => frame.go(d.number ? { name: 'facture-emise', invoice: d } : { name: 'facture-acompte', invoice: d })}>
+              {depositLinkText(d)}
+            </Button>
+          ))}
+          {resultLines.length > 0 ? (
+            <Message tone="ok">
+              {resultLines.map((line) => (
+                <p key={line}>{line}</p>
+              ))}
+              {acceptance.success && acceptance.data.folderId ? (
+                <Button variant="plain" onPress={() => frame.go({ name: 'dossier', id: String(acceptance.data.folderId) })}>
+                  Voir le dossier
+                </Button>
+              ) : null}
+            </Message>
+          ) : null}
+          <Actions>
+            {primary ? (
+              <Button variant="primary" isBusy={busy} onPress={handlers[primary.action]}>
+                {primary.label}
+              </Button>
+            ) : null}
+            {others.map((b) => (
+              <Button key={b.action} isDisabled={busy} variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'} onPress={handlers[b.action]}>
+                {b.label}
+              </Button>
+            ))}
+          </Actions>
+        </Card>
+        <div className="signed-quote__body">
+          {error ? <Message tone="warning">{error}</Message> : null}
+          {q.status === 'REMPLACE' ? <Message tone="info">{SIGNED_TEXTS.replaced}</Message> : null}
+          <QuotePreview quote={q} settings={null} showPaymentTerms={false} />
+        </div>
+      </div>
+      <BackButton label="Retour à mes devis" onPress={() => frame.go({ name: 'devis' })} />
+    </div>
+  );
+}
