@@ -219,3 +219,17 @@ test('signing a quote changed since the preview is refused and the preview shows
   await expect(page.getByText('Lieu : Escalier B')).toBeVisible();
   expect((await call(app, page, 'GET', '/quotes')).quotes[0].status).toBe('BROUILLON');
 });
+
+test('deleting a draft right after an edit discards the quote on the service and nothing comes back', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await writeLine(page, 'Dépannage', '1', '90');
+  // Deleted before the 800 ms of quiet are over: the waiting save must not bring the draft back.
+  await page.getByRole('button', { name: 'Supprimer ce brouillon' }).click();
+  await page.getByRole('button', { name: 'Oui, supprimer' }).click();
+  await expect(page.getByText('Brouillon supprimé.')).toBeVisible();
+  await expect(page.locator('[data-screen="devis"]')).toBeVisible();
+  await page.waitForTimeout(1_500);
+  await expect(page.getByText("Aucun devis pour l'instant. Votre premier devis prend deux minutes.")).toBeVisible();
+  expect((await call(app, page, 'GET', '/quotes')).quotes).toEqual([]);
+});
