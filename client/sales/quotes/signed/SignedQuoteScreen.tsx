@@ -1,6 +1,7 @@
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useState } from 'react';
 import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
 import { BackButton } from '../../../frame/BackButton';
+import { useDeferred } from '../../../frame/deferred';
 import { useFrame } from '../../../frame/FrameContext';
 import type { FeatureRecord } from '../../../frame/screens';
 import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
@@ -36,10 +37,10 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
   const [error, setError] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
   const [asking, setAsking] = useState<Asking | null>(null);
   const [busy, setBusy] = useState(false);
-  const deferred = useSyncExternalStore(frame.deferred.subscribe, frame.deferred.snapshot);
+  const deferred = useDeferred();
   const id = String(record.id ?? '');
-  const accepting = deferred.entries.some((e) => e.id === acceptanceId(id)) || deferred.running.has(acceptanceId(id));
-  const sending = frame.deferred.isSending('quote', id);
+  const accepting = deferred.isPending(acceptanceId(id));
+  const sending = deferred.isSending('quote', id);
   const acceptance = acceptanceSchema.safeParse(result);
   const timeZone = state.identity?.organization.timeZone ?? null;
 
