@@ -23,8 +23,8 @@ export function QuotePreview({ quote, settings, showPaymentTerms = true, childre
       {quote.site ? <p className="quote-preview__lines">Lieu : {quote.site}</p> : null}
       <SavedTotals kind="quote" document={quote} />
       {quote.depositCents !== null && quote.depositBp !== null ? (
-        <p>
-          Acompte à la commande ({formatRate(quote.depositBp)}) : {formatAmount(quote.depositCents)}
+        <p className="quote-preview__deposit">
+          <span>Acompte à la commande ({formatRate(quote.depositBp)})</span> <span>{formatAmount(quote.depositCents)}</span>
         </p>
       ) : null}
       {settings && showPaymentTerms ? (
