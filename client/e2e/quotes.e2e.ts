@@ -156,11 +156,12 @@ async function draw(page: Page): Promise<void> {
   await page.mouse.up();
 }
 
-async function draftForClient(page: Page, app: App): Promise<void> {
+async function draftForClient(page: Page, app: App, deposit?: string): Promise<void> {
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
   await writeLine(page, 'Pose de carrelage', '8', '45');
+  if (deposit) await page.getByLabel('Acompte').selectOption({ label: deposit });
   await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
   await page.getByRole('button', { name: 'Voir et signer' }).click();
   await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
@@ -191,8 +192,11 @@ test('a missing signature sends the owner to that step and back, then signing nu
 test('signing a quote changed since the preview is refused and the preview shows the new version', async ({ page, app }) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app);
-  await draftForClient(page, app);
+  await draftForClient(page, app, '30 %');
   await expect(page.getByText('Lieu : Escalier B')).toBeHidden();
+  // 30 % of 432,00 € TTC, as the service computed it.
+  const deposit = page.locator('.quote-preview__deposit');
+  await expect(deposit).toHaveText(/^Acompte à la commande \(30\s%\)\s*129,60\s€$/);
 
   // Another window changes the quote meanwhile.
   const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
@@ -217,6 +221,7 @@ test('signing a quote changed since the preview is refused and the preview shows
     ),
   ).toBeVisible();
   await expect(page.getByText('Lieu : Escalier B')).toBeVisible();
+  await expect(deposit).toBeHidden();
   expect((await call(app, page, 'GET', '/quotes')).quotes[0].status).toBe('BROUILLON');
 });
 
