@@ -1,9 +1,11 @@
 #include "company/stamp.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -38,12 +40,22 @@ using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 using Layout = std::unique_ptr<PangoLayout, decltype(&g_object_unref)>;
 using Font = std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
 
+// The font machinery keeps process-wide caches; they are handed back at exit so that
+// the leak checker of the test builds sees only our own allocations.
+void release_font_caches() {
+  pango_cairo_font_map_set_default(nullptr);
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 constexpr int kPadding = 18;
 constexpr int kLineGap = 4;
 constexpr int kMaxTextWidth = 520;
 }  // namespace
 
 std::string render_stamp(const nlohmann::json& identity) {
+  static const bool registered = std::atexit(release_font_caches) == 0;
+  (void)registered;
   const auto lines = lines_of(identity);
   // Measure on a scratch surface, then draw on one of the right size.
   Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
