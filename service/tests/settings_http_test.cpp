@@ -38,6 +38,11 @@ TEST_F(Settings, QuoteSettingsStartFromTheDefaultsAndKeepWhatIsSaved) {
   EXPECT_EQ(read["paymentTerms"], "30 % à la commande.");
   EXPECT_EQ(read["depositBp"], 3000);
   EXPECT_EQ(read["insurancePolicy"], nullptr) << "an emptied field is not null";
+  json no_terms = saved;
+  no_terms["paymentTerms"] = "";
+  ASSERT_EQ(put("/quote-settings", no_terms).status, 204) << "empty payment conditions refused";
+  EXPECT_EQ(service.get("/quote-settings", owner).body["paymentTerms"], "");
+  ASSERT_EQ(put("/quote-settings", saved).status, 204);
   // Other organisations keep their own defaults.
   EXPECT_EQ(service.get("/quote-settings", service.owner_token("autre@exemple.fr", "Autre")).body["validityDays"], 30);
 

@@ -28,7 +28,9 @@ QuoteSettings read_quote_settings(const json& body) {
   BodyValues v(body);
   QuoteSettings s;
   s.validity_days = v.integer("validityDays", 1, 365, false).value_or(30);
-  s.payment_terms = f.text("paymentTerms", {TextVariant::PlainLine, 0, 300});
+  // The conditions may be left empty, but the field itself is part of the settings.
+  if (!v.has("paymentTerms")) v.issue("paymentTerms", "obligatoire");
+  s.payment_terms = f.text("paymentTerms", {TextVariant::PlainLine, 0, 300, false});
   s.deposit_bp = v.integer("depositBp", 1, 10'000, true);
   s.free_quote = required_boolean(v, "freeQuote");
   s.insurer_name = f.optional_text("insurerName", {TextVariant::PlainLine, 0, 120, false});
