@@ -14,18 +14,24 @@ std::optional<std::int64_t> parse_scaled(std::string_view text, int max_decimals
   std::u32string s = strip_js_spaces(*decoded);
   size_t i = 0;
   std::int64_t whole = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') whole = whole * 10 + (s[i++] - '0');
-  if (i == 0 || i > 7) return std::nullopt;
+  // At most 7 whole digits and max_decimals decimals: stop as soon as a limit is passed, so that
+  // a long run of digits can never overflow the accumulators.
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (i == 7) return std::nullopt;
+    whole = whole * 10 + (s[i++] - '0');
+  }
+  if (i == 0) return std::nullopt;
   std::int64_t fraction = 0;
   int decimals = 0;
   if (i < s.size()) {
     if (s[i] != ',' && s[i] != '.') return std::nullopt;
     ++i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (decimals == max_decimals) return std::nullopt;
       fraction = fraction * 10 + (s[i++] - '0');
       ++decimals;
     }
-    if (decimals == 0 || decimals > max_decimals || i != s.size()) return std::nullopt;
+    if (decimals == 0 || i != s.size()) return std::nullopt;
   }
   for (int k = decimals; k < max_decimals; ++k) fraction *= 10;
   std::int64_t scale = 1;
