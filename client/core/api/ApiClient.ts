@@ -356,11 +356,11 @@ export class ApiClient {
     return this.post(path`/catalog/${itemId}/restore`);
   }
 
-  async reception(itemId: string, quantity: number, note?: string | null): Promise<unknown> {
+  async reception(itemId: string, quantity: string, note?: string | null): Promise<unknown> {
     return this.post(path`/catalog/${itemId}/reception`, { quantity, note: given(note) });
   }
 
-  async recount(itemId: string, counted: number, note?: string | null): Promise<unknown> {
+  async recount(itemId: string, counted: string, note?: string | null): Promise<unknown> {
     return this.post(path`/catalog/${itemId}/recount`, { counted, note: given(note) });
   }
 

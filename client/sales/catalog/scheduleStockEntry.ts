@@ -14,8 +14,8 @@ export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mo
     failureContext: 'general',
     async run() {
       // The service reads the quantity as typed, by the same rule as the form.
-      const typed = quantity as unknown as number;
-      const answer = mode === 'reception' ? await api.reception(item.id, typed, note) : await api.recount(item.id, typed, note);
+      const answer =
+        mode === 'reception' ? await api.reception(item.id, quantity, note) : await api.recount(item.id, quantity, note);
       const updated = catalogItemSchema.parse(answer);
       refreshCatalogCache(frame);
       frame.showNotice('Enregistré.', 'ok');
