@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== desktop host start-up"
 xvfb-run -a -s "-screen 0 1920x1200x24" node bench/host/startup.mjs
-for script in bench/service/run.sh bench/outbox/run.sh; do
-  if [ -x "$script" ]; then echo "== $script"; "$script"; fi
+for script in bench/*/run.sh; do
+  echo "== $script"
+  "$script"
 done
