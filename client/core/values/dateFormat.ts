@@ -5,6 +5,7 @@ import { resolveTimeZone } from './timeZone';
 // time zone; calendar dates are shown as they are, with no conversion.
 
 const WEEKDAYS = ['Dimanche', 'Lundi', 'Mardi', 'Mercredi', 'Jeudi', 'Vendredi', 'Samedi'];
+const MONTHS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
 
 /** "2026-03-01" (or the first ten characters of an instant) → "01/03/2026". */
 export function formatDate(date: string): string {
@@ -18,6 +19,14 @@ export function formatDayOfDate(date: string): string {
   if (weekday === null) return date;
   const day = Number(date.slice(8, 10));
   return `${WEEKDAYS[weekday]} ${day === 1 ? '1er' : day}`;
+}
+
+/** "2026-03-02" → "lundi 2 mars"; "2026-03-01" → "dimanche 1er mars". */
+export function formatLongDate(date: string): string {
+  const month = MONTHS[Number(date.slice(5, 7)) - 1];
+  if (weekdayOfDate(date) === null || month === undefined) return date;
+  const day = formatDayOfDate(date);
+  return `${day.charAt(0).toLowerCase()}${day.slice(1)} ${month}`;
 }
 
 type Parts = { year: string; month: string; day: string; hour: string; minute: string };

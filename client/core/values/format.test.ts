@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { addDays } from './calendar';
-import { formatDate, formatDayOfDate, formatHour, formatInstantDate, formatInstantTime } from './dateFormat';
+import { formatDate, formatDayOfDate, formatHour, formatInstantDate, formatInstantTime, formatLongDate } from './dateFormat';
 import {
   formatAmount,
   formatAmountEuros,
@@ -66,6 +66,9 @@ describe('dates and times', () => {
     ['first of the month', formatDayOfDate('2026-03-01'), 'Dimanche 1er'],
     ['other day', formatDayOfDate('2026-03-02'), 'Lundi 2'],
     ['leap day', formatDayOfDate('2028-02-29'), 'Mardi 29'],
+    ['long date, first of the month', formatLongDate('2026-03-01'), 'dimanche 1er mars'],
+    ['long date in December', formatLongDate('2026-12-21'), 'lundi 21 décembre'],
+    ['long date of no real day', formatLongDate('2026-02-30'), '2026-02-30'],
   ])('%s', (_label, shown, expected) => {
     expect(shown).toBe(expected);
   });

@@ -1,19 +1,7 @@
 // The words of a proposed slot: "lundi 1er mars, de 9 h 00 à 10 h 30" or
 // "3 jours à partir du lundi 1er mars, 9 h 05".
-import { weekdayOfDate } from '../../core';
+import { formatLongDate } from '../../core';
 import type { Slot } from './actionContract';
-
-const WEEKDAYS = ['dimanche', 'lundi', 'mardi', 'mercredi', 'jeudi', 'vendredi', 'samedi'];
-const MONTHS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
-
-/** "2026-03-02" → "lundi 2 mars"; the first of the month reads "1er". */
-export function formatLongDate(date: string): string {
-  const weekday = weekdayOfDate(date);
-  const day = Number(date.slice(8, 10));
-  const month = MONTHS[Number(date.slice(5, 7)) - 1];
-  if (weekday === null || month === undefined) return date;
-  return `${WEEKDAYS[weekday]} ${day === 1 ? '1er' : day} ${month}`;
-}
 
 /** "09:05" → "9 h 05". */
 export function formatClock(time: string): string {
