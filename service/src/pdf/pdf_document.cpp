@@ -363,3 +363,9 @@ std::string render(const Document& doc) {
 }
 
 }  // namespace pelmar::pdf
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its configuration and font cache for the life of the process and
+// frees them only on FcFini, which pango never calls: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
