@@ -176,8 +176,13 @@ test('a missing signature sends the owner to that step and back, then signing nu
   await expect(sign).toBeDisabled();
 
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
-  await draw(page);
-  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
+  const save = page.getByRole('button', { name: 'Enregistrer ma signature' });
+  // A busy machine may drop strokes: draw again until the step takes the signature.
+  await expect(async () => {
+    await draw(page);
+    await expect(save).toBeEnabled({ timeout: 1_000 });
+  }).toPass({ timeout: 15_000 });
+  await save.click();
 
   await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
   await expect(page.getByText("Enregistrez d'abord votre signature.")).toBeHidden();

@@ -7,7 +7,7 @@ import { ClientForm, clientSchema, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog/catalogItem';
 import { checkLine, LineEditor, liveTotals, SelectField, TotalsBlock, useVatOptions } from '../lines';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
-import { buildQuoteInput, editorStart, parseValidity, type QuoteContent } from './quoteInput';
+import { buildQuoteInput, contentOf, editorStart, parseValidity, type QuoteContent } from './quoteInput';
 import { readQuoteRecord } from './quoteRecord';
 import { depositChoices, LOCAL_DRAFT_STATUS, QUOTE_TEXTS, SAVE_STATE_TEXT, VOLATILE_WARNING } from './quoteTexts';
 import './quotes.css';
@@ -75,6 +75,28 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
       flush();
     };
   }, [machine, frame, local]);
+
+  // The frame mounts a screen anew on each move, from the record it was given: the device may
+  // hold a later version of this draft (saved since, or its conflict copy), which then wins.
+  useEffect(() => {
+    let live = true;
+    machine
+      .currentDraft()
+      .then((stored) => {
+        if (!live || !stored || machine.isChanged) return;
+        const newer = local
+          ? stored.localDraftId !== local.localDraftId || stored.editedAtLocal > local.editedAtLocal
+          : stored.dirty;
+        if (!newer) return;
+        const next = contentOf(stored.input);
+        contentRef.current = next;
+        setContent(next);
+      })
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [machine, local]);
 
   useEffect(() => {
     let live = true;
