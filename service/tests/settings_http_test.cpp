@@ -40,7 +40,8 @@ TEST_F(Settings, QuoteSettingsStartFromTheDefaultsAndKeepWhatIsSaved) {
   EXPECT_EQ(read["insurancePolicy"], nullptr) << "an emptied field is not null";
   json no_terms = saved;
   no_terms["paymentTerms"] = "";
-  ASSERT_EQ(put("/quote-settings", no_terms).status, 204) << "empty payment conditions refused";
+  Answer emptied = put("/quote-settings", no_terms);
+  ASSERT_EQ(emptied.status, 204) << "empty payment conditions refused: " << emptied.body.dump();
   EXPECT_EQ(service.get("/quote-settings", owner).body["paymentTerms"], "");
   ASSERT_EQ(put("/quote-settings", saved).status, 204);
   // Other organisations keep their own defaults.
