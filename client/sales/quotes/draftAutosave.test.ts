@@ -36,7 +36,7 @@ async function setup(start: Partial<AutosaveStart> = {}) {
       return {};
     },
     async syncQuote(draft) {
-      sent.push({ quoteId: draft.quoteId, validityDays: draft.input.validityDays });
+      sent.push({ quoteId: draft.quoteId, validityDays: (draft.input as { validityDays?: unknown }).validityDays });
       const next = answers.shift();
       if (next instanceof ApiError) throw next;
       if (next) return next;
@@ -116,6 +116,19 @@ describe('DraftAutosave', () => {
     expect(await machine.forSigning()).toBe(true);
     expect(machine.current.state).toBe('saved');
     expect(sent).toHaveLength(1);
+  });
+
+  it('tells the save when the engine sends the draft later on its own', async () => {
+    const { engine, machine, online, edit } = await setup();
+    online.value = false;
+    edit({ ok: true, input: input(15) });
+    await settle(machine);
+    expect(machine.current.state).toBe('local');
+    online.value = true;
+    await engine.run();
+    machine.storeChanged();
+    await machine.flush();
+    expect(machine.current).toMatchObject({ state: 'saved', quoteId: 'q-1', draftStatus: null });
   });
 
   it('stores nothing while the input is incomplete', async () => {
