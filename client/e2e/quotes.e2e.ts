@@ -90,9 +90,12 @@ test('a quote written with the service gone is kept on the device, survives a re
   await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('Désignation')).toHaveValue('Remplacement du ballon');
   await expect(page.getByRole('button', { name: 'Voir et signer' })).toBeDisabled();
 
+  // The service is back: the engine sends the draft by itself (its retry comes within 30 s)
+  // and the editor says so without another edit.
   await app.service.start();
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 45_000 });
   await page.getByLabel('Note pour le client (facultatif)').fill('Accès par la cour.');
-  await expect(status(page, SAVED)).toBeVisible({ timeout: 30_000 });
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
 
   const quotes = await call(app, page, 'GET', '/quotes');
   expect(quotes.quotes).toHaveLength(1);

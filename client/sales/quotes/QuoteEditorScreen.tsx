@@ -65,6 +65,9 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   const machine = machineRef.current;
   const current = view ?? machine.current;
 
+  // Passes of the engine outside the editor (its timer, the network back) change what the status line says.
+  useEffect(() => session.subscribe(() => machine.storeChanged()), [session, machine]);
+
   // Leaving by any road (sidebar, palette, window closing) saves a change still waiting for its quiet time.
   useEffect(() => {
     const flush = () => void machine.flush();

@@ -123,6 +123,15 @@ export class DraftAutosave {
   }
 
   /**
+   * The engine saved or refused the draft outside the editor (a pass of its own, the
+   * network back): the state is read again, unless a change still waits for its save.
+   */
+  storeChanged(): void {
+    if (this.stopped || this.changed || !this.onDevice) return;
+    this.chain = this.chain.then(() => (this.stopped || this.changed ? this.view.state === 'saved' : this.readBack()));
+  }
+
+  /**
    * Deleting the draft: the waiting change is dropped and no save starts any
    * more; resolves once the save under way has ended.
    */
