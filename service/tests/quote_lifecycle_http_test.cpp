@@ -292,6 +292,22 @@ TEST_F(QuoteEmail, ApprovedSendingLeavesWithThePdfAndIsRemembered) {
   EXPECT_EQ(mail.body["attachments"][0]["name"], "Devis-" + quote["number"].get<std::string>() + ".pdf");
   EXPECT_EQ(mail.body["attachments"][0]["mediaType"], "application/pdf");
   EXPECT_EQ(mail.body["attachments"][0]["sha256"], action["payload"]["pdfSha256"]);
+  // The message as written to the mail folder: text part, then the PDF in Base64 ("%PDF-" reads "JVBERi0").
+  std::string eml;
+  for (const auto& f : std::filesystem::directory_iterator(service.data_dir() + "/mail")) {
+    std::ifstream in(f.path(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (content.find("To: nouvelle@exemple.fr") != std::string::npos) eml = content;
+  }
+  const auto boundary_at = eml.find("Content-Type: multipart/mixed; boundary=\"");
+  ASSERT_NE(boundary_at, std::string::npos) << eml.substr(0, 600);
+  const auto boundary = eml.substr(boundary_at + 41, eml.find('"', boundary_at + 41) - boundary_at - 41);
+  const auto file_at = eml.find("Content-Disposition: attachment; filename=\"Devis-" + quote["number"].get<std::string>() + ".pdf\"");
+  ASSERT_NE(file_at, std::string::npos);
+  EXPECT_LT(eml.find("Bonjour,\r\n\tci-joint."), file_at) << "the text comes first";
+  EXPECT_EQ(eml.compare(eml.find("\r\n\r\n", file_at) + 4, 7, "JVBERi0"), 0);
+  EXPECT_NE(eml.find("--" + boundary + "--\r\n"), std::string::npos);
+
   auto attached = raw_get("/_test/mail/last/attachment?to=nouvelle@exemple.fr");
   ASSERT_TRUE(attached);
   EXPECT_NE(pdf_text(attached->body).find(quote["number"].get<std::string>()), std::string::npos);
