@@ -28,6 +28,7 @@ async function signUpIntoJourney(page: Page, app: App): Promise<void> {
   await page.getByLabel('Votre prénom').fill('Camille');
   await page.getByLabel('Votre email').fill(email);
   await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
   await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
   await page.getByRole('button', { name: 'Me connecter' }).click();
 }
@@ -110,7 +111,8 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await draw(page);
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
 
-  await expect(page.getByRole('heading', { name: 'Bonjour Camille' })).toBeVisible();
+  // The full home loading runs after the last step: a dozen calls one after the other.
+  await expect(page.getByRole('heading', { name: 'Bonjour Camille' })).toBeVisible({ timeout: 15_000 });
   const saved = await page.evaluate(async (url) => {
     const token = localStorage.getItem('pelmar.session');
     const res = await fetch(`${url}/company/signature`, { headers: { Authorization: `Bearer ${token}` } });
@@ -146,4 +148,49 @@ test('rates opened from the settings come back to the settings; Réunion asks fo
   await expect(page.getByText('TVA : 8,50 %')).toBeVisible();
   await page.getByRole('button', { name: 'Je confirme ces taux' }).click();
   await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
+});
+
+test('a photographed signature from the settings: a dark sheet is refused, a signature on white is kept', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  // Two pictures drawn by the browser itself: a sheet almost all dark, and a signature on white paper.
+  const pictures = await page.evaluate(() => {
+    const png = (paint: (c: CanvasRenderingContext2D) => void) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 800;
+      canvas.height = 400;
+      const c = canvas.getContext('2d')!;
+      c.fillStyle = '#ffffff';
+      c.fillRect(0, 0, 800, 400);
+      paint(c);
+      return canvas.toDataURL('image/png').split(',')[1]!;
+    };
+    return {
+      dark: png((c) => { c.fillStyle = '#202020'; c.fillRect(0, 0, 800, 300); }),
+      signed: png((c) => {
+        c.strokeStyle = '#222222';
+        c.lineWidth = 6;
+        c.beginPath();
+        c.moveTo(100, 250);
+        c.bezierCurveTo(250, 50, 400, 350, 700, 150);
+        c.stroke();
+      }),
+    };
+  });
+  await page.getByRole('button', { name: 'Réglages' }).click();
+  await page.getByText('Ma signature et mon tampon').click();
+  await expect(page.getByRole('heading', { name: 'Votre signature' })).toBeVisible();
+  const picker = page.getByLabel('Photo de votre signature');
+  await picker.setInputFiles({ name: 'sombre.png', mimeType: 'image/png', buffer: Buffer.from(pictures.dark, 'base64') });
+  await expect(page.getByText("Nous n'avons pas trouvé de signature sur cette photo. Essayez sur une feuille blanche, bien éclairée.")).toBeVisible();
+  await picker.setInputFiles({ name: 'signature.png', mimeType: 'image/png', buffer: Buffer.from(pictures.signed, 'base64') });
+  await expect(page.getByRole('img', { name: 'Votre signature' })).toBeVisible();
+  await expect(page.getByRole('img', { name: 'Zone de signature' })).toHaveCount(0);
+  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
+  await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
+
+  const saved = await page.evaluate(async (url) => {
+    const res = await fetch(`${url}/onboarding`, { headers: { Authorization: `Bearer ${localStorage.getItem('pelmar.session')}` } });
+    return ((await res.json()) as { signature: { source: string } | null }).signature;
+  }, app.service.url);
+  expect(saved?.source).toBe('PHOTO');
 });
