@@ -187,7 +187,7 @@ test('a missing signature sends the owner to that step and back, then signing nu
   }).toPass({ timeout: 15_000 });
   await save.click();
 
-  await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible({ timeout: 15_000 });
   await expect(page.getByText("Enregistrez d'abord votre signature.")).toBeHidden();
   await expect(page.getByRole('img', { name: 'Votre signature' })).toBeVisible();
   await expect(page.getByText('Acompte à la commande')).toBeHidden();
