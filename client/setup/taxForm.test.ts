@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ANSWER_EVERYTHING, checkTaxForm, initialTaxForm, rateCard, type TaxForm } from './taxForm';
+import { ANSWER_EVERYTHING, checkTaxForm, initialTaxForm, rateCard, showsCorsicaNote, type TaxForm } from './taxForm';
 import type { RateRow, TaxAnswers } from './setupContract';
 
 const micro: TaxAnswers = {
@@ -42,5 +42,15 @@ describe('tax answers', () => {
   ])('card of %s at %d', (tax, rateBp, text) => {
     const card = rateCard({ tax, rateBp, activityType: 'X', period: 'ALL', effectiveFrom: '2026-01-01', verifiedOn: '2026-12-13', label: 'l', sourceUrl: 'https://x' });
     expect(card.name + card.rate + card.suffix).toBe(text);
+  });
+});
+
+describe('Corsica note', () => {
+  it.each<[boolean, TaxAnswers['territory'], boolean]>([
+    [true, 'FR_METRO', true],
+    [true, 'REUNION', false],
+    [false, 'FR_METRO', false],
+  ])('Corsican postal code %s, territory %s', (corsica, territory, shown) => {
+    expect(showsCorsicaNote({ territory: null, activityStart: null, corsica }, { ...micro, territory })).toBe(shown);
   });
 });
