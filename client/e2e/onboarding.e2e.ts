@@ -194,3 +194,39 @@ test('a photographed signature from the settings: a dark sheet is refused, a sig
   }, app.service.url);
   expect(saved?.source).toBe('PHOTO');
 });
+
+test('the identity from the settings: a closed establishment, then an unavailable directory, then the form', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Réglages' }).click();
+  await page.getByText('Mon entreprise').click();
+  await page.getByLabel('Numéro SIRET (14 chiffres)').fill('30214567800017');
+  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await expect(page.getByText('Cet établissement est indiqué comme fermé. Vérifiez votre numéro, ou complétez vos informations.')).toBeVisible();
+  await expect(page.getByLabel("Nom de l'entreprise")).toHaveValue('Ancienne Menuiserie Dubois');
+  await page.getByRole('button', { name: 'Revenir au numéro SIRET' }).click();
+
+  await app.service.companySwitches({ directory: 'UNAVAILABLE' });
+  await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 00013');
+  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await expect(page.getByText("Nous n'avons pas pu tout retrouver. Complétez ces informations.")).toBeVisible();
+  await page.getByRole('button', { name: 'Continuer' }).click();
+  await expect(page.getByText("Complétez le nom, l'adresse et la ville.")).toBeVisible();
+  await page.getByLabel("Nom de l'entreprise").fill('Atelier Camille');
+  await page.getByLabel('Adresse', { exact: true }).fill('3 rue Haute');
+  await page.getByLabel('Code postal').fill('2000');
+  await page.getByLabel('Ville').fill('Ajaccio');
+  await page.getByRole('button', { name: 'Continuer' }).click();
+  await expect(page.getByText('Le code postal compte 5 chiffres.')).toBeVisible();
+  await page.getByLabel('Code postal').fill('20000');
+  await page.getByRole('button', { name: 'Continuer' }).click();
+  await expect(page.getByText('Choisissez la forme de votre entreprise.')).toBeVisible();
+  await group(page, "Forme de l'entreprise").getByText('SASU', { exact: true }).click();
+  await page.getByRole('button', { name: 'Continuer' }).click();
+  await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
+
+  const identity = await page.evaluate(async (url) => {
+    const res = await fetch(`${url}/onboarding`, { headers: { Authorization: `Bearer ${localStorage.getItem('pelmar.session')}` } });
+    return ((await res.json()) as { identity: Record<string, unknown> }).identity;
+  }, app.service.url);
+  expect(identity).toMatchObject({ siret: '81234567800013', legalName: 'Atelier Camille', postalCode: '20000', legalFormCode: '5720', source: 'MANUAL' });
+});
