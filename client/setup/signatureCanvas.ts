@@ -21,24 +21,42 @@ export function canvasInk(canvas: HTMLCanvasElement): InkImage | null {
   return isolateInk(data.data, canvas.width, canvas.height);
 }
 
+type Decoded = { source: CanvasImageSource; width: number; height: number; release(): void };
+
+/** The picture upright as taken; web views without the orientation option decode through an image element, which applies it. */
+async function decodePicture(file: Blob): Promise<Decoded | null> {
+  try {
+    const bitmap = await createImageBitmap(file, { imageOrientation: 'from-image' });
+    return { source: bitmap, width: bitmap.width, height: bitmap.height, release: () => bitmap.close() };
+  } catch {
+    const url = URL.createObjectURL(file);
+    try {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      return { source: image, width: image.naturalWidth, height: image.naturalHeight, release: () => undefined };
+    } catch {
+      return null;
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+}
+
 /** The ink of a photo, or null when it cannot be decoded or shows no signature. */
 export async function photoInk(file: Blob): Promise<InkImage | null> {
-  let bitmap: ImageBitmap;
-  try {
-    bitmap = await createImageBitmap(file, { imageOrientation: 'from-image' });
-  } catch {
-    return null;
-  }
-  const scale = Math.min(1, PHOTO_MAX_WIDTH / bitmap.width);
-  const width = Math.max(1, Math.round(bitmap.width * scale));
-  const height = Math.max(1, Math.round(bitmap.height * scale));
+  const picture = await decodePicture(file);
+  if (!picture || picture.width === 0) return null;
+  const scale = Math.min(1, PHOTO_MAX_WIDTH / picture.width);
+  const width = Math.max(1, Math.round(picture.width * scale));
+  const height = Math.max(1, Math.round(picture.height * scale));
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
   const context = canvas.getContext('2d');
   if (!context) return null;
-  context.drawImage(bitmap, 0, 0, width, height);
-  bitmap.close();
+  context.drawImage(picture.source, 0, 0, width, height);
+  picture.release();
   return isolateInk(context.getImageData(0, 0, width, height).data, width, height);
 }
 
