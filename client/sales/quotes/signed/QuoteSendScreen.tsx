@@ -79,7 +79,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; init
       {loadError ? <Message tone="warning">{loadError}</Message> : null}
       {error ? <Message tone="warning">{error}</Message> : null}
       {draft && form ? (
-        <Card label="Email au client">
+        <Card className="quote-send__card" label="Email au client">
           <TextField
             label={`Pour${draft.toName ? ` (${draft.toName})` : ''}`}
             type="email"
