@@ -136,7 +136,11 @@ export function SignatureStep({ number, onDone, alone }: { number: number | null
           role="img"
           aria-label="Zone de signature"
           onPointerDown={(e) => {
-            e.currentTarget.setPointerCapture(e.pointerId);
+            try {
+              e.currentTarget.setPointerCapture(e.pointerId);
+            } catch {
+              // A pointer the web view cannot capture still draws while it stays over the frame.
+            }
             const p = pointAt(e);
             segment(p, { x: p.x + 0.01, y: p.y });
             last.current = p;

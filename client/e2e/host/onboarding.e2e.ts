@@ -1,0 +1,95 @@
+import { expect, test } from '@playwright/test';
+import { HostDriver, type WebDriverSession } from './webdriver';
+import { fill, press, waitForText } from './pageScript';
+import { TestService } from '../harness/service';
+
+// The host's interface calls the service at its build setting: the loopback address on
+// port 3000 unless the build says otherwise.
+const servicePort = Number(new URL(process.env.PELMAR_SERVICE_URL || 'http://127.0.0.1:3000').port || 80);
+
+test.describe.configure({ mode: 'serial' });
+
+let service: TestService;
+let host: HostDriver;
+let session: WebDriverSession;
+
+test.beforeAll(async () => {
+  service = await TestService.create(servicePort);
+  await service.start('pelmar://localhost');
+  await service.setJourney('ASKED');
+  host = new HostDriver();
+  await host.start();
+  session = await host.open();
+});
+
+test.afterAll(async () => {
+  await host.end(session);
+  host.stop();
+  await service.dispose();
+});
+
+/** Picks an answer of a single choice by the texts of its question and of the answer. */
+async function choose(question: string, answer: string): Promise<void> {
+  await session.waitFor<boolean>(
+    `const g = [...document.querySelectorAll('[role=radiogroup]')].find((g) => g.querySelector('.ui-field__label')?.textContent.trim() === ${JSON.stringify(question)});
+     const l = g && [...g.querySelectorAll('label')].find((l) => l.textContent.trim() === ${JSON.stringify(answer)});
+     if (l) l.click();
+     return !!l;`,
+    Boolean,
+  );
+}
+
+test('inside the host, a new owner goes through the journey, sees the stamp, signs, and lands on the home', async () => {
+  const email = `parcours-${Date.now()}@example.fr`;
+  await waitForText(session, 'Me connecter');
+  await press(session, 'Créer mon compte');
+  await fill(session, 'Nom de votre entreprise', 'Atelier Martin');
+  await fill(session, 'Votre prénom', 'Jules');
+  await fill(session, 'Votre email', email);
+  await press(session, 'Créer mon compte');
+  await waitForText(session, "Si un compte existe pour cet email, un code vient d'être envoyé.");
+  await fill(session, 'Code reçu par email', await service.signInCode(email));
+  await press(session, 'Me connecter');
+
+  await waitForText(session, 'Étape 1 sur 6');
+  await fill(session, 'Numéro SIRET (14 chiffres)', '812 345 678 00013');
+  await press(session, 'Rechercher');
+  await waitForText(session, 'Atelier Martin Rénovation');
+  await press(session, "C'est bien mon entreprise");
+
+  await waitForText(session, 'Étape 2 sur 6');
+  await press(session, 'Continuer');
+
+  await waitForText(session, 'Étape 3 sur 6');
+  await choose('Êtes-vous micro-entrepreneur ?', 'Non');
+  await choose('Facturez-vous la TVA à vos clients ?', 'Oui');
+  await press(session, 'Voir mes taux');
+  await waitForText(session, 'TVA : 20 %');
+  await press(session, 'Je confirme ces taux');
+
+  await waitForText(session, 'Étape 4 sur 6');
+  await choose('Avez-vous un expert-comptable ?', 'Oui');
+  await press(session, 'Continuer');
+
+  await waitForText(session, 'Étape 5 sur 6');
+  await press(session, 'Plus tard');
+
+  await waitForText(session, 'Étape 6 sur 6');
+  await waitForText(session, 'Votre tampon, fait à partir de vos informations :');
+  const stampWidth = await session.waitFor<number>(
+    `return document.querySelector('img[alt="Tampon de votre entreprise"]')?.naturalWidth ?? 0`,
+    (w) => w > 100,
+  );
+  expect(stampWidth).toBeGreaterThan(100);
+  // A stroke across the frame, as pointer events on the drawing surface.
+  await session.execute(`
+    const c = document.querySelector('canvas[aria-label="Zone de signature"]');
+    const r = c.getBoundingClientRect();
+    const at = (type, i) => c.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 7, clientX: r.left + r.width * (0.1 + i * 0.02), clientY: r.top + r.height * (0.5 + 0.25 * Math.sin(i / 3)) }));
+    at('pointerdown', 0);
+    for (let i = 1; i <= 40; i++) at('pointermove', i);
+    at('pointerup', 40);
+  `);
+  await press(session, 'Enregistrer ma signature');
+  await waitForText(session, 'Bonjour Jules', 30_000);
+});
