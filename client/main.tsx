@@ -12,7 +12,8 @@ if (!root) throw new Error('Élément #root introuvable');
 // Facilities of the page that screens receive from the frame rather than import.
 export const facilities = { loadPdfRenderer };
 
-// Inside the desktop host the frame uses the desktop layout, and offers no downloads.
+// Inside the desktop host the frame uses the desktop layout. Downloads are offered everywhere:
+// the host saves them where the owner chooses.
 const inHost = isNativeShell();
 
 createRoot(root).render(
@@ -20,7 +21,6 @@ createRoot(root).render(
     <AppFrame
       core={createFrameCore({ baseUrl: serviceBaseUrl })}
       layout={inHost ? 'desktop' : 'mobile'}
-      mayDownload={!inHost}
       formatTime={formatClockTime}
     />
   </StrictMode>,

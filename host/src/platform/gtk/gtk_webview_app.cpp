@@ -116,6 +116,33 @@ void set_window_icon(GtkWindow* window, const std::vector<unsigned char>& png) {
   }
 }
 
+// Files the interface offers for download are saved where the owner chooses, under the name
+// the page gives (already cleaned of characters a file system refuses).
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      "Enregistrer le fichier", GTK_WINDOW(app->window), GTK_FILE_CHOOSER_ACTION_SAVE, "Enregistrer", "Annuler");
+  GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  gtk_file_chooser_set_current_folder(files, folder != nullptr ? folder : g_get_home_dir());
+  if (suggested_name != nullptr && *suggested_name != '\0') gtk_file_chooser_set_current_name(files, suggested_name);
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    gchar* uri = gtk_file_chooser_get_uri(files);
+    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser has asked already
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+  } else {
+    webkit_download_cancel(download);
+  }
+  g_object_unref(chooser);
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
+}
+
 std::string storage_folder(const char* base) {
   gchar* path = g_build_filename(base, std::string(kApplicationId).c_str(), nullptr);
   std::string out(path);
@@ -147,6 +174,8 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), answer_scheme_request, &app, nullptr);
+
+  g_signal_connect(context.get(), "download-started", G_CALLBACK(on_download_started), &app);
 
   if (options.allow_automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
