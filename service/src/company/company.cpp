@@ -1,6 +1,7 @@
 #include "company/company.h"
 
 #include "common/failure.h"
+#include "common/time_zones.h"
 #include "common/value_rules.h"
 #include "company/company_rules.h"
 #include "company/directory.h"
@@ -43,7 +44,14 @@ bool matches_directory(const json& identity) {
 
 Company::Company(Services& s) : s_(s), lookups_("company_lookup", 20, std::chrono::minutes(1)) {}
 
-std::string Company::today() const { return format_instant(s_.clock.now()).substr(0, 10); }
+std::string Company::today(const std::string& org) const {
+  const auto zone = s_.store.read([&](Db& db) {
+    SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
+    q.bind(1, org);
+    return q.executeStep() ? q.getColumn(0).getString() : std::string();
+  });
+  return calendar_date_in(s_.clock.now(), zone);
+}
 
 json Company::onboarding(const std::string& org) {
   json state = s_.store.read([&](Db& db) {
@@ -82,7 +90,7 @@ json Company::onboarding(const std::string& org) {
     const auto stored = read_tax_answers(answers, false);
     incomplete = stored.is_micro && !stored.declaration_period;
     const auto postal = state["identity"].is_object() ? state["identity"].value("postalCode", "") : "";
-    const auto fresh = preview_rates(stored, today(), postal);
+    const auto fresh = preview_rates(stored, today(org), postal);
     stale = fresh["status"] != "OK" || fresh["rates"] != state["taxes"]["rates"];
   }
   const char* next = nullptr;
@@ -179,7 +187,7 @@ json Company::preview_taxes(const std::string& org, const TaxAnswers& answers) {
     if (!q.executeStep() || q.getColumn(0).isNull()) return std::string();
     return json::parse(q.getColumn(0).getString()).value("postalCode", "");
   });
-  return preview_rates(answers, today(), postal);
+  return preview_rates(answers, today(org), postal);
 }
 
 void Company::confirm_taxes(const std::string& org, const TaxAnswers& answers, const json& rates) {

@@ -40,7 +40,8 @@ class Company {
   void set_journey_skipped(bool skipped) { journey_skipped_ = skipped; }
 
  private:
-  std::string today() const;
+  // Today's date in the organisation's time zone.
+  std::string today(const std::string& org) const;
 
   Services& s_;
   AttemptCap lookups_;
