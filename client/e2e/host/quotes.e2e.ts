@@ -91,7 +91,11 @@ test('inside the host, a quote written offline survives closing the program and 
   await waitForText(session, 'Brouillon sur cet appareil');
   await openRow('Brouillon sur cet appareil');
   await waitForText(session, LOCAL);
-  expect(await session.execute('return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de vitrage")')).toBe(true);
+  // The list row shows the same status text, so wait for the editor's own fields.
+  await session.waitFor<boolean>(
+    'return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de vitrage")',
+    Boolean,
+  );
 
   await service.start('pelmar://localhost');
   await fill(session, 'Désignation', 'Remplacement de double vitrage');
