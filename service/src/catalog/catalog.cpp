@@ -86,12 +86,6 @@ std::int64_t parsed_quantity(const std::string& text, const std::string& unit, c
   throw invalid_field(field, "quantité invalide");
 }
 
-std::string user_name(Db& db, const std::string& user_id) {
-  SQLite::Statement q(db, "SELECT display_name FROM users WHERE id = ?");
-  q.bind(1, user_id);
-  return q.executeStep() ? q.getColumn(0).getString() : std::string();
-}
-
 struct StockedItem {
   std::string unit;
   std::int64_t physical;
@@ -104,30 +98,6 @@ StockedItem stocked_item(Db& db, const std::string& organization_id, const std::
   return {item["unit"].get<std::string>(), item["stock"]["physicalMilli"].get<std::int64_t>()};
 }
 
-void record_movement(Db& db, const std::string& organization_id, const std::string& item_id, const std::string& user_id,
-                     const char* kind, std::int64_t physical_delta, std::int64_t new_physical, const std::string& note,
-                     TimePoint now) {
-  SQLite::Statement m(db,
-                      "INSERT INTO stock_movements (id, organization_id, item_id, kind, physical_delta_milli, "
-                      "reserved_delta_milli, note, user_id, user_name, at) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
-  m.bind(1, new_id());
-  m.bind(2, organization_id);
-  m.bind(3, item_id);
-  m.bind(4, kind);
-  m.bind(5, physical_delta);
-  if (note.empty()) m.bind(6);
-  else m.bind(6, note);
-  m.bind(7, user_id);
-  const auto name = user_name(db, user_id);
-  if (name.empty()) m.bind(8);
-  else m.bind(8, name);
-  m.bind(9, to_millis(now));
-  m.exec();
-  SQLite::Statement u(db, "UPDATE catalog_items SET physical_milli = ?, has_movements = 1 WHERE id = ?");
-  u.bind(1, new_physical);
-  u.bind(2, item_id);
-  u.exec();
-}
 }  // namespace
 
 Catalog::Catalog(Services& services) : s_(services) {}
@@ -241,7 +211,7 @@ json Catalog::reception(const std::string& organization_id, const std::string& u
     const auto received = parsed_quantity(quantity, item.unit, "quantity");
     if (received == 0) throw invalid_field("quantity", "quantité nulle");
     if (item.physical + received > kMaxStockMilli) throw conflict("SOLDE_HORS_BORNES");
-    record_movement(db, organization_id, item_id, user_id, "RECEPTION", received, item.physical + received, note, now);
+    record_stock_move(db, {organization_id, item_id, "RECEPTION", received, 0, note, user_id}, now);
     return read_item(db, organization_id, item_id);
   });
 }
@@ -252,7 +222,7 @@ json Catalog::recount(const std::string& organization_id, const std::string& use
   return s_.store.write([&](Db& db) {
     const auto item = stocked_item(db, organization_id, item_id);
     const auto value = parsed_quantity(counted, item.unit, "counted");
-    record_movement(db, organization_id, item_id, user_id, "RECOMPTE", value - item.physical, value, note, now);
+    record_stock_move(db, {organization_id, item_id, "RECOMPTE", value - item.physical, 0, note, user_id}, now);
     return read_item(db, organization_id, item_id);
   });
 }

@@ -3,6 +3,10 @@
 // reserve, and the state the program shows from them.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
+
+#include "common/clock.h"
+#include "store/store.h"
 
 namespace pelmar {
 
@@ -13,5 +17,19 @@ inline constexpr std::int64_t kMaxStockMilli = 1'000'000'000;
 // A_VERIFIER when more left than was there, A_COMMANDER when reservations exceed the stock
 // (missingMilli says how much), EPUISE when nothing is left to sell, else DISPONIBLE.
 nlohmann::json stock_json(std::int64_t physical_milli, std::int64_t reserved_milli);
+
+struct StockMove {
+  std::string organization_id;
+  std::string item_id;
+  const char* kind;  // RECEPTION, RECOMPTE, RESERVATION, LIBERATION
+  std::int64_t physical_delta_milli = 0;
+  std::int64_t reserved_delta_milli = 0;
+  std::string note;  // empty for none
+  std::string user_id;
+};
+
+// Records one movement in the article's history and applies it to the article, inside the
+// caller's transaction; the caller has checked the bounds.
+void record_stock_move(Db& db, const StockMove& move, TimePoint now);
 
 }  // namespace pelmar

@@ -12,36 +12,8 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-std::string user_name(Db& db, const std::string& user_id) {
-  SQLite::Statement q(db, "SELECT display_name FROM users WHERE id = ?");
-  q.bind(1, user_id);
-  return q.executeStep() ? q.getColumn(0).getString() : std::string();
-}
+std::string quote_note(const QuoteRecord& quote) { return "Devis " + quote.number.value_or(""); }
 
-void record_reserved_move(Db& db, const QuoteRecord& quote, const std::string& item_id, const char* kind,
-                          std::int64_t reserved_delta, std::int64_t new_reserved, const std::string& user_id,
-                          TimePoint now) {
-  SQLite::Statement m(db,
-                      "INSERT INTO stock_movements (id, organization_id, item_id, kind, physical_delta_milli, "
-                      "reserved_delta_milli, note, user_id, user_name, at) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
-  m.bind(1, new_id());
-  m.bind(2, quote.organization_id);
-  m.bind(3, item_id);
-  m.bind(4, kind);
-  m.bind(5, reserved_delta);
-  m.bind(6, "Devis " + quote.number.value_or(""));
-  m.bind(7, user_id);
-  const auto name = user_name(db, user_id);
-  if (name.empty()) m.bind(8);
-  else m.bind(8, name);
-  m.bind(9, to_millis(now));
-  m.exec();
-  SQLite::Statement u(db, "UPDATE catalog_items SET reserved_milli = ?, has_movements = 1 WHERE id = ? AND organization_id = ?");
-  u.bind(1, new_reserved);
-  u.bind(2, item_id);
-  u.bind(3, quote.organization_id);
-  u.exec();
-}
 }  // namespace
 
 std::vector<Reservation> reserve_quote_stock(Db& db, const QuoteRecord& quote, const std::string& user_id,
@@ -70,7 +42,7 @@ std::vector<Reservation> reserve_quote_stock(Db& db, const QuoteRecord& quote, c
     if (qty > kMaxStockMilli || reserved > kMaxStockMilli - qty) throw conflict("STOCK_HORS_BORNES");
     const std::int64_t free_before = std::max<std::int64_t>(0, physical - reserved);
     const std::int64_t covered = std::min(qty, free_before);
-    record_reserved_move(db, quote, item_id, "RESERVATION", qty, reserved + qty, user_id, now);
+    record_stock_move(db, {quote.organization_id, item_id, "RESERVATION", 0, qty, quote_note(quote), user_id}, now);
     SQLite::Statement r(db,
                         "INSERT INTO quote_reservations (quote_id, item_id, organization_id, label, unit, qty_milli, "
                         "covered_milli) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -102,7 +74,7 @@ void release_quote_stock(Db& db, const QuoteRecord& quote, const std::string& us
   for (const auto& h : held) {
     // Never below zero, whatever happened to the article since.
     const std::int64_t given_back = std::min(h.qty, h.reserved);
-    record_reserved_move(db, quote, h.item_id, "LIBERATION", -given_back, h.reserved - given_back, user_id, now);
+    record_stock_move(db, {quote.organization_id, h.item_id, "LIBERATION", 0, -given_back, quote_note(quote), user_id}, now);
   }
   SQLite::Statement d(db, "DELETE FROM quote_reservations WHERE quote_id = ? AND organization_id = ?");
   d.bind(1, quote.id);
