@@ -113,6 +113,8 @@ test('a new owner goes through the whole journey and lands on the home', async (
 
   // The full home loading runs after the last step: a dozen calls one after the other.
   await expect(page.getByRole('heading', { name: 'Bonjour Camille' })).toBeVisible({ timeout: 15_000 });
+  // Confirmed micro-entrepreneur taxes open the figures.
+  await expect(page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Mes chiffres' })).toBeVisible();
   const saved = await page.evaluate(async (url) => {
     const token = localStorage.getItem('pelmar.session');
     const res = await fetch(`${url}/company/signature`, { headers: { Authorization: `Bearer ${token}` } });
@@ -125,6 +127,9 @@ test('a new owner goes through the whole journey and lands on the home', async (
 
 test('rates opened from the settings come back to the settings; Réunion asks for the activity start', async ({ page, app }) => {
   await signUpAndSignIn(page, app);
+  const figures = page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Mes chiffres' });
+  await expect(page.getByRole('button', { name: 'Réglages' })).toBeVisible();
+  await expect(figures).toHaveCount(0);
   await page.getByRole('button', { name: 'Réglages' }).click();
   await page.getByText('Taux et cotisations').click();
   await expect(page.getByRole('heading', { name: 'Vos taux' })).toBeVisible();
@@ -148,6 +153,8 @@ test('rates opened from the settings come back to the settings; Réunion asks fo
   await expect(page.getByText('TVA : 8,50 %')).toBeVisible();
   await page.getByRole('button', { name: 'Je confirme ces taux' }).click();
   await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
+  // Leaving the rates re-reads the profile: the figures are there without a new start.
+  await expect(figures).toBeVisible();
 });
 
 test('a photographed signature from the settings: a dark sheet is refused, a signature on white is kept', async ({ page, app }) => {

@@ -7,6 +7,8 @@ import { gatherHome, offlineHome } from './homeLoading';
 import { Openings } from './openings';
 import { DeferredOperations } from './deferred/DeferredOperations';
 import { SETTINGS_SCREENS } from './settingsList';
+import { todayLocal } from '../core';
+import { microProfileOfAnswer, type MicroProfile } from '../setup';
 import type { Identity, TradePack } from './identity';
 import type { Screen } from './screens';
 import type { Tone } from '../ui/tone';
@@ -20,6 +22,8 @@ export type FrameState = {
   /** Set (ms since epoch) while the frame works from cached data. */
   offlineSince: number | null;
   tradePack: TradePack;
+  /** Null for a business that is not a micro-enterprise (or before the onboarding state is read). */
+  micro: MicroProfile | null;
   einvoiceConnected: boolean;
   /** The device's own online flag. */
   deviceOnline: boolean;
@@ -63,6 +67,7 @@ export class FrameController {
       identity: null,
       offlineSince: null,
       tradePack: null,
+      micro: null,
       einvoiceConnected: false,
       deviceOnline: env.isOnline(),
       paletteOpen: false,
@@ -201,7 +206,8 @@ export class FrameController {
         token.go({ name: 'parcours', me });
         return;
       }
-      const gathered = await gatherHome(this.core.api, this.env.storage);
+      const gathered = await gatherHome(this.core.api, this.env.storage, onboarding, todayLocal(new Date(this.env.now())));
+      this.set({ micro: gathered.micro?.profile ?? null });
       if (gathered.einvoiceConnected !== null) this.set({ einvoiceConnected: gathered.einvoiceConnected });
       const meAgain = await this.core.api.me();
       if (token.stale()) return;
@@ -313,12 +319,20 @@ export class FrameController {
   }
 
   private async refreshAfterSettings(): Promise<void> {
+    const userId = this.state.identity?.user.id;
     if (this.state.identity?.role !== 'ADMIN' || this.offline) return;
     try {
       const me = await this.core.api.me();
       this.set({ identity: me, tradePack: me.organization.tradePack });
     } catch {
       /* ignored: the next home loading reads it again */
+    }
+    try {
+      // Confirmed taxes change the profile, and with it the "Mes chiffres" entry, at once.
+      const onboarding = await this.core.api.onboarding();
+      if (this.state.identity?.user.id === userId) this.set({ micro: microProfileOfAnswer(onboarding) });
+    } catch {
+      /* ignored */
     }
     try {
       const status = await this.core.api.einvoiceStatus();
@@ -348,7 +362,7 @@ export class FrameController {
     this.set({ session: null, paletteOpen: false });
     await this.core.endSignIn(session, userId).catch(() => undefined);
     this.core.flushStorage?.();
-    this.set({ identity: null, offlineSince: null });
+    this.set({ identity: null, micro: null, offlineSince: null });
     this.go({ name: 'connexion' });
   };
 
@@ -376,7 +390,7 @@ export class FrameController {
     this.set({ session: null, paletteOpen: false });
     await this.core.logOutAndWipe(session).catch(() => undefined);
     this.core.flushStorage?.();
-    this.set({ identity: null, offlineSince: null });
+    this.set({ identity: null, micro: null, offlineSince: null });
     this.go({ name: 'connexion' }, { clearReturns: true });
   };
 }

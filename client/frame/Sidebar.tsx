@@ -11,7 +11,7 @@ export function Sidebar() {
   if (!me) return null;
   const bar = buildSidebar({
     missionsLabel: missionsListTitle(state.tradePack),
-    hasMicroProfile: false,
+    hasMicroProfile: state.micro !== null,
     einvoiceConnected: state.einvoiceConnected,
     mayDownload,
     offline,

@@ -1,7 +1,8 @@
 // The home loading's gathering steps after the identity and the onboarding state: each
 // call falls back to its default when it fails, so that a missing area never blocks home.
+import { declarationPeriodOfAnswer, microProfileOfAnswer } from '../setup';
 import type { FrameApi } from './ports';
-import type { FeatureRecord, HomeRecord, RefusedInvoices } from './screens';
+import type { FeatureRecord, HomeRecord, MicroHome, RefusedInvoices } from './screens';
 import type { Identity } from './identity';
 
 type Gathered = Omit<HomeRecord, 'name' | 'me' | 'onboarding' | 'offlineSince'> & { einvoiceConnected: boolean | null };
@@ -30,7 +31,31 @@ export function budgetDismissKey(budget: FeatureRecord): string {
   return `pelmar.budgetCard.${String(budget.month)}.${String(budget.state)}`;
 }
 
-export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'> | null): Promise<Gathered> {
+/**
+ * The micro-enterprise part: the profile from the onboarding answer, then, when the answers
+ * hold a declaration rhythm, the declaration to show and the thresholds. The current view
+ * gives way to the first undeclared period when that is another one, unless it fails.
+ */
+export async function gatherMicro(api: FrameApi, onboarding: unknown, today: string): Promise<MicroHome | null> {
+  const profile = microProfileOfAnswer(onboarding);
+  if (!profile) return null;
+  if (!declarationPeriodOfAnswer(onboarding)) return { profile, declaration: null, thresholds: null, today };
+  let declaration = record(await attempt(() => api.microDeclaration(), null));
+  const firstStart = record(list(declaration, 'undeclared')?.[0])?.start;
+  if (declaration && typeof firstStart === 'string' && firstStart !== record(declaration.period)?.start) {
+    declaration = record(await attempt(() => api.microDeclaration(firstStart), null)) ?? declaration;
+  }
+  const thresholds = record(await attempt(() => api.microThresholds(), null));
+  return { profile, declaration, thresholds, today };
+}
+
+/** Every step after the onboarding state, in order; `today` is the device's date. */
+export async function gatherHome(
+  api: FrameApi,
+  storage: Pick<Storage, 'getItem'> | null,
+  onboarding: unknown,
+  today: string,
+): Promise<Gathered> {
   // The list answer holds `toApprove` and `failed`; only waiting entries count.
   const actions = await attempt(() => api.actions(), null);
   const actionsToApprove = (list(actions, 'toApprove') ?? []).filter((a) => record(a)?.status === 'PENDING_APPROVAL').length;
@@ -47,8 +72,7 @@ export async function gatherHome(api: FrameApi, storage: Pick<Storage, 'getItem'
     if (!dismissed) budget = budgetAnswer;
   }
 
-  // The micro-enterprise figures come with the tax profile, derived from the onboarding answer by its own area.
-  const micro = null;
+  const micro = await gatherMicro(api, onboarding, today);
 
   const toMatch = count(await attempt(() => api.bankAvailable(), null), 'toMatchCount');
 

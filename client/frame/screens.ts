@@ -1,19 +1,18 @@
 // The navigation records: the current screen is one of these, held in memory (no
 // address-bar routing). `name` selects the screen; the other fields are its parameters.
 import type { Identity } from './identity';
+import type { MicroProfile } from '../setup';
 
 /** A record owned by a feature area (quote, invoice, folder…); the frame only passes it along. */
 export type FeatureRecord = { readonly [field: string]: unknown };
 
 export type OnboardingStep = 'IDENTITY' | 'TAXES' | 'SIGNATURE';
 
-/** The micro-enterprise profile derived from the confirmed tax answers. */
-export type MicroProfile = {
-  chargesVat: boolean;
-  mixed: boolean;
-  sellsGoods: boolean;
-  vatRates: number[];
-};
+/**
+ * A micro-enterprise's part of the home: its profile and, when its answers hold a declaration
+ * rhythm, the declaration view and the thresholds behind the URSSAF and VAT-threshold points.
+ */
+export type MicroHome = { profile: MicroProfile; declaration: FeatureRecord | null; thresholds: FeatureRecord | null; today: string };
 
 /** Refused electronic invoices gathered by the home loading. */
 export type RefusedInvoices = { labels: string[]; firstId: string | null; ids: string[] };
@@ -25,7 +24,7 @@ export type HomeRecord = {
   onboarding: FeatureRecord | null;
   actionsToApprove: number;
   budget: FeatureRecord | null;
-  micro: { profile: MicroProfile; declaration: FeatureRecord | null; thresholds: FeatureRecord | null; today: string } | null;
+  micro: MicroHome | null;
   toMatch: number;
   toReview: number;
   newRequests: number;

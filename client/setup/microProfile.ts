@@ -1,5 +1,5 @@
 // The micro-enterprise profile the money screens read, derived from the confirmed tax answers.
-import { onboardingSchema, type OnboardingState } from './setupContract';
+import { onboardingSchema, type OnboardingState, type TaxAnswers } from './setupContract';
 
 export type MicroProfile = {
   chargesVat: boolean;
@@ -29,4 +29,14 @@ export function microProfile(onboarding: Pick<OnboardingState, 'taxes'> | null):
 export function microProfileOfAnswer(answer: unknown): MicroProfile | null {
   const parsed = onboardingSchema.pick({ taxes: true }).safeParse(answer);
   return parsed.success ? microProfile(parsed.data) : null;
+}
+
+/**
+ * The URSSAF declaration rhythm of a micro-enterprise's confirmed answers, or null: older
+ * answers may lack it, and without it there are no declaration figures to load.
+ */
+export function declarationPeriodOfAnswer(answer: unknown): TaxAnswers['declarationPeriod'] {
+  const parsed = onboardingSchema.pick({ taxes: true }).safeParse(answer);
+  const answers = parsed.success ? parsed.data.taxes?.answers : undefined;
+  return answers?.isMicro ? answers.declarationPeriod : null;
 }

@@ -33,7 +33,7 @@ function AreaButtons({ record }: { record: HomeRecord }) {
     { label: 'Mes factures', screen: { name: 'factures' } },
     { label: "Analyse d'activité", screen: { name: 'analyse' } },
     { label: 'Mes frais', screen: { name: 'frais' } },
-    { label: 'Mes chiffres', screen: { name: 'recettes' }, show: record.micro !== null },
+    { label: 'Mes chiffres', screen: { name: 'recettes' }, show: state.micro !== null },
     { label: 'Factures reçues', screen: { name: 'recues' } },
     { label: 'Ma banque', screen: { name: 'banque-dispo' } },
     { label: 'Mon catalogue', screen: { name: 'catalogue' } },
