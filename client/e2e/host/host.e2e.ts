@@ -15,7 +15,7 @@ test.beforeAll(async () => {
 
 test.afterAll(async () => {
   await host.end(session);
-  host.stop();
+  await host.stop();
 });
 
 test('serves the interface from the private origin with the host marker', async () => {

@@ -1,11 +1,8 @@
 import { expect, test } from '@playwright/test';
-import { HostDriver, type WebDriverSession } from './webdriver';
+import type { HostDriver, WebDriverSession } from './webdriver';
+import { closeHostSuite, openHostSuite } from './hostSuite';
 import { fill, press, waitForText } from './pageScript';
-import { TestService } from '../harness/service';
-
-// The host's interface calls the service at its build setting: the loopback address on
-// port 3000 unless the build says otherwise.
-const servicePort = Number(new URL(process.env.PELMAR_SERVICE_URL || 'http://127.0.0.1:3000').port || 80);
+import type { TestService } from '../harness/service';
 
 test.describe.configure({ mode: 'serial' });
 
@@ -14,19 +11,10 @@ let host: HostDriver;
 let session: WebDriverSession;
 
 test.beforeAll(async () => {
-  service = await TestService.create(servicePort);
-  await service.start('pelmar://localhost');
-  await service.setJourney('ASKED');
-  host = new HostDriver();
-  await host.start();
-  session = await host.open();
+  ({ service, host, session } = await openHostSuite((s) => s.setJourney('ASKED')));
 });
 
-test.afterAll(async () => {
-  await host.end(session);
-  host.stop();
-  await service.dispose();
-});
+test.afterAll(() => closeHostSuite({ service, host, session }));
 
 /** Picks an answer of a single choice by the texts of its question and of the answer. */
 async function choose(question: string, answer: string): Promise<void> {

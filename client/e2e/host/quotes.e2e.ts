@@ -1,13 +1,13 @@
 import { expect, test } from '@playwright/test';
-import { HostDriver, type WebDriverSession } from './webdriver';
+import type { HostDriver, WebDriverSession } from './webdriver';
+import { closeHostSuite, openHostSuite } from './hostSuite';
 import { fill, press, waitForText } from './pageScript';
-import { TestService } from '../harness/service';
+import type { TestService } from '../harness/service';
 
 // The offline road of one quote inside the real desktop host: written while the
 // service is away, kept in the web view's own storage across closing and reopening
 // the executable, and sent when the service is back.
 
-const servicePort = Number(new URL(process.env.PELMAR_SERVICE_URL || 'http://127.0.0.1:3000').port || 80);
 const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
 
 test.describe.configure({ mode: 'serial' });
@@ -17,18 +17,10 @@ let host: HostDriver;
 let session: WebDriverSession;
 
 test.beforeAll(async () => {
-  service = await TestService.create(servicePort);
-  await service.start('pelmar://localhost');
-  host = new HostDriver();
-  await host.start();
-  session = await host.open();
+  ({ service, host, session } = await openHostSuite());
 });
 
-test.afterAll(async () => {
-  await host.end(session);
-  host.stop();
-  await service.dispose();
-});
+test.afterAll(() => closeHostSuite({ service, host, session }));
 
 async function call(method: string, path: string, body?: unknown): Promise<unknown> {
   const token = await session.execute<string>('return localStorage.getItem("pelmar.session")');

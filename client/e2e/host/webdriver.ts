@@ -93,6 +93,8 @@ export class HostDriver {
         XDG_DATA_HOME: join(this.home, 'data'),
         XDG_CACHE_HOME: join(this.home, 'cache'),
         XDG_CONFIG_HOME: join(this.home, 'config'),
+        // No shader cache written behind the tests' backs.
+        MESA_SHADER_CACHE_DISABLE: 'true',
       },
     });
     const until = Date.now() + 10_000;
@@ -124,9 +126,18 @@ export class HostDriver {
     await fetch(`${this.base}/session/${session.id}`, { method: 'DELETE' }).catch(() => undefined);
   }
 
-  stop(): void {
-    this.driver?.kill();
+  async stop(): Promise<void> {
+    const driver = this.driver;
     this.driver = null;
-    rmSync(this.home, { recursive: true, force: true });
+    if (driver && driver.exitCode === null) {
+      const exited = new Promise((done) => driver.once('exit', done));
+      driver.kill();
+      await Promise.race([exited, new Promise((done) => setTimeout(done, 5_000))]);
+    }
+    try {
+      rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch {
+      // A web process still finishing its writes: a temporary folder left behind is harmless.
+    }
   }
 }

@@ -1,0 +1,35 @@
+// One real host window beside its own stand-in service, for a file of host tests.
+import { HostDriver, type WebDriverSession } from './webdriver';
+import { TestService } from '../harness/service';
+
+// The host's interface calls the service at its build setting: the loopback address on
+// port 3000 unless the build says otherwise.
+const servicePort = Number(new URL(process.env.PELMAR_SERVICE_URL || 'http://127.0.0.1:3000').port || 80);
+
+export type HostSuite = { service: TestService; host: HostDriver; session: WebDriverSession };
+
+export async function openHostSuite(prepare?: (service: TestService) => Promise<void>): Promise<HostSuite> {
+  const service = await TestService.create(servicePort);
+  const host = new HostDriver();
+  try {
+    await service.start('pelmar://localhost');
+    await prepare?.(service);
+    await host.start();
+    return { service, host, session: await host.open() };
+  } catch (error) {
+    // Leave nothing running on the fixed port for the next file.
+    await host.stop();
+    await service.dispose();
+    throw error;
+  }
+}
+
+/** Takes whatever part of the suite was opened. */
+export async function closeHostSuite({ service, host, session }: Partial<HostSuite>): Promise<void> {
+  try {
+    if (session) await host?.end(session);
+    await host?.stop();
+  } finally {
+    await service?.dispose();
+  }
+}
