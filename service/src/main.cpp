@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
     Services services{store, clock, mail, options};
     if (options.demo && seed_demo_data(services))
-      log_line("demo organisation created (README: signing in to the demo)");
+      log_line("demo organisation seeded (README: signing in to the demo)");
 
     auto api = build_api(services);
     if (!api->bind(options.host, options.port))

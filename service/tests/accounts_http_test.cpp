@@ -237,6 +237,27 @@ TEST(Demo, SeedsAnOrganisationToSignIntoOnce) {
     const auto token = v.body["token"].get<std::string>();
     EXPECT_EQ(service.get("/me", token).body["organization"]["name"], "Atelier Démo");
     EXPECT_EQ(service.get("/team", token).body.size(), 2u) << "the demo was seeded twice";
+    EXPECT_EQ(service.get("/me", token).body["organization"]["tradePack"], "INTERVENTION");
+
+    // The setup is finished: the owner lands on the home, with rates that hold today.
+    Answer state = service.get("/onboarding", token);
+    ASSERT_EQ(state.status, 200);
+    EXPECT_EQ(state.body["completed"], true);
+    EXPECT_TRUE(state.body["nextStep"].is_null());
+    EXPECT_EQ(state.body["identity"]["legalName"], "Atelier Démo");
+    EXPECT_EQ(state.body["taxes"]["answers"]["territory"], "FR_METRO");
+    EXPECT_EQ(state.body["taxes"]["answers"]["isMicro"], true);
+    EXPECT_EQ(state.body["taxesStale"], false);
+    EXPECT_EQ(state.body["taxesIncomplete"], false);
+    EXPECT_EQ(state.body["hasAccountant"], false);
+    EXPECT_EQ(state.body["signature"]["source"], "DRAWN");
+    Answer signature = service.get("/company/signature", token);
+    EXPECT_EQ(signature.status, 200);
+    EXPECT_EQ(signature.header("Content-Type"), "image/png");
+    EXPECT_EQ(service.get("/company/stamp", token).status, 200);
+
+    EXPECT_EQ(service.get("/clients", token).body["clients"].size(), 2u) << "the demo clients were seeded twice";
+    EXPECT_EQ(service.get("/catalog", token).body["items"].size(), 3u) << "the demo services were seeded twice";
   }
   std::filesystem::remove_all(dir);
 }
