@@ -33,8 +33,8 @@ class ActionsApi : public ::testing::Test {
   ServiceProcess service;
   std::string owner = service.owner_token("patron@exemple.fr");
 
-  json create(const json& spec, const std::string& token = "") const {
-    Answer a = service.post("/_test/actions", spec, token.empty() ? owner : token);
+  json create(const json& action, const std::string& token = "") const {
+    Answer a = service.post("/_test/actions", action, token.empty() ? owner : token);
     if (a.status != 201) throw std::runtime_error("action not created: " + a.body.dump());
     return a.body;
   }
