@@ -1,5 +1,6 @@
 import type { Page } from '@playwright/test';
 import { expect, signUpAndSignIn, test, type App } from './harness/fixtures';
+import { signUp } from './harness/owner';
 
 /** An old invoice as a small PDF: Latin-1 text objects, as the standard fonts encode them (0x80 is the euro sign). */
 function oldInvoicePdf(): Buffer {
@@ -21,16 +22,7 @@ async function choose(page: Page, question: string, answer: string): Promise<voi
 
 async function signUpIntoJourney(page: Page, app: App): Promise<void> {
   await app.service.setJourney('ASKED');
-  const email = app.newEmail();
-  await page.goto(app.origin);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await page.getByLabel('Nom de votre entreprise').fill('Atelier Martin');
-  await page.getByLabel('Votre prénom').fill('Camille');
-  await page.getByLabel('Votre email').fill(email);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
-  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
-  await page.getByRole('button', { name: 'Me connecter' }).click();
+  await signUp(page, app);
 }
 
 async function draw(page: Page): Promise<void> {

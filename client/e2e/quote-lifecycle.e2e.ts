@@ -7,51 +7,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test, type App } from './harness/fixtures';
+import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
-/** The service as the page's own session sees it. */
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-async function call(app: App, page: Page, method: string, path: string, body?: unknown): Promise<any> {
-  const token = await page.evaluate(() => localStorage.getItem('pelmar.session'));
-  const res = await fetch(`${app.service.url}${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  expect(res.ok, `${method} ${path}: ${res.status} ${await res.clone().text()}`).toBe(true);
-  return res.status === 204 ? null : res.json();
-}
-
-const PNG_DOT = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
 const CLIENT_EMAIL = 'martine.lefevre@example.fr';
-
-/** An owner whose company setup is done (identity, taxes, signature), on the home. */
-async function ownerReadyToSign(page: Page, app: App): Promise<void> {
-  const email = app.newEmail();
-  await page.goto(app.origin);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await page.getByLabel('Nom de votre entreprise').fill('Atelier Martin');
-  await page.getByLabel('Votre prénom').fill('Camille');
-  await page.getByLabel('Votre email').fill(email);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
-  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
-  await page.getByRole('button', { name: 'Me connecter' }).click();
-  await expect(page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: 'Bonjour Camille' }))).toBeVisible();
-  const { identity } = await call(app, page, 'GET', '/company/lookup?siret=81234567800013');
-  await call(app, page, 'PUT', '/company/identity', { ...identity, source: 'SIRENE' });
-  await call(app, page, 'PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
-  const answers = {
-    territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
-    activityStart: null, chargesVat: 'YES', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
-  };
-  const preview = await call(app, page, 'POST', '/company/tax-settings/preview', answers);
-  await call(app, page, 'POST', '/company/tax-settings', { answers, rates: preview.rates });
-  await call(app, page, 'PUT', '/company/accountant', { hasAccountant: false });
-  await call(app, page, 'POST', '/onboarding/memory/later', {});
-  await call(app, page, 'PUT', '/company/signature', { imagePngBase64: PNG_DOT, source: 'DRAWN' });
-  await page.reload();
-  await expect(page.getByRole('heading', { name: 'Bonjour Camille' })).toBeVisible();
-}
 
 type Signed = { id: string; number: string; totalTtcCents: number };
 

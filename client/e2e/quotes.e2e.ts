@@ -3,6 +3,7 @@
 // a newer version from elsewhere becomes a copy instead of lost work.
 import type { Page } from '@playwright/test';
 import { expect, test, type App } from './harness/fixtures';
+import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 const SAVED = 'Brouillon enregistré.';
 const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
@@ -14,56 +15,6 @@ async function writeLine(page: Page, label: string, qty: string, price: string):
   await line.getByLabel('Unité').selectOption({ label: 'heure' });
   await line.getByLabel('Quantité').fill(qty);
   await line.getByLabel('Prix HT (€)').fill(price);
-}
-
-/** The service as another device of the same owner sees it: the page's own session token. */
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-async function call(app: App, page: Page, method: string, path: string, body?: unknown): Promise<any> {
-  const token = await page.evaluate(() => localStorage.getItem('pelmar.session'));
-  const res = await fetch(`${app.service.url}${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  expect(res.ok, `${method} ${path}: ${res.status} ${await res.clone().text()}`).toBe(true);
-  return res.status === 204 ? null : res.json();
-}
-
-
-const PNG_DOT = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
-
-/**
- * Signs up an owner through the screens, then answers the company setup the way the
- * journey would (identity from the directory, confirmed taxes, signature), and ends on the home.
- */
-async function ownerReadyToSign(page: Page, app: App, name = 'Camille', signature = true): Promise<void> {
-  const email = app.newEmail();
-  await page.goto(app.origin);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await page.getByLabel('Nom de votre entreprise').fill('Atelier Martin');
-  await page.getByLabel('Votre prénom').fill(name);
-  await page.getByLabel('Votre email').fill(email);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
-  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
-  await page.getByRole('button', { name: 'Me connecter' }).click();
-  await expect(page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: `Bonjour ${name}` }))).toBeVisible();
-
-  const { identity } = await call(app, page, 'GET', '/company/lookup?siret=81234567800013');
-  await call(app, page, 'PUT', '/company/identity', { ...identity, source: 'SIRENE' });
-  await call(app, page, 'PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
-  const answers = {
-    territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
-    activityStart: null, chargesVat: 'YES', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
-  };
-  const preview = await call(app, page, 'POST', '/company/tax-settings/preview', answers);
-  await call(app, page, 'POST', '/company/tax-settings', { answers, rates: preview.rates });
-  await call(app, page, 'PUT', '/company/accountant', { hasAccountant: false });
-  await call(app, page, 'POST', '/onboarding/memory/later', {});
-  if (signature) await call(app, page, 'PUT', '/company/signature', { imagePngBase64: PNG_DOT, source: 'DRAWN' });
-  else await call(app, page, 'POST', '/onboarding/signature/later', {});
-  await page.reload();
-  await expect(page.getByRole('heading', { name: `Bonjour ${name}` })).toBeVisible();
 }
 
 const status = (page: Page, text: string) => page.locator('[data-screen="devis-brouillon"]').getByText(text, { exact: true });

@@ -4,6 +4,7 @@ import { test as base, expect, type Page } from '@playwright/test';
 import { randomUUID } from 'node:crypto';
 import { serveInterface, type StaticSite } from './staticServer';
 import { TestService } from './service';
+import { signUp } from './owner';
 
 export type App = {
   service: TestService;
@@ -40,17 +41,7 @@ export { expect };
 
 /** Signs up a new organisation through the screens and signs its owner in; ends on the home. */
 export async function signUpAndSignIn(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
-  const email = app.newEmail();
-  await page.goto(app.origin);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await page.getByLabel('Nom de votre entreprise').fill(who.organization);
-  await page.getByLabel('Votre prénom').fill(who.name);
-  await page.getByLabel('Votre email').fill(email);
-  await page.getByRole('button', { name: 'Créer mon compte' }).click();
-  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
-  await expect(page.getByLabel('Votre email')).toHaveValue(email);
-  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
-  await page.getByRole('button', { name: 'Me connecter' }).click();
+  const email = await signUp(page, app, who);
   await expect(page.getByRole('heading', { name: `Bonjour ${who.name}` })).toBeVisible();
   return email;
 }

@@ -1,0 +1,60 @@
+// An owner made through the screens, and the service as that owner's own session sees it.
+import { expect, type Page } from '@playwright/test';
+import type { App } from './fixtures';
+
+/** Fills the sign-up form and the mailed code; where the frame then lands is up to the caller. */
+export async function signUp(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
+  const email = app.newEmail();
+  await page.goto(app.origin);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await page.getByLabel('Nom de votre entreprise').fill(who.organization);
+  await page.getByLabel('Votre prénom').fill(who.name);
+  await page.getByLabel('Votre email').fill(email);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
+  await expect(page.getByLabel('Votre email')).toHaveValue(email);
+  await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
+  await page.getByRole('button', { name: 'Me connecter' }).click();
+  return email;
+}
+
+/** A call to the service with the page's own session token, as another device of the owner. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+export async function serviceCall(app: App, page: Page, method: string, path: string, body?: unknown): Promise<any> {
+  const token = await page.evaluate(() => localStorage.getItem('pelmar.session'));
+  const res = await fetch(`${app.service.url}${path}`, {
+    method,
+    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  expect(res.ok, `${method} ${path}: ${res.status} ${await res.clone().text()}`).toBe(true);
+  return res.status === 204 ? null : res.json();
+}
+
+const PNG_DOT = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+
+/**
+ * Signs up an owner through the screens, then answers the company setup the way the journey
+ * would (identity from the directory, confirmed micro-entrepreneur taxes, and a signature unless
+ * told otherwise), and ends on the home.
+ */
+export async function ownerReadyToSign(page: Page, app: App, name = 'Camille', signature = true): Promise<void> {
+  await signUp(page, app, { organization: 'Atelier Martin', name });
+  await expect(page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: `Bonjour ${name}` }))).toBeVisible();
+  const call = (method: string, path: string, body?: unknown) => serviceCall(app, page, method, path, body);
+  const { identity } = await call('GET', '/company/lookup?siret=81234567800013');
+  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
+  const answers = {
+    territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
+    activityStart: null, chargesVat: 'YES', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
+  };
+  const preview = await call('POST', '/company/tax-settings/preview', answers);
+  await call('POST', '/company/tax-settings', { answers, rates: preview.rates });
+  await call('PUT', '/company/accountant', { hasAccountant: false });
+  await call('POST', '/onboarding/memory/later', {});
+  if (signature) await call('PUT', '/company/signature', { imagePngBase64: PNG_DOT, source: 'DRAWN' });
+  else await call('POST', '/onboarding/signature/later', {});
+  await page.reload();
+  await expect(page.getByRole('heading', { name: `Bonjour ${name}` })).toBeVisible();
+}
