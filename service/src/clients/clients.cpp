@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
 #include "common/time_zones.h"
@@ -14,40 +15,14 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-constexpr const char* kClientColumns =
-    "id, name, email, phone, address_line1, address_line2, postal_code, city, kind, siren, country, archived, "
-    "anonymized_at";
-
 constexpr std::array<std::string_view, 5> kSections = {"QUOTES", "INVOICES", "FOLDERS", "MISSIONS", "DOCUMENTS"};
 
-json nullable_text(const SQLite::Column& c) { return c.isNull() ? json(nullptr) : json(c.getString()); }
-
-json client_json(SQLite::Statement& q) {
-  const auto& anonymized = q.getColumn(12);
-  return {{"id", q.getColumn(0).getString()},
-          {"name", q.getColumn(1).getString()},
-          {"email", nullable_text(q.getColumn(2))},
-          {"phone", nullable_text(q.getColumn(3))},
-          {"addressLine1", nullable_text(q.getColumn(4))},
-          {"addressLine2", nullable_text(q.getColumn(5))},
-          {"postalCode", nullable_text(q.getColumn(6))},
-          {"city", nullable_text(q.getColumn(7))},
-          {"kind", nullable_text(q.getColumn(8))},
-          {"siren", nullable_text(q.getColumn(9))},
-          {"country", q.getColumn(10).getString()},
-          {"archived", q.getColumn(11).getInt() != 0},
-          {"anonymizedAt", anonymized.isNull() ? json(nullptr)
-                                               : json(format_instant(from_millis(anonymized.getInt64())))}};
-}
 
 json read_client(Db& db, const std::string& organization_id, const std::string& client_id) {
   if (!is_uuid(client_id)) throw not_found("CLIENT_INTROUVABLE");
-  SQLite::Statement q(db, std::string("SELECT ") + kClientColumns +
-                              " FROM clients WHERE id = ? AND organization_id = ?");
-  q.bind(1, client_id);
-  q.bind(2, organization_id);
-  if (!q.executeStep()) throw not_found("CLIENT_INTROUVABLE");
-  return client_json(q);
+  json client = find_client(db, organization_id, client_id);
+  if (client.is_null()) throw not_found("CLIENT_INTROUVABLE");
+  return client;
 }
 
 template <class T>

@@ -11,6 +11,7 @@
 #include "quotes/quote_pdf.h"
 #include "quotes/quote_pdf_store.h"
 #include "quotes/quotes.h"
+#include "clients/client_record.h"
 
 namespace pelmar {
 
@@ -145,7 +146,7 @@ json QuoteEmails::prepare(const std::string& organization_id, const std::string&
     if (!sendable(quote.status)) throw conflict("PAS_ENVOYABLE");
     if (quote.client_id && client_anonymized(db, organization_id, *quote.client_id)) throw conflict("CLIENT_ANONYMISE");
     if (!emails_in(db, organization_id, quote_id, "'APPROVED','EXECUTING'").empty()) throw conflict("ENVOI_EN_COURS");
-    const json client = quote.client_id ? client_record(db, organization_id, *quote.client_id) : json(nullptr);
+    const json client = quote.client_id ? find_client(db, organization_id, *quote.client_id) : json(nullptr);
     return std::make_pair(quote, text_of(client, "name"));
   });
   const auto& [quote, client_name] = checked;

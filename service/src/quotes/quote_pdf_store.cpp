@@ -9,6 +9,7 @@
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
+#include "clients/client_record.h"
 
 namespace pelmar {
 
@@ -65,7 +66,7 @@ Gathered gather(Db& db, const QuoteRecord& quote) {
   p.number = quote.number.value_or("");
   if (quote.signed_at) p.signed_on = organization_date(db, quote.organization_id, *quote.signed_at);
   p.valid_until = quote.valid_until;
-  const json client = quote.client_id ? client_record(db, quote.organization_id, *quote.client_id) : json(nullptr);
+  const json client = quote.client_id ? find_client(db, quote.organization_id, *quote.client_id) : json(nullptr);
   p.client_name = text_of(client, "name");
   p.client_lines = {text_of(client, "addressLine1"), text_of(client, "addressLine2"), town_line(client)};
   if (!text_of(client, "siren").empty()) p.client_lines.push_back("SIREN " + text_of(client, "siren"));

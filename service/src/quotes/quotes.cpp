@@ -9,6 +9,7 @@
 #include "quotes/quote_client.h"
 #include "quotes/quote_dates.h"
 #include "quotes/company_setup.h"
+#include "clients/client_record.h"
 
 namespace pelmar {
 
@@ -248,7 +249,7 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
 
 json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
   const auto today = organization_date(db, r.organization_id, now);
-  json client = r.client_id ? client_record(db, r.organization_id, *r.client_id) : json(nullptr);
+  json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
   json last_email = r.last_email_to && r.last_email_at
                         ? json{{"to", *r.last_email_to}, {"at", format_instant(*r.last_email_at)}}
                         : json(nullptr);
