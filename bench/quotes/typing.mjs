@@ -6,6 +6,7 @@
 // next animation frame. 60 keystrokes into line 100.
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { keystrokeStats, timeKeystrokes } from '../common/keystrokes.mjs';
 
 const clientDir = fileURLToPath(new URL('../../client/', import.meta.url));
 const requireFromClient = createRequire(`${clientDir}package.json`);
@@ -75,39 +76,12 @@ try {
   const field = page.getByRole('group', { name: 'Ligne 100' }).getByLabel('Prix HT (€)');
   await field.waitFor();
 
-  await page.evaluate(() => {
-    window.keyTimes = [];
-    let key = 0;
-    let input = 0;
-    document.addEventListener('keydown', (event) => { key = event.timeStamp; }, true);
-    window.addEventListener('input', () => { input = performance.now(); }, true);
-    window.addEventListener('input', () => {
-      const rendered = performance.now();
-      void document.body.offsetHeight;
-      const laidOut = performance.now();
-      const from = key;
-      requestAnimationFrame(() =>
-        window.keyTimes.push({ script: rendered - input, layout: laidOut - rendered, handled: laidOut - input, frame: performance.now() - from }),
-      );
-    });
-  });
-  await field.click();
-  await field.press('End');
-  for (let i = 0; i < 60; i += 1) {
-    await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
-    await page.waitForTimeout(40);
-  }
-  const times = await page.evaluate(() => window.keyTimes);
-  const stats = (values) => {
-    const v = [...values].sort((a, b) => a - b);
-    const at = (q) => v[Math.min(v.length - 1, Math.floor(q * v.length))].toFixed(1);
-    return `median ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${v.at(-1).toFixed(1)} ms`;
-  };
+  const times = await timeKeystrokes(page, field);
   console.log(`quote editor, 200 lines, ${times.length} keystrokes in line 100`);
-  console.log(`script to committed render: ${stats(times.map((t) => t.script))}`);
-  console.log(`style and layout after it:  ${stats(times.map((t) => t.layout))}`);
-  console.log(`handled in all:             ${stats(times.map((t) => t.handled))}`);
-  console.log(`key event to next frame:    ${stats(times.map((t) => t.frame))}`);
+  console.log(`script to committed render: ${keystrokeStats(times, 'script')}`);
+  console.log(`style and layout after it:  ${keystrokeStats(times, 'layout')}`);
+  console.log(`handled in all:             ${keystrokeStats(times, 'handled')}`);
+  console.log(`key event to next frame:    ${keystrokeStats(times, 'frame')}`);
 } finally {
   await browser.close();
   await site.close();

@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { keystrokeStats, timeKeystrokes } from '../common/keystrokes.mjs';
 
 const clientDir = fileURLToPath(new URL('../../client/', import.meta.url));
 const requireFromClient = createRequire(`${clientDir}package.json`);
@@ -55,45 +56,14 @@ try {
     return window.linesFixture.timeTotals(200);
   });
 
-  // For each keystroke: the script work from the input event to React's committed render
-  // (a window listener in the capture phase runs before React's root listener, and the bubble
-  // phase after React's microtask render), then the style and layout of the page that follow
-  // (forced right after), and the time from the key event to the next animation frame.
-  await page.evaluate(() => {
-    window.keyTimes = [];
-    let key = 0;
-    let input = 0;
-    document.addEventListener('keydown', (event) => { key = event.timeStamp; }, true);
-    window.addEventListener('input', () => { input = performance.now(); }, true);
-    window.addEventListener('input', () => {
-      const rendered = performance.now();
-      void document.body.offsetHeight;
-      const laidOut = performance.now();
-      const from = key;
-      requestAnimationFrame(() =>
-        window.keyTimes.push({ script: rendered - input, layout: laidOut - rendered, handled: laidOut - input, frame: performance.now() - from }),
-      );
-    });
-  });
   const field = page.getByRole('group', { name: `Ligne ${Math.ceil(Number(process.env.LINES ?? 200) / 2)}` }).getByLabel('Prix HT (€)');
-  await field.click();
-  await field.press('End');
-  for (let i = 0; i < 60; i += 1) {
-    await page.keyboard.press(i % 2 === 0 ? '5' : 'Backspace');
-    await page.waitForTimeout(40);
-  }
-  const times = await page.evaluate(() => window.keyTimes);
-  const stats = (values) => {
-    const v = [...values].sort((a, b) => a - b);
-    const at = (q) => v[Math.min(v.length - 1, Math.floor(q * v.length))].toFixed(1);
-    return `median ${at(0.5)} ms, p95 ${at(0.95)} ms, max ${v.at(-1).toFixed(1)} ms`;
-  };
+  const times = await timeKeystrokes(page, field);
 
   console.log(`totals of 200 lines, one recomputation (median of 200 batches of 50): ${totalsMs.toFixed(3)} ms`);
-  console.log(`keystroke in the editor, script to committed render: ${stats(times.map((t) => t.script))} (${times.length} keys)`);
-  console.log(`keystroke in the editor, style and layout after it: ${stats(times.map((t) => t.layout))}`);
-  console.log(`keystroke in the editor, handled in all: ${stats(times.map((t) => t.handled))}`);
-  console.log(`key event to the next animation frame (input pipeline of the test browser included): ${stats(times.map((t) => t.frame))}`);
+  console.log(`keystroke in the editor, script to committed render: ${keystrokeStats(times, 'script')} (${times.length} keys)`);
+  console.log(`keystroke in the editor, style and layout after it: ${keystrokeStats(times, 'layout')}`);
+  console.log(`keystroke in the editor, handled in all: ${keystrokeStats(times, 'handled')}`);
+  console.log(`key event to the next animation frame (input pipeline of the test browser included): ${keystrokeStats(times, 'frame')}`);
 } finally {
   await browser.close();
   server.close();
