@@ -1,8 +1,7 @@
 // The line editor in Chromium: lines stay text while typed, values come out only
 // when every line passes, and the totals follow each keystroke.
 import { expect, test, type Page } from '@playwright/test';
-import { fileURLToPath } from 'node:url';
-import { createServer, type ViteDevServer } from 'vite';
+import { serveFixturePages, type FixturePages } from './harness/fixturePages';
 import type { LinesFixture } from '../sales/lines/testing/linesFixture';
 
 declare global {
@@ -11,25 +10,16 @@ declare global {
   }
 }
 
-let vite: ViteDevServer;
+let pages: FixturePages | undefined;
 let base: string;
 
 test.beforeAll(async () => {
-  vite = await createServer({
-    configFile: false,
-    root: fileURLToPath(new URL('..', import.meta.url)),
-    logLevel: 'error',
-    server: { host: '127.0.0.1', port: 0, hmr: false },
-    define: { __PELMAR_SERVICE_URL__: JSON.stringify('http://127.0.0.1:9'), __PELMAR_VERSION__: JSON.stringify('0.1.1') },
-  });
-  await vite.listen();
-  const address = vite.httpServer!.address();
-  if (address === null || typeof address === 'string') throw new Error('adresse du serveur inconnue');
-  base = `http://127.0.0.1:${address.port}/sales/lines/testing/editor.html`;
+  pages = await serveFixturePages();
+  base = pages.url('/sales/lines/testing/editor.html');
 });
 
 test.afterAll(async () => {
-  await vite?.close();
+  await pages?.close();
 });
 
 async function open(page: Page, query = ''): Promise<void> {

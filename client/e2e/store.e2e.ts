@@ -1,8 +1,7 @@
 // The device store on the browser's real indexed database: records survive a
 // reload, writes to one draft serialise, and two windows never replay at once.
 import { expect, test, type Page } from '@playwright/test';
-import { fileURLToPath } from 'node:url';
-import { createServer, type ViteDevServer } from 'vite';
+import { serveFixturePages, type FixturePages } from './harness/fixturePages';
 
 type StoreTest = {
   seed(): Promise<void>;
@@ -17,24 +16,16 @@ declare global {
   }
 }
 
-let vite: ViteDevServer;
+let pages: FixturePages | undefined;
 let pageUrl: string;
 
 test.beforeAll(async () => {
-  vite = await createServer({
-    configFile: false,
-    root: fileURLToPath(new URL('..', import.meta.url)),
-    logLevel: 'error',
-    server: { host: '127.0.0.1', port: 0, hmr: false },
-  });
-  await vite.listen();
-  const address = vite.httpServer!.address();
-  if (address === null || typeof address === 'string') throw new Error('adresse du serveur inconnue');
-  pageUrl = `http://127.0.0.1:${address.port}/e2e/fixtures/store/index.html`;
+  pages = await serveFixturePages();
+  pageUrl = pages.url('/e2e/fixtures/store/index.html');
 });
 
 test.afterAll(async () => {
-  await vite?.close();
+  await pages?.close();
 });
 
 async function openPage(page: Page): Promise<void> {
