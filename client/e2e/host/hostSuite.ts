@@ -1,6 +1,7 @@
 // One real host window beside its own stand-in service, for a file of host tests.
 import { HostDriver, type WebDriverSession } from './webdriver';
 import { TestService } from '../harness/service';
+import { fill, press, waitForText } from './pageScript';
 
 // The host's interface calls the service at its build setting: the loopback address on
 // port 3000 unless the build says otherwise.
@@ -32,4 +33,22 @@ export async function closeHostSuite({ service, host, session }: Partial<HostSui
   } finally {
     await service?.dispose();
   }
+}
+
+/** Signs a new owner up from the sign-in screen and sends the mailed code; the frame's landing is the caller's. */
+export async function signUpInHost(
+  { service, session }: HostSuite,
+  who: { organization: string; name: string },
+): Promise<string> {
+  const email = `hote-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@example.fr`;
+  await waitForText(session, 'Me connecter');
+  await press(session, 'Créer mon compte');
+  await fill(session, 'Nom de votre entreprise', who.organization);
+  await fill(session, 'Votre prénom', who.name);
+  await fill(session, 'Votre email', email);
+  await press(session, 'Créer mon compte');
+  await waitForText(session, "Si un compte existe pour cet email, un code vient d'être envoyé.");
+  await fill(session, 'Code reçu par email', await service.signInCode(email));
+  await press(session, 'Me connecter');
+  return email;
 }

@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
-import { closeHostSuite, openHostSuite } from './hostSuite';
+import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
 import { fill, press, waitForText } from './pageScript';
 import type { TestService } from '../harness/service';
 
@@ -28,16 +28,7 @@ async function choose(question: string, answer: string): Promise<void> {
 }
 
 test('inside the host, a new owner goes through the journey, sees the stamp, signs, and lands on the home', async () => {
-  const email = `parcours-${Date.now()}@example.fr`;
-  await waitForText(session, 'Me connecter');
-  await press(session, 'Créer mon compte');
-  await fill(session, 'Nom de votre entreprise', 'Atelier Martin');
-  await fill(session, 'Votre prénom', 'Jules');
-  await fill(session, 'Votre email', email);
-  await press(session, 'Créer mon compte');
-  await waitForText(session, "Si un compte existe pour cet email, un code vient d'être envoyé.");
-  await fill(session, 'Code reçu par email', await service.signInCode(email));
-  await press(session, 'Me connecter');
+  await signUpInHost({ service, host, session }, { organization: 'Atelier Martin', name: 'Jules' });
 
   await waitForText(session, 'Étape 1 sur 6');
   await fill(session, 'Numéro SIRET (14 chiffres)', '812 345 678 00013');

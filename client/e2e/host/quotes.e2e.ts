@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
-import { closeHostSuite, openHostSuite } from './hostSuite';
+import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
 import { fill, press, waitForText } from './pageScript';
 import type { TestService } from '../harness/service';
 
@@ -43,16 +43,7 @@ async function openRow(text: string): Promise<void> {
 }
 
 test('inside the host, a quote written offline survives closing the program and is sent when the service returns', async () => {
-  const email = `devis-${Date.now()}@example.fr`;
-  await waitForText(session, 'Me connecter');
-  await press(session, 'Créer mon compte');
-  await fill(session, 'Nom de votre entreprise', 'Vitrerie Noël');
-  await fill(session, 'Votre prénom', 'Maël');
-  await fill(session, 'Votre email', email);
-  await press(session, 'Créer mon compte');
-  await waitForText(session, "Si un compte existe pour cet email, un code vient d'être envoyé.");
-  await fill(session, 'Code reçu par email', await service.signInCode(email));
-  await press(session, 'Me connecter');
+  await signUpInHost({ service, host, session }, { organization: 'Vitrerie Noël', name: 'Maël' });
   await session.waitFor<string>('return document.body.innerText', (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Maël'));
   // The company setup answered later, as the journey allows, straight to the home.
   const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };

@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
-import { closeHostSuite, openHostSuite } from './hostSuite';
+import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
 import { fill, frameKind, press, waitForText } from './pageScript';
 import type { TestService } from '../harness/service';
 
@@ -17,19 +17,9 @@ test.beforeAll(async () => {
 test.afterAll(() => closeHostSuite({ service, host, session }));
 
 test('inside the host, a new owner signs up, signs in with the mailed code, lands on the home with the sidebar, and signs out', async () => {
-  const email = `hote-${Date.now()}@example.fr`;
   await waitForText(session, 'Me connecter');
   expect(await frameKind(session)).toBe('entry');
-
-  await press(session, 'Créer mon compte');
-  await fill(session, 'Nom de votre entreprise', 'Couverture Petit');
-  await fill(session, 'Votre prénom', 'Jules');
-  await fill(session, 'Votre email', email);
-  await press(session, 'Créer mon compte');
-  await waitForText(session, "Si un compte existe pour cet email, un code vient d'être envoyé.");
-
-  await fill(session, 'Code reçu par email', await service.signInCode(email));
-  await press(session, 'Me connecter');
+  await signUpInHost({ service, host, session }, { organization: 'Couverture Petit', name: 'Jules' });
   await waitForText(session, 'Bonjour Jules');
   expect(await frameKind(session)).toBe('shell');
   await waitForText(session, 'Couverture Petit');
