@@ -70,12 +70,6 @@ void check_room(Db& db, const std::string& organization_id) {
   if (q.getColumn(0).getInt() >= kMaxActiveItems) throw conflict("CATALOGUE_PLEIN");
 }
 
-template <class T>
-void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
-  if (value) q.bind(index, *value);
-  else q.bind(index);
-}
-
 std::int64_t parsed_quantity(const std::string& text, const std::string& unit, const char* field) {
   auto parsed = parse_quantity_milli(text, unit);
   if (parsed.milli) return *parsed.milli;

@@ -25,12 +25,6 @@ json read_client(Db& db, const std::string& organization_id, const std::string& 
   return client;
 }
 
-template <class T>
-void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
-  if (value) q.bind(index, *value);
-  else q.bind(index);
-}
-
 void bind_input(SQLite::Statement& q, const ClientInput& in) {
   q.bind(1, in.name);
   bind_optional(q, 2, in.email);

@@ -144,12 +144,6 @@ void check_references(Db& db, const std::string& organization_id, const QuoteInp
   if (std::holds_alternative<TotalsFailure>(compute_totals(lines, true))) throw conflict("TOTAL_TROP_GRAND");
 }
 
-template <class T>
-void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
-  if (value) q.bind(index, *value);
-  else q.bind(index);
-}
-
 void write_lines(Db& db, const std::string& quote_id, const std::vector<QuoteLineInput>& lines) {
   SQLite::Statement clear(db, "DELETE FROM quote_lines WHERE quote_id = ?");
   clear.bind(1, quote_id);

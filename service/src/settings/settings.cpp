@@ -9,11 +9,6 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-template <class T>
-void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
-  if (value) q.bind(index, *value);
-  else q.bind(index);
-}
 std::optional<std::string> text_column(const SQLite::Column& c) {
   return c.isNull() ? std::nullopt : std::optional<std::string>(c.getString());
 }

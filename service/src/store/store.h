@@ -7,12 +7,20 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pelmar {
 
 using Db = SQLite::Database;
+
+// Binds an optional value, or NULL when it is absent.
+template <class T>
+void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
+  if (value) q.bind(index, *value);
+  else q.bind(index);
+}
 
 class Store {
  public:
