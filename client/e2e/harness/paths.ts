@@ -1,12 +1,14 @@
 import { fileURLToPath } from 'node:url';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 export const repoRoot = fileURLToPath(new URL('../../../', import.meta.url));
 export const clientRoot = join(repoRoot, 'client');
 
-/** The interface built for the browser tests; kept apart from `dist/`, which the host embeds. */
-export const e2eDist = process.env.PELMAR_E2E_DIST ?? join(tmpdir(), 'pelmar-e2e-dist');
+/**
+ * The interface built for the browser tests; kept apart from `dist/`, which the host embeds,
+ * and inside this checkout's build folder, so that two checkouts never share one build.
+ */
+export const e2eDist = process.env.PELMAR_E2E_DIST ?? join(repoRoot, 'build', 'e2e-dist');
 
 /**
  * The service URL baked into the test build. The harness's static server swaps it for
