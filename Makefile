@@ -1,6 +1,7 @@
 # Pelmar: one entry point. `make run` and `make test` set up a fresh Debian 12 machine first.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+export JOBS
 BUILD := build
 
 .PHONY: setup client build run test bench demo dev clean

@@ -4,7 +4,7 @@
 # against the real stand-in service, and the real desktop host under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 step() { printf '\n== %s\n' "$*"; }
 
 step "host and service (ctest)"
