@@ -99,6 +99,33 @@ test('an edit made here over a newer version saved elsewhere becomes a copy, and
   expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
 });
 
+test('a line pressed while the first save of a new quote comes back is added', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  // The service's answer to the new quote's first save waits until the press is under way.
+  let held = false;
+  let release!: () => void;
+  const released = new Promise<void>((resolve) => (release = resolve));
+  await page.route('**/quotes', async (route) => {
+    if (route.request().method() !== 'POST') return route.continue();
+    held = true;
+    await released;
+    return route.continue();
+  });
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(status(page, LOCAL)).toBeVisible();
+  await expect.poll(() => held).toBe(true);
+
+  const add = page.getByRole('button', { name: '+ Ligne libre' });
+  const box = (await add.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  release();
+  await expect(status(page, SAVED)).toBeVisible();
+  await page.mouse.up();
+  await expect(page.getByRole('group', { name: 'Ligne 1' })).toBeVisible();
+  await expect(page.getByText("Aucune ligne pour l'instant.")).toBeHidden();
+});
+
 async function draw(page: Page): Promise<void> {
   const area = page.getByRole('img', { name: 'Zone de signature' });
   const box = (await area.boundingBox())!;

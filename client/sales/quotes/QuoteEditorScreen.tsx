@@ -180,11 +180,8 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   return (
     <div className="frame-page" data-screen="devis-brouillon">
       <PageTitle>{quote?.number ? `Devis ${quote.number}` : 'Nouveau devis'}</PageTitle>
-      {status.tone === 'muted' ? (
-        <p className="quote-status--muted" role="status">{status.text}</p>
-      ) : (
-        <StatusLine tone={status.tone}>{status.text}</StatusLine>
-      )}
+      {/* One box for every state: a line of another height would move the editor under a press. */}
+      <StatusLine tone={status.tone}>{status.text}</StatusLine>
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {draftStatus ? <Message tone="pending">{draftStatus}</Message> : null}
       {current.message ? <Message tone="warning">{current.message}</Message> : null}
@@ -293,3 +290,4 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
     </div>
   );
 }
+
