@@ -84,13 +84,9 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   useEffect(() => {
     let live = true;
     machine
-      .currentDraft()
+      .laterOnDevice(local)
       .then((stored) => {
-        if (!live || !stored || machine.isChanged) return;
-        const newer = local
-          ? stored.localDraftId !== local.localDraftId || stored.editedAtLocal > local.editedAtLocal
-          : stored.dirty;
-        if (!newer) return;
+        if (!live || !stored) return;
         const next = contentOf(stored.input);
         contentRef.current = next;
         setContent(next);
