@@ -224,9 +224,11 @@ export class DraftAutosave {
   }
 
   private async newestCopy(): Promise<QuoteDraft | null> {
-    const quoteId = this.view.quoteId;
-    if (quoteId === null) return null;
-    const copies = (await this.deps.store.drafts.list()).filter((d) => d.copyOf === quoteId);
+    // A copy names its quote, or the draft itself when the quote's id never reached the device.
+    const { quoteId, localDraftId } = this.view;
+    const copies = (await this.deps.store.drafts.list()).filter(
+      (d) => d.copyOf !== null && (d.copyOf === quoteId || d.copyOf === localDraftId),
+    );
     copies.sort((a, b) => b.editedAtLocal - a.editedAtLocal);
     return copies[0] ?? null;
   }
