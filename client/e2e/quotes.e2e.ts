@@ -171,6 +171,24 @@ test('a line pressed while the first save of a new quote comes back is added', a
   await expect(page.getByText("Aucune ligne pour l'instant.")).toBeHidden();
 });
 
+test('a control character pasted in the site is refused in the editor instead of by the service', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  const site = page.getByLabel("Lieu de l'intervention (facultatif)");
+  await site.fill('Cour\u000bBât. B');
+  await expect(page.getByText('caractère interdit', { exact: true })).toBeVisible();
+  await expect(status(page, "À compléter avant d'enregistrer.")).toBeVisible();
+  await page.getByRole('button', { name: 'Retour à mes devis' }).click();
+  await expect(page.locator('[data-screen="devis-brouillon"]')).toBeVisible();
+  await expect(page.getByText('Complétez ou retirez les lignes signalées.')).toBeHidden();
+
+  await site.fill('Cour, Bât. B');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  expect((await call(app, page, 'GET', `/quotes/${listed.id}`)).site).toBe('Cour, Bât. B');
+});
+
 async function draw(page: Page): Promise<void> {
   const area = page.getByRole('img', { name: 'Zone de signature' });
   const box = (await area.boundingBox())!;
