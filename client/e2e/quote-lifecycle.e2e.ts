@@ -67,8 +67,11 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   // Sent again, left to go: the mail carries the PDF, and the quote shows its last e-mail.
   await page.getByRole('button', { name: 'Envoyer', exact: true }).click();
   await expect(page.getByText('Envoi du devis programmé')).toBeVisible();
-  await expect(page.getByText('Envoyé.', { exact: true })).toBeVisible({ timeout: 8_000 });
-  await expect(page.getByText(new RegExp(`^Envoyé le \\d{2}/\\d{2}/\\d{4} à \\d{2}:\\d{2} à ${CLIENT_EMAIL}$`))).toBeVisible({ timeout: 20_000 });
+  // Past the cancel window the e-mail is on its way; "Envoyé." waits until the service sent it.
+  await expect(page.getByTestId('undo-bar')).toContainText('Envoi au client en cours…', { timeout: 8_000 });
+  await expect(page.getByText('Envoyé.', { exact: true })).toBeVisible({ timeout: 20_000 });
+  expect((await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).status).toBe(200);
+  await expect(page.getByText(new RegExp(`^Envoyé le \\d{2}/\\d{2}/\\d{4} à \\d{2}:\\d{2} à ${CLIENT_EMAIL}$`))).toBeVisible();
   const mail = await (await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).json();
   expect(mail.subject).toBe('Votre devis pour la rampe');
   expect(mail.attachments).toEqual([expect.objectContaining({ name: `Devis-${first.number}.pdf`, mediaType: 'application/pdf' })]);
