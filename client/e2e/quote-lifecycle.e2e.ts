@@ -151,3 +151,30 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   });
   expect((await discard.json()).error).toBe('CORRECTION');
 });
+
+test('an acceptance the service recorded says so, even when the quote cannot be read again', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app);
+  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
+  const item = await call(app, page, 'POST', '/catalog', {
+    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
+  });
+  await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
+  const quote = await signedQuote(app, page, client.id, item.id);
+  await page.reload();
+  await openQuote(page, quote);
+
+  // Once the acceptance reached the service, the quote cannot be read for a while.
+  let reads: 'open' | 'cut' = 'open';
+  await page.route(`**/quotes/${quote.id}`, (route) => (reads === 'cut' ? route.abort('connectionreset') : route.continue()));
+  await page.route(`**/quotes/${quote.id}/accept`, async (route) => {
+    const response = await route.fetch();
+    reads = 'cut';
+    await route.fulfill({ response });
+  });
+  await page.getByRole('button', { name: 'Le client a accepté' }).click();
+  await expect(page.getByText('Accord du client enregistré.')).toBeVisible({ timeout: 10_000 });
+  await expect(page.getByText('Devis accepté.')).toBeVisible();
+  await expect(page.getByText('Stock réservé : Vis inox × 3 pièces.')).toBeVisible();
+  expect((await call(app, page, 'GET', `/quotes/${quote.id}`)).status).toBe('ACCEPTE');
+});
