@@ -26,6 +26,17 @@ async function signedQuote(app: App, page: Page, clientId: string, itemId: strin
   return call(app, page, 'POST', `/quotes/${draft.id}/sign`, { updatedAt: draft.updatedAt, totalTtcCents: draft.totalTtcCents });
 }
 
+/** An owner ready to sign, a client with an e-mail address, and ten screws in stock. */
+async function ownerWithClientAndStock(app: App, page: Page): Promise<{ client: { id: string }; item: { id: string } }> {
+  await ownerReadyToSign(page, app);
+  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
+  const item = await call(app, page, 'POST', '/catalog', {
+    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
+  });
+  await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
+  return { client, item };
+}
+
 async function openQuote(page: Page, quote: Signed): Promise<void> {
   await page.getByRole('button', { name: 'Mes devis' }).first().click();
   await page.getByRole('row').filter({ hasText: quote.number }).click();
@@ -36,12 +47,7 @@ const strip = (page: Page) => page.getByRole('button', { name: /^Annuler \(\d s\
 
 test('a signed quote is sent, accepted, cancelled, refused, corrected, and its PDF reads as the quote', async ({ page, app, browser }) => {
   test.setTimeout(150_000);
-  await ownerReadyToSign(page, app);
-  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
-  const item = await call(app, page, 'POST', '/catalog', {
-    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
-  });
-  await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
+  const { client, item } = await ownerWithClientAndStock(app, page);
   const first = await signedQuote(app, page, client.id, item.id);
   const second = await signedQuote(app, page, client.id, item.id);
   const third = await signedQuote(app, page, client.id, item.id);
@@ -154,12 +160,7 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
 
 test('an acceptance the service recorded says so, even when the quote cannot be read again', async ({ page, app }) => {
   test.setTimeout(90_000);
-  await ownerReadyToSign(page, app);
-  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
-  const item = await call(app, page, 'POST', '/catalog', {
-    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
-  });
-  await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
+  const { client, item } = await ownerWithClientAndStock(app, page);
   const quote = await signedQuote(app, page, client.id, item.id);
   await page.reload();
   await openQuote(page, quote);
