@@ -56,9 +56,11 @@ test('an approved e-mail cancelled within its window never leaves; approved agai
   await page.getByRole('button', { name: DESCRIPTION }).click();
   await page.getByRole('button', { name: 'Valider et envoyer' }).click();
   await expect(strip).toContainText('Envoi programmé');
-  await expect(strip).toContainText('Envoyé.', { timeout: 8_000 });
+  await expect(strip).toContainText('Envoi au client en cours…', { timeout: 8_000 });
   await expect(page.getByText("Rien à valider pour l'instant.")).toBeVisible();
-  await expect.poll(() => mailStatus(app), { timeout: 15_000 }).toBe(200);
+  // "Envoyé." only once the service has sent it.
+  await expect(strip).toContainText('Envoyé.', { timeout: 20_000 });
+  expect(await mailStatus(app)).toBe(200);
   const mail = await app.service.lastMail(CLIENT);
   expect(mail).toMatchObject({ subject: 'Votre chantier', text: 'Bonjour,\nle chantier commence lundi.' });
 });
@@ -139,4 +141,33 @@ test('a cancel that reaches the service after the sending says it is too late', 
   expect(await mailStatus(app)).toBe(200);
   await strip.getByRole('button', { name: /^Annuler \([1-5] s\)$/ }).click();
   await expect(strip).toContainText("Trop tard, c'est déjà parti.");
+});
+
+test('an approved e-mail that the sending service refuses says so, and never that it was sent', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  // Every notice the strip shows, even for a moment.
+  await page.addInitScript(() => {
+    const seen: string[] = [];
+    (window as unknown as { notices: string[] }).notices = seen;
+    new MutationObserver(() => {
+      const text = document.querySelector('[data-testid="undo-bar"]')?.textContent ?? '';
+      if (seen.at(-1) !== text) seen.push(text);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+  const switched = await fetch(`${app.service.url}/_test/actions/mail`, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ available: true, refuse: [CLIENT] }),
+  });
+  expect(switched.status).toBe(200);
+  await prepareEmail(app, await tokenOf(page));
+  await page.reload();
+  await openTheAction(page);
+  await page.getByRole('button', { name: 'Valider et envoyer' }).click();
+  const strip = page.getByTestId('undo-bar');
+  await expect(strip).toContainText('Envoi au client en cours…', { timeout: 8_000 });
+  await expect(strip).toContainText("Pas parti : adresse ou contenu refusé par le service d'envoi.", { timeout: 20_000 });
+  const notices = await page.evaluate(() => (window as unknown as { notices: string[] }).notices);
+  expect(notices.filter((n) => n.includes('Envoyé.'))).toEqual([]);
+  expect(await mailStatus(app)).toBe(404);
+  // The list, read again, offers to prepare it again.
+  await expect(page.getByRole('button', { name: 'Préparer à nouveau' })).toBeVisible();
 });

@@ -1,6 +1,7 @@
 // The catalog and its stock end to end against the real stand-in: an article and a
 // service, receptions held on the strip (one cancelled in time), a recount, the history.
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
+import { serviceCall as call } from './harness/owner';
 
 test('an article receives stock, a cancelled reception records nothing, a recount corrects it, the history shows both', async ({ page, app }) => {
   await signUpAndSignIn(page, app);
@@ -104,4 +105,25 @@ test('the usual services of onboarding are taken over once each', async ({ page,
   await expect(page.getByRole('row')).toHaveCount(2);
   await expect(page.getByRole('row', { name: /Pose/ })).toContainText('90,00 € HT');
   await expect(page.getByRole('row', { name: /Dépannage/ })).toContainText('Prestation · forfait');
+});
+
+test('a reception the service recorded says so, even when its answer cannot be read', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  const item = await call(app, page, 'POST', '/catalog', {
+    kind: 'ARTICLE', label: 'Robinet', reference: null, unit: 'PIECE', unitPriceCents: 1490, vatCategory: 'NORMAL', purchasePriceCents: null,
+  });
+  // The service records the reception; its answer reaches the page in a shape the program does not know.
+  await page.route('**/catalog/*/reception', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, json: { ...(await response.json()), stock: { state: 'NOUVEL_ETAT' } } });
+  });
+  await page.getByRole('button', { name: 'Mon catalogue' }).click();
+  await page.getByRole('row', { name: /Robinet/ }).click();
+  await page.getByRole('button', { name: 'Réception' }).click();
+  await page.getByLabel('Combien en avez-vous reçu ? (pièces)').fill('3');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Enregistrement programmé')).toBeVisible();
+  await expect(page.getByText('Enregistré.', { exact: true })).toBeVisible({ timeout: 10_000 });
+  const stock = (await call(app, page, 'GET', '/catalog')).items.find((i: { id: string }) => i.id === item.id).stock;
+  expect(stock.physicalMilli).toBe(3000);
 });

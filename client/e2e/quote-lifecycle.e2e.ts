@@ -26,6 +26,17 @@ async function signedQuote(app: App, page: Page, clientId: string, itemId: strin
   return call(app, page, 'POST', `/quotes/${draft.id}/sign`, { updatedAt: draft.updatedAt, totalTtcCents: draft.totalTtcCents });
 }
 
+/** An owner ready to sign, a client with an e-mail address, and ten screws in stock. */
+async function ownerWithClientAndStock(app: App, page: Page): Promise<{ client: { id: string }; item: { id: string } }> {
+  await ownerReadyToSign(page, app);
+  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
+  const item = await call(app, page, 'POST', '/catalog', {
+    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
+  });
+  await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
+  return { client, item };
+}
+
 async function openQuote(page: Page, quote: Signed): Promise<void> {
   await page.getByRole('button', { name: 'Mes devis' }).first().click();
   await page.getByRole('row').filter({ hasText: quote.number }).click();
@@ -36,12 +47,7 @@ const strip = (page: Page) => page.getByRole('button', { name: /^Annuler \(\d s\
 
 test('a signed quote is sent, accepted, cancelled, refused, corrected, and its PDF reads as the quote', async ({ page, app, browser }) => {
   test.setTimeout(150_000);
-  await ownerReadyToSign(page, app);
-  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
-  const item = await call(app, page, 'POST', '/catalog', {
-    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
-  });
-  await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
+  const { client, item } = await ownerWithClientAndStock(app, page);
   const first = await signedQuote(app, page, client.id, item.id);
   const second = await signedQuote(app, page, client.id, item.id);
   const third = await signedQuote(app, page, client.id, item.id);
@@ -67,8 +73,11 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   // Sent again, left to go: the mail carries the PDF, and the quote shows its last e-mail.
   await page.getByRole('button', { name: 'Envoyer', exact: true }).click();
   await expect(page.getByText('Envoi du devis programmé')).toBeVisible();
-  await expect(page.getByText('Envoyé.', { exact: true })).toBeVisible({ timeout: 8_000 });
-  await expect(page.getByText(new RegExp(`^Envoyé le \\d{2}/\\d{2}/\\d{4} à \\d{2}:\\d{2} à ${CLIENT_EMAIL}$`))).toBeVisible({ timeout: 20_000 });
+  // Past the cancel window the e-mail is on its way; "Envoyé." waits until the service sent it.
+  await expect(page.getByTestId('undo-bar')).toContainText('Envoi au client en cours…', { timeout: 8_000 });
+  await expect(page.getByText('Envoyé.', { exact: true })).toBeVisible({ timeout: 20_000 });
+  expect((await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).status).toBe(200);
+  await expect(page.getByText(new RegExp(`^Envoyé le \\d{2}/\\d{2}/\\d{4} à \\d{2}:\\d{2} à ${CLIENT_EMAIL}$`))).toBeVisible();
   const mail = await (await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).json();
   expect(mail.subject).toBe('Votre devis pour la rampe');
   expect(mail.attachments).toEqual([expect.objectContaining({ name: `Devis-${first.number}.pdf`, mediaType: 'application/pdf' })]);
@@ -147,4 +156,26 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
     body: '{}',
   });
   expect((await discard.json()).error).toBe('CORRECTION');
+});
+
+test('an acceptance the service recorded says so, even when the quote cannot be read again', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  const { client, item } = await ownerWithClientAndStock(app, page);
+  const quote = await signedQuote(app, page, client.id, item.id);
+  await page.reload();
+  await openQuote(page, quote);
+
+  // Once the acceptance reached the service, the quote cannot be read for a while.
+  let reads: 'open' | 'cut' = 'open';
+  await page.route(`**/quotes/${quote.id}`, (route) => (reads === 'cut' ? route.abort('connectionreset') : route.continue()));
+  await page.route(`**/quotes/${quote.id}/accept`, async (route) => {
+    const response = await route.fetch();
+    reads = 'cut';
+    await route.fulfill({ response });
+  });
+  await page.getByRole('button', { name: 'Le client a accepté' }).click();
+  await expect(page.getByText('Accord du client enregistré.')).toBeVisible({ timeout: 10_000 });
+  await expect(page.getByText('Devis accepté.')).toBeVisible();
+  await expect(page.getByText('Stock réservé : Vis inox × 3 pièces.')).toBeVisible();
+  expect((await call(app, page, 'GET', `/quotes/${quote.id}`)).status).toBe('ACCEPTE');
 });

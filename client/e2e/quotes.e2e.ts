@@ -99,6 +99,96 @@ test('an edit made here over a newer version saved elsewhere becomes a copy, and
   expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
 });
 
+test('a draft whose creation answer was lost, then signed elsewhere, becomes a copy and later edits go to it', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app);
+  await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
+  // First the service is out of reach; then one creation reaches it but its answer is lost.
+  let road: 'cut' | 'lose' | 'open' = 'cut';
+  await page.route('**/quotes', async (route) => {
+    if (route.request().method() !== 'POST' || road === 'open') return route.continue();
+    if (road === 'lose') await route.fetch();
+    return route.abort('connectionreset');
+  });
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await writeLine(page, 'Pose de parquet', '2', '50');
+  await expect(status(page, LOCAL)).toBeVisible({ timeout: 10_000 });
+  road = 'lose';
+  await page.getByLabel("Lieu de l'intervention (facultatif)").fill('Escalier B');
+  await expect.poll(async () => (await call(app, page, 'GET', '/quotes')).quotes.length, { timeout: 10_000 }).toBe(1);
+  await expect(status(page, LOCAL)).toBeVisible();
+
+  // Another device signs the quote the service holds.
+  const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  const held = await call(app, page, 'GET', `/quotes/${listed.id}`);
+  expect(held).toMatchObject({ status: 'BROUILLON', site: 'Escalier B', localDraftId: expect.any(String) });
+  await call(app, page, 'POST', `/quotes/${held.id}/sign`, { updatedAt: held.updatedAt, totalTtcCents: held.totalTtcCents });
+
+  road = 'open';
+  await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes comprises.');
+  await expect(page.getByText('Ce devis a été signé entre-temps : vos changements sont dans cette copie')).toBeVisible({ timeout: 10_000 });
+  await expect(status(page, SAVED)).toBeVisible();
+  const quotes = (await call(app, page, 'GET', '/quotes')).quotes;
+  expect(quotes).toHaveLength(2);
+  const copy = quotes.find((q: { id: string }) => q.id !== held.id);
+  expect(await call(app, page, 'GET', `/quotes/${copy.id}`)).toMatchObject({
+    status: 'BROUILLON', site: 'Escalier B', note: 'Plinthes comprises.', lines: [expect.objectContaining({ label: 'Pose de parquet' })],
+  });
+  expect(await call(app, page, 'GET', `/quotes/${held.id}`)).toMatchObject({ status: 'SIGNE', note: null });
+
+  // The next edit updates the copy, and nothing is refused any more.
+  await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes et seuil compris.');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  await expect.poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note).toBe('Plinthes et seuil compris.');
+  expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
+});
+
+test('a line pressed while the first save of a new quote comes back is added', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  // The service's answer to the new quote's first save waits until the press is under way.
+  let held = false;
+  let release!: () => void;
+  const released = new Promise<void>((resolve) => (release = resolve));
+  await page.route('**/quotes', async (route) => {
+    if (route.request().method() !== 'POST') return route.continue();
+    held = true;
+    await released;
+    return route.continue();
+  });
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(status(page, LOCAL)).toBeVisible();
+  await expect.poll(() => held).toBe(true);
+
+  const add = page.getByRole('button', { name: '+ Ligne libre' });
+  const box = (await add.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  release();
+  await expect(status(page, SAVED)).toBeVisible();
+  await page.mouse.up();
+  await expect(page.getByRole('group', { name: 'Ligne 1' })).toBeVisible();
+  await expect(page.getByText("Aucune ligne pour l'instant.")).toBeHidden();
+});
+
+test('a control character pasted in the site is refused in the editor instead of by the service', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  const site = page.getByLabel("Lieu de l'intervention (facultatif)");
+  await site.fill('Cour\u000bBât. B');
+  await expect(page.getByText('caractère interdit', { exact: true })).toBeVisible();
+  await expect(status(page, "À compléter avant d'enregistrer.")).toBeVisible();
+  await page.getByRole('button', { name: 'Retour à mes devis' }).click();
+  await expect(page.locator('[data-screen="devis-brouillon"]')).toBeVisible();
+  await expect(page.getByText('Complétez ou retirez les lignes signalées.')).toBeHidden();
+
+  await site.fill('Cour, Bât. B');
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  expect((await call(app, page, 'GET', `/quotes/${listed.id}`)).site).toBe('Cour, Bât. B');
+});
+
 async function draw(page: Page): Promise<void> {
   const area = page.getByRole('img', { name: 'Zone de signature' });
   const box = (await area.boundingBox())!;

@@ -16,8 +16,11 @@ export function Message({ tone, children, className }: { tone: Tone; children: R
   );
 }
 
-/** A short status line led by a coloured dot (green for ok, amber for pending). */
-export function StatusLine({ tone, children }: { tone: Tone; children: ReactNode }) {
+/**
+ * A short status line led by a coloured dot (green for ok, amber for pending); `muted` is a
+ * quiet line of the same box, for a state that needs no attention.
+ */
+export function StatusLine({ tone, children }: { tone: Tone | 'muted'; children: ReactNode }) {
   return (
     <p className={`ui-status ui-status--${tone}`} data-tone={tone}>
       <span className="ui-status__dot" aria-hidden="true" />

@@ -50,6 +50,10 @@ export type QuoteDraft = {
   dirty: boolean;
   state: DraftState;
   problem: string | null;
+  /**
+   * Set on a conflict copy: the quote it was copied from, or the draft it was copied from when
+   * that draft's quote id never reached the device (its creation's answer was lost).
+   */
   copyOf: string | null;
   attempts: number;
   nextTryAt: number;

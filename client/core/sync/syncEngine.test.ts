@@ -190,7 +190,32 @@ describe('SyncEngine and drafts', () => {
     },
   );
 
-  it('a conflict on a draft never created on the service is final instead of copied again', async () => {
+  it.each(['VERSION_PLUS_RECENTE', 'PAS_UN_BROUILLON'])(
+    'a 409 %s on a draft whose creation answer was lost makes a copy of it, created in the same pass',
+    async (code) => {
+      const { store, engine, sentQuotes } = await setup([fail(409, code), { id: 'q-new', editedAt: 'E2' }]);
+      await store.drafts.put(draft('d', { quoteId: null, baseEditedAt: null, editedAtLocal: T0 - 5, input: { note: 'n' } }));
+      await engine.run();
+      expect(sentQuotes().map((d) => [d.localDraftId, d.quoteId, d.input])).toEqual([
+        ['d', null, { note: 'n' }],
+        ['copy-1', null, { note: 'n' }],
+      ]);
+      expect(await store.drafts.list()).toEqual([
+        draft('copy-1', {
+          quoteId: 'q-new',
+          baseEditedAt: 'E2',
+          copyOf: 'd',
+          problem: code,
+          editedAtLocal: T0 - 5,
+          input: { note: 'n' },
+          dirty: false,
+          state: 'SYNCHRONISE',
+        }),
+      ]);
+    },
+  );
+
+  it('a conflict on a copy made in the same pass is final instead of copied again', async () => {
     const { store, engine, sentQuotes } = await setup([fail(409, 'PAS_UN_BROUILLON'), fail(409, 'PAS_UN_BROUILLON')]);
     await store.drafts.put(draft('d', { quoteId: 'q-old' }));
     await engine.run();

@@ -149,8 +149,9 @@ export class SyncEngine {
       .sort((a, b) => a.editedAtLocal - b.editedAtLocal);
     // Conflict copies are appended while the loop runs, so that they are
     // created on the service within the same pass.
+    const copies = new Set<string>();
     for (let i = 0; i < queue.length; i++) {
-      if (this.stopped || (await this.saveDraft(queue[i]!, queue)) === 'STOP') return;
+      if (this.stopped || (await this.saveDraft(queue[i]!, queue, copies)) === 'STOP') return;
     }
   }
 
@@ -186,7 +187,7 @@ export class SyncEngine {
     return 'SUITE';
   }
 
-  private async saveDraft(sent: QuoteDraft, queue: QuoteDraft[]): Promise<Outcome> {
+  private async saveDraft(sent: QuoteDraft, queue: QuoteDraft[], copies: Set<string>): Promise<Outcome> {
     let saved;
     try {
       saved = await this.api.syncQuote(
@@ -200,7 +201,7 @@ export class SyncEngine {
         this.signal(),
       );
     } catch (error) {
-      return this.draftFailed(sent, error, queue);
+      return this.draftFailed(sent, error, queue, copies);
     } finally {
       this.request = null;
     }
@@ -224,12 +225,14 @@ export class SyncEngine {
     return 'SUITE';
   }
 
-  private async draftFailed(sent: QuoteDraft, error: unknown, queue: QuoteDraft[]): Promise<Outcome> {
+  private async draftFailed(sent: QuoteDraft, error: unknown, queue: QuoteDraft[], copies: Set<string>): Promise<Outcome> {
     if (this.stopped) return 'STOP';
     const { status, code } = describeFailure(error);
-    // A copy is sent as a new quote; a draft that already went out as one
-    // would only be copied again and again, so its conflict is final.
-    if (isConflict(status, code) && sent.quoteId !== null) {
+    // A draft without quote id meets a conflict when its creation reached the
+    // service but the answer was lost: it is copied like any other. A copy made
+    // in this pass has an id the service has never seen, so a conflict on it
+    // is final rather than copied again and again.
+    if (isConflict(status, code) && !copies.has(sent.localDraftId)) {
       const made: QuoteDraft[] = [];
       await this.store.drafts.modify(sent.localDraftId, async (stored) => {
         if (!stored) return null;
@@ -238,7 +241,9 @@ export class SyncEngine {
           localDraftId: this.newId(),
           quoteId: null,
           baseEditedAt: null,
-          copyOf: stored.quoteId,
+          // The quote it was copied from; when its id never reached the device,
+          // the draft it was copied from, so that the editor still follows it.
+          copyOf: stored.quoteId ?? stored.localDraftId,
           problem: code,
           dirty: true,
           state: 'A_SYNCHRONISER',
@@ -250,6 +255,7 @@ export class SyncEngine {
         made.push(copy);
         return null;
       });
+      for (const copy of made) copies.add(copy.localDraftId);
       queue.push(...made);
       this.onChange();
       return 'SUITE';

@@ -34,13 +34,22 @@ export function formatAmountInput(cents: number | null | undefined): string {
   return rest === 0 ? `${sign}${euros}` : `${sign}${euros},${two(rest)}`;
 }
 
-/** Basis points: 2000 → "20 %", 550 → "5,50 %". */
-export function formatRate(bp: number): string {
+function percent(bp: number, decimals: (hundredths: number) => string): string {
   const sign = bp < 0 ? '-' : '';
   const abs = Math.abs(bp);
   const hundredths = abs % 100;
   const whole = `${sign}${Math.floor(abs / 100)}`;
-  return hundredths === 0 ? `${whole} %` : `${whole},${two(hundredths)} %`;
+  return hundredths === 0 ? `${whole} %` : `${whole},${decimals(hundredths)} %`;
+}
+
+/** A VAT rate or a quote's deposit rate, in basis points: 2000 → "20 %", 550 → "5,50 %". */
+export function formatRate(bp: number): string {
+  return percent(bp, two);
+}
+
+/** The percentage of a deposit invoice, without trailing zero: 3000 → "30 %", 1250 → "12,5 %". */
+export function formatDepositPercent(bp: number): string {
+  return percent(bp, (hundredths) => two(hundredths).replace(/0$/, ''));
 }
 
 /** Thousandths: 1500 → "1,5", 2000 → "2", 1234000 → "1 234". */

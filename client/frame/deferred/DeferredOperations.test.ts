@@ -11,6 +11,7 @@ type Noticed = { text: string; tone: string };
 
 function setup(api: Partial<DeferredApi> = {}, screen: Screen = { name: 'actions' }) {
   const notices: Noticed[] = [];
+  const noticedAt: number[] = [];
   const moves: Screen[] = [];
   let current = screen;
   let refreshes = 0;
@@ -18,17 +19,20 @@ function setup(api: Partial<DeferredApi> = {}, screen: Screen = { name: 'actions
   const fullApi: DeferredApi = {
     cancelAction: async (id) => void calls.push(`cancel ${id}`),
     rejectAction: async (id) => void calls.push(`reject ${id}`),
+    // The service holds the approved action until a test says how its sending ended.
+    action: async (id) => ({ id, status: 'APPROVED', outcome: null }),
     ...api,
   };
+  const start = Date.now();
   const deferred = new DeferredOperations({
     api: fullApi,
-    notify: (text, tone) => notices.push({ text, tone }),
+    notify: (text, tone) => void (notices.push({ text, tone }), noticedAt.push(Date.now() - start)),
     bumpRefresh: () => void refreshes++,
     currentScreen: () => current,
     replaceScreen: (update) => void (current = update(current)),
     go: (s) => void moves.push(s),
   });
-  return { deferred, notices, moves, calls, screen: () => current, refreshes: () => refreshes };
+  return { deferred, notices, noticedAt, moves, calls, screen: () => current, refreshes: () => refreshes };
 }
 
 const tooLate = new ApiError({ status: 409, code: 'TROP_TARD' });
@@ -125,14 +129,49 @@ describe('local operations', () => {
 });
 
 describe('awaited service actions', () => {
-  it('show "Envoyé." at the deadline and refresh the lists', async () => {
-    const { deferred, notices, refreshes, calls } = setup();
+  const ON_ITS_WAY = { text: 'Envoi au client en cours…', tone: 'info' };
+  const states = (...answers: (string | [string, string])[]) => {
+    const reads: number[] = [];
+    const start = Date.now();
+    return {
+      reads,
+      action: async (id: string) => {
+        reads.push(Date.now() - start);
+        const answer = answers[Math.min(reads.length, answers.length) - 1]!;
+        if (answer === 'RESEAU') throw new ApiError({ status: 0, code: 'RESEAU' });
+        const [status, outcome] = typeof answer === 'string' ? [answer, null] : answer;
+        return { id, status, outcome };
+      },
+    };
+  };
+
+  // The service sends a few seconds after the cancel window: "Envoyé." waits for its word.
+  it.each([
+    { name: 'sent at the second reading', answers: ['EXECUTING', 'DONE'], last: { text: 'Envoyé.', tone: 'ok' }, at: 12_500 },
+    { name: 'sent after a reading without answer', answers: ['RESEAU', 'RESEAU', 'DONE'], last: { text: 'Envoyé.', tone: 'ok' }, at: 22_500 },
+    {
+      name: 'refused by the sending service',
+      answers: [['FAILED', 'REFUSE'] as [string, string]],
+      last: { text: "Pas parti : adresse ou contenu refusé par le service d'envoi.", tone: 'info' },
+      at: 7500,
+    },
+    {
+      name: 'not confirmed',
+      answers: ['APPROVED', ['FAILED', 'INCERTAIN'] as [string, string]],
+      last: { text: 'Envoi non confirmé : vérifiez avant de renvoyer.', tone: 'info' },
+      at: 12_500,
+    },
+    { name: 'still waiting after three readings', answers: ['APPROVED'], last: null, at: null },
+  ])('an approved action says it is on its way at the deadline, then what the readings say: $name', async ({ answers, last, at }) => {
+    const service = states(...answers);
+    const { deferred, notices, noticedAt, refreshes } = setup({ action: service.action });
     deferred.awaitAction('a1', { kind: 'approved' });
     expect(deferred.snapshot().entries[0]?.label).toBe('Envoi programmé');
-    await vi.advanceTimersByTimeAsync(5200);
-    expect(notices).toEqual([{ text: 'Envoyé.', tone: 'ok' }]);
-    expect(refreshes()).toBe(1);
-    expect(calls).toEqual([]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(notices).toEqual(last ? [ON_ITS_WAY, last] : [ON_ITS_WAY]);
+    expect(noticedAt).toEqual(at ? [5000, at] : [5000]);
+    expect(service.reads).toEqual([7500, 12_500, 22_500].slice(0, last ? service.reads.length : 3));
+    expect(refreshes()).toBe(last ? 2 : 1);
   });
 
   const quote = { id: 'q1', number: 'D-2026-0001', lastEmail: null };
@@ -157,23 +196,31 @@ describe('awaited service actions', () => {
     expect(env.notices).toHaveLength(1);
   });
 
-  it('read the quote after 2.5 s, 5 s and 10 s until its new e-mail shows, refreshing its page', async () => {
+  it('read the quote with its action after 2.5 s and 5 s more, refreshing its page, and say "Envoyé." once it left', async () => {
     const reads: number[] = [];
     const sent = { ...quote, lastEmail: { to: 'client@example.fr', at: '2026-12-21T08:00:00.000Z' } };
     const answers = [quote, sent];
     const start = Date.now();
+    const service = states('EXECUTING', 'DONE');
     const env = setup(
-      { quote: async () => (reads.push(Date.now() - start), answers[reads.length - 1] ?? sent) },
+      { quote: async () => (reads.push(Date.now() - start), answers[reads.length - 1] ?? sent), action: service.action },
       { name: 'devis-signe', quote },
     );
     env.deferred.awaitAction('a1', { kind: 'quote', quote, form });
     expect(env.deferred.isSending('quote', 'q1')).toBe(true);
+    await vi.advanceTimersByTimeAsync(5200);
+    // Past the cancel window the quote is still on its way until a reading says it left.
+    expect(env.deferred.isSending('quote', 'q1')).toBe(true);
     await vi.advanceTimersByTimeAsync(60_000);
     expect(reads).toEqual([5000 + 2500, 5000 + 7500]);
+    expect(service.reads).toEqual(reads);
     expect(env.screen()).toMatchObject({ name: 'devis-signe', quote: sent });
+    expect(env.notices).toEqual([ON_ITS_WAY, { text: 'Envoyé.', tone: 'ok' }]);
+    expect(env.noticedAt).toEqual([5000, 12_500]);
+    expect(env.deferred.isSending('quote', 'q1')).toBe(false);
   });
 
-  it('stop reading the invoice after three readings when no e-mail shows', async () => {
+  it('stop reading the invoice after three readings when nothing says it left, and never say "Envoyé."', async () => {
     const reads: number[] = [];
     const invoice = { id: 'i1', kind: 'FACTURE', lastEmail: { to: 'a@b.fr', at: '2026-01-01T00:00:00.000Z' } };
     const env = setup({ invoice: async () => (reads.push(Date.now()), invoice) });
@@ -181,6 +228,17 @@ describe('awaited service actions', () => {
     expect(env.deferred.snapshot().entries[0]?.label).toBe('Envoi de la facture programmé');
     await vi.advanceTimersByTimeAsync(120_000);
     expect(reads).toHaveLength(3);
+    expect(env.notices).toEqual([ON_ITS_WAY]);
+    expect(env.deferred.isSending('invoice', 'i1')).toBe(false);
+  });
+
+  it('a received-invoice status is sent at its deadline and the lists refresh after 1.5 s and 4 s', async () => {
+    const env = setup();
+    env.deferred.awaitAction('recue-r1', { kind: 'received', receivedId: 'inv-7', status: 'VALIDEE' });
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(env.notices).toEqual([{ text: 'Envoyé.', tone: 'ok' }]);
+    expect(env.noticedAt).toEqual([5000]);
+    expect(env.refreshes()).toBe(3);
   });
 
   it('cancel a received-invoice status through its own call', async () => {

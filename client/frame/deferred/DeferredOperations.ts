@@ -8,13 +8,14 @@ import type { Screen } from '../screens';
 import type { Tone } from '../../ui/tone';
 import { awaitedLabel, subjectOf, type AwaitedAction } from './awaited';
 import { GRACE_MS, TICK_MS, monotonicNow } from './countdown';
-import { followUpDelays, type FollowUp } from './followUp';
+import { isEmail, refreshDelays, SENDING_READINGS, sendingState, type SendingState } from './followUp';
 import {
   APPROVED_CANCELLED,
   CANCEL_FAILED,
   DEFAULT_LABEL,
   EMAIL_CANCELLED,
   LOCAL_CANCELLED,
+  ON_ITS_WAY,
   RECEIVED_CANCELLED,
   SENT,
   TOO_LATE,
@@ -33,6 +34,8 @@ export type LocalOperation = {
 };
 
 export type DeferredApi = {
+  /** The action as the service holds it: how an approved e-mail's sending ended. */
+  action(actionId: string): Promise<unknown>;
   cancelAction(actionId: string): Promise<unknown>;
   rejectAction(actionId: string): Promise<unknown>;
   quote?(quoteId: string): Promise<unknown>;
@@ -65,6 +68,8 @@ export class DeferredOperations {
   private entries: ScheduledChange[] = [];
   private readonly local = new Map<string, LocalOperation>();
   private readonly awaited = new Map<string, AwaitedAction>();
+  /** E-mails past their cancel window that the service has not yet said sent or failed. */
+  private readonly onTheirWay = new Map<string, AwaitedAction>();
   private readonly running = new Set<string>();
   private readonly followUps = new Set<Timer>();
   private readonly listeners = new Set<() => void>();
@@ -127,9 +132,9 @@ export class DeferredOperations {
     return [...new Set([...waiting, ...this.running])].filter((id) => id.startsWith(prefix));
   }
 
-  /** Whether an e-mail of that quote, invoice, document or folder is awaited. */
+  /** Whether an e-mail of that quote, invoice, document or folder is awaited, or on its way. */
   isSending(type: 'quote' | 'invoice' | 'document' | 'folder', objectId: string): boolean {
-    for (const awaited of this.awaited.values()) {
+    for (const awaited of [...this.awaited.values(), ...this.onTheirWay.values()]) {
       const subject = subjectOf(awaited);
       if (subject && subject.type === type && subject.id === objectId) return true;
     }
@@ -171,8 +176,14 @@ export class DeferredOperations {
     const awaited = this.awaited.get(id);
     if (!awaited) return;
     this.awaited.delete(id);
-    this.ports.notify(SENT, 'ok');
-    this.followUp(awaited);
+    for (const delay of refreshDelays(awaited)) this.later(delay, () => this.ports.bumpRefresh());
+    if (isEmail(awaited)) {
+      // The service sends a few seconds after the cancel window, and may fail: its word decides.
+      this.ports.notify(ON_ITS_WAY, 'info');
+      this.followSending(id, awaited);
+    } else {
+      this.ports.notify(SENT, 'ok');
+    }
     this.ports.bumpRefresh();
   }
 
@@ -190,40 +201,55 @@ export class DeferredOperations {
     }
   }
 
-  // ---- after an e-mail left ----------------------------------------------------
+  // ---- after an e-mail was handed over ------------------------------------------
 
-  private followUp(awaited: AwaitedAction): void {
-    const plan: FollowUp | null = followUpDelays(awaited);
-    if (!plan) return;
-    if (plan.kind === 'refresh') {
-      for (const delay of plan.delays) this.later(delay, () => this.ports.bumpRefresh());
-      return;
-    }
-    this.readUntilSent(awaited, plan.delays, 0);
+  /**
+   * Reads the action after each delay until the service says the e-mail left ("Envoyé.") or
+   * failed (why), three readings at most; a quote or an invoice is read with it, so that its
+   * page shows the new `lastEmail`.
+   */
+  private followSending(id: string, awaited: AwaitedAction): void {
+    this.onTheirWay.set(id, awaited);
+    this.changed();
+    const before = subjectRecord(awaited);
+    const step = (index: number): void => {
+      const delay = SENDING_READINGS[index];
+      if (delay === undefined) return this.stopFollowing(id);
+      this.later(delay, async () => {
+        if (!this.onTheirWay.has(id)) return;
+        let state: SendingState = sendingState(await this.ports.api.action(id).catch(() => null));
+        const recordSent = await this.readRecord(awaited, before);
+        if (state.kind === 'waiting' && recordSent) state = { kind: 'sent' };
+        if (state.kind === 'waiting') return step(index + 1);
+        this.stopFollowing(id);
+        if (state.kind === 'sent') this.ports.notify(SENT, 'ok');
+        else this.ports.notify(state.text, 'info');
+        this.ports.bumpRefresh();
+      });
+    };
+    step(0);
   }
 
-  /** Reads the quote or invoice after each delay until its `lastEmail` shows a new sending. */
-  private readUntilSent(awaited: AwaitedAction, delays: readonly number[], step: number): void {
-    if (awaited.kind !== 'quote' && awaited.kind !== 'invoice') return;
-    const delay = delays[step];
-    if (delay === undefined) return;
-    const record = awaited.kind === 'quote' ? awaited.quote : awaited.invoice;
-    const id = String(record.id);
-    const before = sentAt(record);
-    this.later(delay, async () => {
-      let fresh: Record<string, unknown> | null = null;
-      try {
-        const read = awaited.kind === 'quote' ? this.ports.api.quote : this.ports.api.invoice;
-        const answer = read ? await read.call(this.ports.api, id) : null;
-        fresh = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
-      } catch {
-        fresh = null;
-      }
-      if (fresh) this.showFresh(awaited.kind, id, fresh);
-      const sentNow = fresh ? sentAt(fresh) : undefined;
-      if (sentNow !== undefined && sentNow !== before) return;
-      this.readUntilSent(awaited, delays, step + 1);
-    });
+  private stopFollowing(id: string): void {
+    if (this.onTheirWay.delete(id)) this.changed();
+  }
+
+  /** Reads a quote or invoice again and shows it; true when its `lastEmail` shows a new sending. */
+  private async readRecord(awaited: AwaitedAction, before: Record<string, unknown> | null): Promise<boolean> {
+    if (before === null || (awaited.kind !== 'quote' && awaited.kind !== 'invoice')) return false;
+    const id = String(before.id);
+    let fresh: Record<string, unknown> | null = null;
+    try {
+      const read = awaited.kind === 'quote' ? this.ports.api.quote : this.ports.api.invoice;
+      const answer = read ? await read.call(this.ports.api, id) : null;
+      fresh = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
+    } catch {
+      fresh = null;
+    }
+    if (!fresh) return false;
+    this.showFresh(awaited.kind, id, fresh);
+    const sentNow = sentAt(fresh);
+    return sentNow !== undefined && sentNow !== sentAt(before);
   }
 
   private showFresh(kind: 'quote' | 'invoice', id: string, fresh: Record<string, unknown>): void {
@@ -280,8 +306,8 @@ export class DeferredOperations {
       await this.ports.api.rejectAction(actionId);
     } catch (error) {
       this.ports.notify(cancelFailureText(error), 'info');
-      // The e-mail may have left: follow the service's state on the page.
-      if (awaited.kind === 'quote' || awaited.kind === 'invoice') this.followUp(awaited);
+      // The e-mail may have left: follow the service's state, on the page too.
+      this.followSending(actionId, awaited);
       return;
     }
     this.ports.notify(EMAIL_CANCELLED, 'info');
@@ -308,6 +334,7 @@ export class DeferredOperations {
     this.entries = [];
     this.local.clear();
     this.awaited.clear();
+    this.onTheirWay.clear();
     for (const t of this.followUps) clearTimeout(t);
     this.followUps.clear();
     this.changed();
@@ -323,6 +350,13 @@ export class DeferredOperations {
 
 function cancelFailureText(error: unknown): string {
   return isApiError(error) && error.code === 'TROP_TARD' ? TOO_LATE : CANCEL_FAILED;
+}
+
+/** The quote or invoice an e-mail is about, as it was when the e-mail was handed over. */
+function subjectRecord(awaited: AwaitedAction): Record<string, unknown> | null {
+  if (awaited.kind === 'quote') return awaited.quote;
+  if (awaited.kind === 'invoice') return awaited.invoice;
+  return null;
 }
 
 /** The time of the last e-mail of a quote or invoice, or undefined when none was sent. */

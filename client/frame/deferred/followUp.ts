@@ -1,25 +1,38 @@
-// What the frame does after a service-side action's grace period ends: read the
-// quote or invoice until its new e-mail shows, or refresh the lists a few times
-// while the service finishes the sending.
+// What the frame does after a service-side action's grace period ends: an e-mail is
+// on its way until the service says it left or failed, read again a few times; the
+// lists of documents, folders and received invoices refresh while the service works.
+import { z } from 'zod';
+import { failureReason } from '../actions/actionTexts';
 import type { AwaitedAction } from './awaited';
 
-export type FollowUp =
-  /** Delays between successive readings (each counted from the previous one). */
-  | { kind: 'read'; delays: readonly number[] }
-  /** Delays after the elapse at which the refresh counter is increased. */
-  | { kind: 'refresh'; delays: readonly number[] };
+/** Delays between the readings of an e-mail's action (each counted from the previous one). */
+export const SENDING_READINGS: readonly number[] = [2_500, 5_000, 10_000];
 
-export function followUpDelays(awaited: AwaitedAction): FollowUp | null {
+/** Delays after the elapse at which the refresh counter is increased. */
+export function refreshDelays(awaited: AwaitedAction): readonly number[] {
   switch (awaited.kind) {
-    case 'quote':
-    case 'invoice':
-      return { kind: 'read', delays: [2_500, 5_000, 10_000] };
     case 'document':
     case 'folder':
-      return { kind: 'refresh', delays: [2_500, 6_000] };
+      return [2_500, 6_000];
     case 'received':
-      return { kind: 'refresh', delays: [1_500, 4_000] };
-    case 'approved':
-      return null;
+      return [1_500, 4_000];
+    default:
+      return [];
   }
+}
+
+/** Whether the service is still to say how an e-mail ended: received statuses are not e-mails. */
+export const isEmail = (awaited: AwaitedAction): boolean => awaited.kind !== 'received';
+
+export type SendingState = { kind: 'waiting' } | { kind: 'sent' } | { kind: 'failed'; text: string };
+
+const actionState = z.object({ status: z.string(), outcome: z.enum(['REFUSE', 'ERREUR', 'INCERTAIN']).nullable().catch(null) });
+
+/** How an approved action stands, read from the service's answer; anything unreadable is still waiting. */
+export function sendingState(answer: unknown): SendingState {
+  const read = actionState.safeParse(answer);
+  if (!read.success) return { kind: 'waiting' };
+  if (read.data.status === 'DONE') return { kind: 'sent' };
+  if (read.data.status === 'FAILED') return { kind: 'failed', text: failureReason(read.data.outcome) };
+  return { kind: 'waiting' };
 }

@@ -16,12 +16,14 @@ export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mo
       // The service reads the quantity as typed, by the same rule as the form.
       const answer =
         mode === 'reception' ? await api.reception(item.id, quantity, note) : await api.recount(item.id, quantity, note);
-      const updated = catalogItemSchema.parse(answer);
+      // Recorded on the service from here: an answer this program cannot read only leaves the page as it was.
       refreshCatalogCache(frame);
       frame.showNotice('Enregistré.', 'ok');
+      const updated = catalogItemSchema.safeParse(answer);
+      if (!updated.success) return;
       frame.replace((screen) => {
         const shown = screen.name === 'fiche' ? (screen.item as { id?: unknown } | undefined) : undefined;
-        return shown?.id === item.id ? { name: 'fiche', item: updated } : screen;
+        return shown?.id === item.id ? { name: 'fiche', item: updated.data } : screen;
       });
     },
   });

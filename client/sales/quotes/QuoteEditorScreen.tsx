@@ -7,7 +7,7 @@ import { ClientForm, clientSchema, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog/catalogItem';
 import { checkLine, LineEditor, liveTotals, SelectField, TotalsBlock, useVatOptions } from '../lines';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
-import { buildQuoteInput, contentOf, editorStart, parseValidity, type QuoteContent } from './quoteInput';
+import { buildQuoteInput, contentOf, editorStart, faultBesidesTexts, parseValidity, quoteTextErrors, type QuoteContent } from './quoteInput';
 import { readQuoteRecord } from './quoteRecord';
 import { depositChoices, LOCAL_DRAFT_STATUS, QUOTE_TEXTS, SAVE_STATE_TEXT, VOLATILE_WARNING } from './quoteTexts';
 import './quotes.css';
@@ -84,13 +84,9 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   useEffect(() => {
     let live = true;
     machine
-      .currentDraft()
+      .laterOnDevice(local)
       .then((stored) => {
-        if (!live || !stored || machine.isChanged) return;
-        const newer = local
-          ? stored.localDraftId !== local.localDraftId || stored.editedAtLocal > local.editedAtLocal
-          : stored.dirty;
-        if (!newer) return;
+        if (!live || !stored) return;
         const next = contentOf(stored.input);
         contentRef.current = next;
         setContent(next);
@@ -127,6 +123,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   const checks = content.lines.map(checkLine);
   const totals = liveTotals({ kind: 'quote', lines: content.lines, checks, vat, documentChargesVat: quote?.chargesVat ?? null });
   const validityError = parseValidity(content.validityText) === null ? QUOTE_TEXTS.validity : undefined;
+  const textErrors = quoteTextErrors(content);
   const clientOptions = [...clients];
   if (quote?.client && !clientOptions.some((c) => c.id === quote.client?.id)) clientOptions.push(quote.client);
   const backLabel = fromRequest ? 'Retour à la demande' : 'Retour à mes devis';
@@ -144,12 +141,12 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
     setBusy(false);
     const quoteId = machine.current.quoteId;
     if (ok && quoteId) return frame.go({ name: 'devis-apercu', id: quoteId });
-    if (!buildQuoteInput(contentRef.current).ok) setNotice(QUOTE_TEXTS.fixLines);
+    if (!buildQuoteInput(contentRef.current).ok) setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
     else if (wasLocal || frame.offline) setNotice(QUOTE_TEXTS.needNetworkToSign);
   };
 
   const back = async () => {
-    if (!buildQuoteInput(contentRef.current).ok) return setNotice(QUOTE_TEXTS.fixLines);
+    if (!buildQuoteInput(contentRef.current).ok) return setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
     setBusy(true);
     await machine.forLeaving();
     goBack();
@@ -180,11 +177,8 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   return (
     <div className="frame-page" data-screen="devis-brouillon">
       <PageTitle>{quote?.number ? `Devis ${quote.number}` : 'Nouveau devis'}</PageTitle>
-      {status.tone === 'muted' ? (
-        <p className="quote-status--muted" role="status">{status.text}</p>
-      ) : (
-        <StatusLine tone={status.tone}>{status.text}</StatusLine>
-      )}
+      {/* One box for every state: a line of another height would move the editor under a press. */}
+      <StatusLine tone={status.tone}>{status.text}</StatusLine>
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {draftStatus ? <Message tone="pending">{draftStatus}</Message> : null}
       {current.message ? <Message tone="warning">{current.message}</Message> : null}
@@ -224,6 +218,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
           maxLength={300}
           value={content.site}
           onChange={(site) => edit({ site })}
+          error={textErrors.site}
         />
       </section>
 
@@ -260,6 +255,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
           maxLength={1000}
           value={content.note}
           onChange={(note) => edit({ note })}
+          error={textErrors.note}
         />
       </section>
 
@@ -293,3 +289,4 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
     </div>
   );
 }
+

@@ -9,7 +9,7 @@ import {
   type SyncApi,
 } from '../../core';
 import type { BuiltInput, QuoteInput } from './quoteInput';
-import { DraftAutosave, type AutosaveStart, type AutosaveView } from './draftAutosave';
+import { AUTOSAVE_QUIET_MS, DraftAutosave, type AutosaveStart, type AutosaveView } from './draftAutosave';
 
 // The autosave machine on a real device store (in memory) and the real engine;
 // only the service's answers are scripted.
@@ -217,6 +217,45 @@ describe('DraftAutosave', () => {
     edit({ ok: true, input: input(7) });
     await machine.flush();
     expect(await store.drafts.get('d-1')).toMatchObject({ input: { validityDays: 7 } });
+  });
+
+  it.each([
+    ['shows the later version when nothing was typed', false],
+    ['keeps what was typed while the reading was out', true],
+  ])('an editor opened on an older version of its draft %s', async (_case, editFirst) => {
+    const opened = { ...storedDraft('d-1', null), editedAtLocal: 1 };
+    const { store, machine, online, edit } = await setup({ onDevice: true });
+    online.value = false;
+    await store.drafts.put({ ...opened, editedAtLocal: 2, input: input(60) });
+    // The reading takes what is stored at once but comes back only when the test says so.
+    const read = store.drafts.get.bind(store.drafts);
+    let release!: () => void;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    let first = true;
+    store.drafts.get = async (id) => {
+      const found = await read(id);
+      if (first) {
+        first = false;
+        await gate;
+      }
+      return found;
+    };
+    const later = machine.laterOnDevice(opened);
+    if (editFirst) {
+      // Edited while the reading is out, and that edit's save is under way: no change waits.
+      edit({ ok: true, input: input(61) });
+      await vi.advanceTimersByTimeAsync(AUTOSAVE_QUIET_MS);
+      expect(machine.isChanged).toBe(false);
+    }
+    release();
+    const shown = await later;
+    await machine.flush();
+    if (editFirst) {
+      expect(shown).toBeNull();
+      expect(await store.drafts.get('d-1')).toMatchObject({ input: { validityDays: 61 } });
+    } else {
+      expect(shown).toMatchObject({ editedAtLocal: 2, input: { validityDays: 60 } });
+    }
   });
 
   it('says so when the device holds too many unsent drafts', async () => {

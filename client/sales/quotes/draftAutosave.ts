@@ -46,6 +46,8 @@ export class DraftAutosave {
   private timer: unknown = null;
   private chain: Promise<boolean> = Promise.resolve(true);
   private changed = false;
+  // Set by the first change and never cleared: from then on the editor holds the newest version.
+  private edited = false;
   private stopped = false;
   private onDevice: boolean;
   private baseEditedAt: string | null;
@@ -79,6 +81,7 @@ export class DraftAutosave {
   change(): void {
     if (this.stopped) return;
     this.changed = true;
+    this.edited = true;
     this.cancelTimer();
     this.timer = this.setTimer(() => {
       this.timer = null;
@@ -152,6 +155,21 @@ export class DraftAutosave {
     return (await this.deps.store.drafts.get(this.view.localDraftId)) ?? (await this.newestCopy());
   }
 
+  /**
+   * The device's version of the draft when it is later than the one the editor opened on (saved
+   * by an earlier editor, or its conflict copy), for the editor to show instead. Once the owner
+   * has edited here the answer is null, whenever the reading ends: what he typed is newer, even
+   * while its save runs and no change is waiting.
+   */
+  async laterOnDevice(opened: Pick<QuoteDraft, 'localDraftId' | 'editedAtLocal'> | null): Promise<QuoteDraft | null> {
+    const stored = await this.currentDraft();
+    if (!stored || this.edited) return null;
+    const later = opened
+      ? stored.localDraftId !== opened.localDraftId || stored.editedAtLocal > opened.editedAtLocal
+      : stored.dirty;
+    return later ? stored : null;
+  }
+
   private cancelTimer(): void {
     if (this.timer !== null) this.clearTimer(this.timer);
     this.timer = null;
@@ -206,9 +224,11 @@ export class DraftAutosave {
   }
 
   private async newestCopy(): Promise<QuoteDraft | null> {
-    const quoteId = this.view.quoteId;
-    if (quoteId === null) return null;
-    const copies = (await this.deps.store.drafts.list()).filter((d) => d.copyOf === quoteId);
+    // A copy names its quote, or the draft itself when the quote's id never reached the device.
+    const { quoteId, localDraftId } = this.view;
+    const copies = (await this.deps.store.drafts.list()).filter(
+      (d) => d.copyOf !== null && (d.copyOf === quoteId || d.copyOf === localDraftId),
+    );
     copies.sort((a, b) => b.editedAtLocal - a.editedAtLocal);
     return copies[0] ?? null;
   }

@@ -1,4 +1,4 @@
-import type { DraftInput, QuoteDraft } from '../../core';
+import { checkText, type DraftInput, type QuoteDraft } from '../../core';
 import { linesFromSaved, linesToInput, type EditedLine, type LineInput, type SavedLine } from '../lines';
 import type { QuoteRecord } from './quoteRecord';
 import type { SaveState } from './quoteTexts';
@@ -31,24 +31,37 @@ export function parseValidity(text: string): number | null {
   return days >= 1 && days <= 365 ? days : null;
 }
 
-// The service applies the same rule: tabs become spaces, CR LF and lone CR become LF, trimmed; empty is null.
-const optionalBlock = (text: string): string | null => {
-  const t = text.replace(/\r\n?/g, '\n').replace(/\t/g, ' ').trim();
-  return t === '' ? null : t;
-};
+// The site and the note, by the rule the service applies to them: tabs become spaces, CR LF and
+// lone CR become LF, trimmed, empty is null; other control characters are refused.
+const SITE_BOUNDS = { max: 300, required: false } as const;
+const NOTE_BOUNDS = { max: 1000, required: false } as const;
+const checkSite = (content: QuoteContent) => checkText('normalisedBlock', SITE_BOUNDS, content.site);
+const checkNote = (content: QuoteContent) => checkText('normalisedBlock', NOTE_BOUNDS, content.note);
+
+/** What the site and note fields say under them; a draft holding either would be refused for good. */
+export function quoteTextErrors(content: QuoteContent): { site?: string; note?: string } {
+  const site = checkSite(content);
+  const note = checkNote(content);
+  return { ...(!site.ok && { site: site.error }), ...(!note.ok && { note: note.error }) };
+}
 
 export type BuiltInput = { ok: true; input: QuoteInput } | { ok: false };
+
+/** Whether the validity or a line is at fault ("Complétez ou retirez les lignes signalées."); the site and the note tell their own. */
+export const faultBesidesTexts = (content: QuoteContent): boolean => !buildQuoteInput({ ...content, site: '', note: '' }).ok;
 
 export function buildQuoteInput(content: QuoteContent): BuiltInput {
   const validityDays = parseValidity(content.validityText);
   const lines = linesToInput(content.lines);
-  if (validityDays === null || !lines.ok) return { ok: false };
+  const site = checkSite(content);
+  const note = checkNote(content);
+  if (validityDays === null || !lines.ok || !site.ok || !note.ok) return { ok: false };
   return {
     ok: true,
     input: {
       clientId: content.clientId,
-      site: optionalBlock(content.site),
-      note: optionalBlock(content.note),
+      site: site.value,
+      note: note.value,
       validityDays,
       depositBp: content.depositBp,
       lines: lines.lines,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { QuoteDraft } from '../../core';
 import type { EditedLine } from '../lines';
-import { buildQuoteInput, editorStart, parseValidity, type QuoteContent } from './quoteInput';
+import { buildQuoteInput, editorStart, parseValidity, quoteTextErrors, type QuoteContent } from './quoteInput';
 import { mergeQuoteList } from './quoteList';
 import type { ListedQuote, QuoteRecord } from './quoteRecord';
 import { depositChoices, displayStateText } from './quoteTexts';
@@ -150,6 +150,26 @@ describe('quote input', () => {
         lines: [{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 4000, vatCategory: 'NORMAL' }],
       },
     });
+  });
+
+  // The service refuses these for good (400): the editor must not store them as a draft to send.
+  it.each([
+    ['a bell in the site', { site: 'Bât. B\u0007' }, { site: 'caractère interdit' }],
+    ['a C1 line break in the note', { note: 'Merci\u0085à bientôt' }, { note: 'caractère interdit' }],
+    ['a delete in the note', { note: 'Fin\u007f' }, { note: 'caractère interdit' }],
+    ['a vertical tab in the site', { site: 'Cour\u000bB' }, { site: 'caractère interdit' }],
+    ['a site over 300 characters', { site: 'a'.repeat(301) }, { site: 'trop long : 300 caractères au plus' }],
+    ['a note over 1 000 characters', { note: 'a'.repeat(1001) }, { note: 'trop long : 1000 caractères au plus' }],
+  ])('refuses %s with the rule of the service', (_name, change, errors) => {
+    const c = content(change);
+    expect(quoteTextErrors(c)).toEqual(errors);
+    expect(buildQuoteInput(c).ok).toBe(false);
+  });
+
+  it('accepts what the service normalises: tabs, lone CR, surrounding spaces, 300 and 1 000 characters', () => {
+    const c = content({ site: `\t${'a'.repeat(298)}\tb `, note: `Merci\rà bientôt${'!'.repeat(985)}` });
+    expect(quoteTextErrors(c)).toEqual({});
+    expect(buildQuoteInput(c)).toMatchObject({ ok: true, input: { site: `${'a'.repeat(298)} b`, note: `Merci\nà bientôt${'!'.repeat(985)}` } });
   });
 
   it.each([

@@ -14,11 +14,21 @@ export function scheduleAcceptance(frame: FrameController, quote: SignedQuote): 
     label: 'Accord programmé',
     failureContext: 'general',
     async run() {
-      const result = acceptanceSchema.parse(await api.acceptQuote(quote.id));
-      const fresh = signedQuoteSchema.parse(await api.quote(quote.id));
-      frame.showNotice(result.alreadyAccepted ? SIGNED_TEXTS.alreadyAccepted : SIGNED_TEXTS.accepted, 'ok');
+      const answer = await api.acceptQuote(quote.id);
+      // From here the service has recorded the acceptance: what follows only shows it, and
+      // neither an answer this program cannot read nor a failed reading may say otherwise.
+      const parsed = acceptanceSchema.safeParse(answer);
+      const result = parsed.success ? parsed.data : undefined;
+      const fresh = await api
+        .quote(quote.id)
+        .then((read) => signedQuoteSchema.parse(read))
+        .catch(() => null);
+      frame.showNotice(result?.alreadyAccepted ? SIGNED_TEXTS.alreadyAccepted : SIGNED_TEXTS.accepted, 'ok');
+      // Without a fresh record the page keeps its own, with the result, until it reads the quote again.
       frame.replace((screen) =>
-        screen.name === 'devis-signe' && screen.quote.id === quote.id ? { name: 'devis-signe', quote: fresh, result } : screen,
+        screen.name === 'devis-signe' && screen.quote.id === quote.id
+          ? { name: 'devis-signe', quote: fresh ?? screen.quote, ...(result && { result }) }
+          : screen,
       );
     },
   });

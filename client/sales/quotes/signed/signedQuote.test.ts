@@ -56,6 +56,12 @@ describe('buttons of a signed quote', () => {
       others: ['Facturer ce devis', 'Envoyer au client', 'Télécharger le PDF', 'Créer le chantier', 'Annuler ce devis'],
     },
     {
+      name: 'accepted with a 12,5 % deposit: the deposit-invoice percentage, no trailing zero',
+      quote: { status: 'ACCEPTE', displayState: 'ACCEPTE', depositBp: 1250 },
+      primary: "Demander l'acompte de 12,5 %",
+      others: ['Facturer ce devis', 'Envoyer au client', 'Télécharger le PDF', 'Créer le chantier', 'Annuler ce devis'],
+    },
+    {
       name: 'accepted with one active deposit: no cancel',
       quote: { status: 'ACCEPTE', displayState: 'ACCEPTE', depositBp: 3000, deposits: [deposit('A_PAYER')] },
       primary: 'Facturer le solde',

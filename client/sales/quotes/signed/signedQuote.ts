@@ -1,5 +1,5 @@
 import { z } from 'zod';
-import { centsSchema, formatAmount, formatDate, formatInstantDate, formatInstantTime, formatQuantityUnit, formatRate, type Unit, UNITS } from '../../../core';
+import { centsSchema, formatAmount, formatDate, formatDepositPercent, formatInstantDate, formatInstantTime, formatQuantityUnit, type Unit, UNITS } from '../../../core';
 import type { Tone } from '../../../ui';
 import { quoteRecordSchema } from '../quoteRecord';
 import { displayStateText } from '../quoteTexts';
@@ -87,7 +87,7 @@ export function signedQuoteButtons(quote: SignedQuote, s: SignedSituation): { pr
   const send: SignedButton = { action: 'send', label: 'Envoyer au client' };
 
   let primary: SignedButton | null = null;
-  if (depositFirst) primary = { action: 'deposit', label: `Demander l'acompte de ${formatRate(quote.depositBp ?? 0)}` };
+  if (depositFirst) primary = { action: 'deposit', label: `Demander l'acompte de ${formatDepositPercent(quote.depositBp ?? 0)}` };
   else if (invoiceable) primary = { action: 'invoice', label: invoiceLabel };
   else if (sendFirst) primary = send;
 
