@@ -45,27 +45,9 @@ json item_body() {
       {"unitPriceCents", 1000}, {"vatCategory", "NORMAL"},           {"purchasePriceCents", nullptr}};
 }
 
-json draft_body(const json& client_id) {
-  return {{"clientId", client_id},
-          {"site", nullptr},
-          {"note", nullptr},
-          {"validityDays", 30},
-          {"depositBp", nullptr},
-          {"lines",
-           {{{"catalogItemId", nullptr},
-             {"label", "Pose"},
-             {"unit", "HEURE"},
-             {"qtyMilli", 1000},
-             {"unitPriceCents", 1000},
-             {"vatCategory", "NORMAL"}}}},
-          {"editedAt", "2026-12-21T08:00:00.000Z"},
-          {"baseEditedAt", nullptr},
-          {"localDraftId", unique_uuid()}};
-}
-
 std::string signed_quote(const SweepOrg& org) {
   const auto client = org.owner_call("POST", "/clients", client_body())["id"];
-  const auto draft = org.owner_call("POST", "/quotes", draft_body(client));
+  const auto draft = org.owner_call("POST", "/quotes", quote_draft_body(client));
   const std::string id = draft["id"];
   org.owner_call("POST", "/quotes/" + id + "/sign",
                  {{"updatedAt", draft["updatedAt"]}, {"totalTtcCents", draft["totalTtcCents"]}});
@@ -204,10 +186,10 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
          return Outgoing::of({{"answers", kMicroAnswers}, {"rates", preview["rates"]}});
        }},
       {"PUT /company/signature", fixed({{"imagePngBase64", kPng}, {"source", "DRAWN"}})},
-      {"POST /quotes", [](const SweepOrg&) { return Outgoing::of(draft_body(nullptr)); }},
+      {"POST /quotes", [](const SweepOrg&) { return Outgoing::of(quote_draft_body(nullptr)); }},
       {"PUT /quotes/{id}",
        [](const SweepOrg&) {
-         auto body = draft_body(nullptr);
+         auto body = quote_draft_body(nullptr);
          body.erase("localDraftId");
          return Outgoing::of(body);
        }},
@@ -278,6 +260,24 @@ void complete_company_setup(const SweepOrg& org) {
     const auto a = org.send(key.substr(0, space), key.substr(space + 1), out, org.owner());
     if (a.status != 204) throw std::runtime_error(key + " answered " + std::to_string(a.status) + " " + a.bytes);
   }
+}
+
+json quote_draft_body(const json& client_id) {
+  return {{"clientId", client_id},
+          {"site", nullptr},
+          {"note", nullptr},
+          {"validityDays", 30},
+          {"depositBp", nullptr},
+          {"lines",
+           {{{"catalogItemId", nullptr},
+             {"label", "Pose"},
+             {"unit", "HEURE"},
+             {"qtyMilli", 1000},
+             {"unitPriceCents", 1000},
+             {"vatCategory", "NORMAL"}}}},
+          {"editedAt", "2026-12-21T08:00:00.000Z"},
+          {"baseEditedAt", nullptr},
+          {"localDraftId", unique_uuid()}};
 }
 
 }  // namespace pelmar::testing

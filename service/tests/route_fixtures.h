@@ -78,5 +78,7 @@ const std::set<std::string>& session_ending_routes();
 
 // The company setup an owner goes through before signing quotes, made through its own routes.
 void complete_company_setup(const SweepOrg& org);
+// A new quote draft of one line for that client (or none), as a device sends it.
+nlohmann::json quote_draft_body(const nlohmann::json& client_id);
 
 }  // namespace pelmar::testing
