@@ -146,6 +146,11 @@ const std::map<std::string, IdMaker>& id_makers() {
   return makers;
 }
 
+const std::map<std::string, std::string>& plain_path_values() {
+  static const std::map<std::string, std::string> values = {};
+  return values;
+}
+
 const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
   static const std::map<std::string, OutgoingMaker> bodies = {
       {"POST /team/field-users", fixed({{"displayName", "Hugo"}})},

@@ -61,6 +61,9 @@ using OutgoingMaker = std::function<Outgoing(const SweepOrg&)>;
 
 // By the segment before the parameter and the parameter itself, as in "quotes/{id}".
 const std::map<std::string, IdMaker>& id_makers();
+// Path parameters that name no record of an organisation (a file format, a kind of row), with the
+// value the sweep puts in, by the same key; they are not ids another organisation must be refused.
+const std::map<std::string, std::string>& plain_path_values();
 // By "METHOD /path"; a route not named here is sent `{}`.
 const std::map<std::string, OutgoingMaker>& outgoing_by_route();
 

@@ -40,30 +40,39 @@ std::string id_key(const std::string& path, const std::string& param) {
   return prefix.substr(before == std::string::npos ? last + 1 : before + 1);
 }
 
-// A route's path with its parameters made in one organisation (once each when `kept` is given).
+// A route's path with its parameters made in one organisation (once each when `kept` is given),
+// and the same path with unknown ids in their place.
 struct MadePath {
   std::string path;
-  std::vector<std::string> ids;
-  std::string missing;  // the parameter no fixture makes
+  std::string unknown_path;
+  std::vector<std::string> ids;  // the organisation's ids in the path
+  std::string missing;           // the parameter no fixture makes
 };
 
 MadePath make_path(const Route& route, const SweepOrg& org, std::map<std::string, std::string>* kept = nullptr) {
-  MadePath made{route.path, {}, ""};
+  static const std::string kUnknownId = "0d6c8a38-7f3f-4a43-9d8e-00000000ffff";
+  MadePath made{route.path, route.path, {}, ""};
   PathIds earlier;
   for (const auto& param : route.params) {
     const auto key = id_key(route.path, param);
-    std::string id;
-    if (kept && kept->count(key)) {
-      id = kept->at(key);
+    std::string value;
+    const auto plain = plain_path_values().find(key);
+    if (plain != plain_path_values().end()) {
+      value = plain->second;
+    } else if (kept && kept->count(key)) {
+      value = kept->at(key);
     } else {
       const auto maker = id_makers().find(key);
-      if (maker == id_makers().end()) return {"", {}, key};
-      id = maker->second(org, earlier);
-      if (kept) (*kept)[key] = id;
+      if (maker == id_makers().end()) return {"", "", {}, key};
+      value = maker->second(org, earlier);
+      if (kept) (*kept)[key] = value;
     }
-    earlier[param] = id;
-    made.ids.push_back(id);
-    made.path.replace(made.path.find("{" + param + "}"), param.size() + 2, id);
+    const bool id = plain == plain_path_values().end();
+    earlier[param] = value;
+    if (id) made.ids.push_back(value);
+    const std::string braced = "{" + param + "}";
+    made.path.replace(made.path.find(braced), braced.size(), value);
+    made.unknown_path.replace(made.unknown_path.find(braced), braced.size(), id ? kUnknownId : value);
   }
   return made;
 }
@@ -126,7 +135,7 @@ class RouteSweep : public ::testing::Test {
     SCOPED_TRACE(r.key() + " (" + r.access + ")");
     // Default deny: a route is the owner's unless declared public or open to field workers.
     const auto open = field_worker_routes().find(r.key());
-    const std::string expected = public_routes().count(r.key())           ? "PUBLIC"
+    const std::string expected = public_routes().count(r.key())        ? "PUBLIC"
                                  : open == field_worker_routes().end() ? "OWNER"
                                                                        : open->second;
     if (r.access != expected) {
@@ -163,6 +172,11 @@ class RouteSweep : public ::testing::Test {
     if (!made.ids.empty()) {
       EXPECT_EQ(intruded.status, 404) << "another organisation's owner got " << intruded.status << " "
                                       << intruded.bytes;
+      // Exactly as for an id that does not exist, so that the answer tells nothing of the other organisation.
+      const auto unknown =
+          intruder.send(r.method, made.unknown_path, intruder_out, session_for(r, intruder, field_route));
+      EXPECT_EQ(intruded.status, unknown.status) << "another organisation's id answers unlike an unknown one";
+      EXPECT_EQ(intruded.bytes, unknown.bytes) << "another organisation's id answers unlike an unknown one";
     } else {
       // On its own records: a call the fixtures feed with a valid body, which the service must handle.
       EXPECT_TRUE(intruded.status != 400 && intruded.status > 0 && intruded.status < 500)
