@@ -80,6 +80,7 @@ struct RouteEntry {
   std::vector<std::string> params;  // the `{name}` segments, in order
   BodyRule body;
 };
+
 using Authenticator = std::function<std::optional<Caller>(const std::string& token)>;
 
 class Api {
