@@ -122,6 +122,13 @@ int ServiceProcess::stop() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void ServiceProcess::kill_now() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 Answer ServiceProcess::get(const std::string& path, const std::string& token, const httplib::Headers& headers) const {
   httplib::Client c("127.0.0.1", port_);
   return answer_of(c.Get(path.c_str(), with_token(headers, token)));

@@ -28,6 +28,8 @@ class ServiceProcess {
   const std::string& data_dir() const { return data_dir_; }
   // Sends SIGTERM and returns the exit status.
   int stop();
+  // Ends the process at once with SIGKILL, as a crash would (what the system had written stays).
+  void kill_now();
 
   Answer get(const std::string& path, const std::string& token = "", const httplib::Headers& headers = {}) const;
   Answer post(const std::string& path, const nlohmann::json& body, const std::string& token = "",

@@ -127,6 +127,7 @@ void Api::add(const std::string& method, const std::string& path, Access access,
     }
   }
   route->method = method;
+  route->path = path;
   route->pattern = std::regex(regex);
   route->access = access;
   route->body = body;
@@ -143,6 +144,12 @@ void Api::add(const std::string& method, const std::string& path, Access access,
   else if (method == "PUT") server_.Put(regex, wrapped);
   else if (method == "DELETE") server_.Delete(regex, wrapped);
   else throw std::logic_error("unsupported method " + method);
+}
+
+std::vector<RouteEntry> Api::routes() const {
+  std::vector<RouteEntry> out;
+  for (const auto& r : routes_) out.push_back({r->method, r->path, r->access, r->names, r->body});
+  return out;
 }
 
 const Api::Route* Api::find(const std::string& method, const std::string& path) const {

@@ -71,6 +71,16 @@ struct Reply {
 };
 
 using RouteHandler = std::function<Reply(Call&)>;
+
+// A registered route as the table holds it, for whoever must go through every route.
+struct RouteEntry {
+  std::string method;
+  std::string path;                 // with its `{name}` segments
+  Access access;
+  std::vector<std::string> params;  // the `{name}` segments, in order
+  BodyRule body;
+};
+
 using Authenticator = std::function<std::optional<Caller>(const std::string& token)>;
 
 class Api {
@@ -84,6 +94,8 @@ class Api {
   // Binds; false when the address is busy or unusable. Port 0 picks a free port.
   bool bind(const std::string& host, int port);
   int port() const { return port_; }
+  // Every route added so far, in the order of registration.
+  std::vector<RouteEntry> routes() const;
   // Serves until stop(); requests under way finish first.
   void run();
   void stop();
@@ -91,6 +103,7 @@ class Api {
  private:
   struct Route {
     std::string method;
+    std::string path;
     std::regex pattern;
     std::vector<std::string> names;
     Access access;

@@ -6,7 +6,28 @@
 
 namespace pelmar {
 
+namespace {
+const char* access_name(Access access) {
+  switch (access) {
+    case Access::Public: return "PUBLIC";
+    case Access::AnySession: return "ANY_SESSION";
+    case Access::Owner: return "OWNER";
+    case Access::FieldWorker: return "FIELD_WORKER";
+  }
+  return "";
+}
+}  // namespace
+
 void add_test_hooks(Api& api, Services& s) {
+  // The route table as registered when asked, so the route sweep finds every route by itself.
+  api.add("GET", "/_test/routes", Access::Public, [&api](Call&) {
+    auto out = nlohmann::json::array();
+    for (const auto& r : api.routes())
+      out.push_back({{"method", r.method}, {"path", r.path}, {"access", access_name(r.access)}, {"params", r.params},
+                     {"maxBodyBytes", r.body.max_bytes}, {"json", r.body.json}});
+    return Reply::json(out);
+  });
+
   api.add("GET", "/_test/health", Access::Public, [](Call&) { return Reply::json({{"ok", true}}); });
 
   api.add("GET", "/_test/mail/last", Access::Public, [&s](Call& call) {

@@ -1,0 +1,288 @@
+#include "route_fixtures.h"
+
+#include <atomic>
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+namespace pelmar::testing {
+
+using nlohmann::json;
+
+namespace {
+
+// Labels, names and device ids unique within the run (catalog names are unique per organisation).
+std::string unique(const std::string& prefix) {
+  static std::atomic<int> next{0};
+  return prefix + " " + std::to_string(++next);
+}
+
+std::string unique_uuid() {
+  static std::atomic<long long> next{0};
+  char id[37];
+  std::snprintf(id, sizeof id, "5e0f2a3c-1b7d-4e8a-9c6f-%012lld", ++next);
+  return id;
+}
+
+const json kMicroAnswers = {{"territory", "FR_METRO"},
+                            {"isMicro", true},
+                            {"microActivity", "SERVICES_BIC"},
+                            {"cfpCategory", "ARTISAN"},
+                            {"vlOption", false},
+                            {"activityStart", nullptr},
+                            {"chargesVat", "NO"},
+                            {"declarationPeriod", "TRIMESTRIELLE"},
+                            {"secondMicroActivity", nullptr}};
+
+constexpr const char* kPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
+json client_body() { return {{"name", unique("Client témoin")}, {"email", "client@exemple.fr"}}; }
+
+json item_body() {
+  return {
+      {"kind", "ARTICLE"},      {"label", unique("Article témoin")}, {"reference", nullptr},         {"unit", "PIECE"},
+      {"unitPriceCents", 1000}, {"vatCategory", "NORMAL"},           {"purchasePriceCents", nullptr}};
+}
+
+std::string signed_quote(const SweepOrg& org) {
+  const auto client = org.owner_call("POST", "/clients", client_body())["id"];
+  const auto draft = org.owner_call("POST", "/quotes", quote_draft_body(client));
+  const std::string id = draft["id"];
+  org.owner_call("POST", "/quotes/" + id + "/sign",
+                 {{"updatedAt", draft["updatedAt"]}, {"totalTtcCents", draft["totalTtcCents"]}});
+  return id;
+}
+
+json email_request() {
+  return {{"to", "client@exemple.fr"},
+          {"subject", "Votre devis"},
+          {"text", "Bonjour,\nci-joint."},
+          {"saveEmailOnClient", false}};
+}
+
+// A GET answer sent back as it was read, minus what the server derives.
+OutgoingMaker as_read(const std::string& path, std::vector<std::string> derived = {}) {
+  return [path, derived](const SweepOrg& org) {
+    json read = org.owner_call("GET", path);
+    for (const auto& key : derived) read.erase(key);
+    return Outgoing::of(read);
+  };
+}
+
+OutgoingMaker fixed(json body) {
+  return [body](const SweepOrg&) { return Outgoing::of(body); };
+}
+}  // namespace
+
+json RawAnswer::json() const {
+  if (bytes.empty()) return nullptr;
+  auto parsed = json::parse(bytes, nullptr, false);
+  return parsed.is_discarded() ? nlohmann::json() : parsed;
+}
+
+SweepOrg::SweepOrg(const ServiceProcess& service, std::string email, std::string name)
+    : service_(service), email_(std::move(email)), owner_(service.owner_token(email_, name)) {
+  field_worker_ = new_field_session();
+  const auto me = owner_call("GET", "/me");
+  own_ids_ = {me["organization"]["id"], me["user"]["id"]};
+}
+
+RawAnswer SweepOrg::send(const std::string& method, const std::string& path, const Outgoing& out,
+                         const std::string& token) const {
+  httplib::Client c("127.0.0.1", service_.port());
+  c.set_read_timeout(30);
+  httplib::Request req;
+  req.method = method;
+  req.path = path + out.query;
+  if (!token.empty()) req.headers.emplace("Authorization", "Bearer " + token);
+  if (method != "GET" && method != "DELETE") {
+    req.body = out.body;
+    req.headers.emplace("Content-Type", out.media_type);
+  }
+  auto res = c.send(req);
+  if (!res) return {};
+  return {res->status, res->body};
+}
+
+json SweepOrg::owner_call(const std::string& method, const std::string& path, const json& body) const {
+  const auto a = send(method, path, Outgoing::of(body.is_null() ? json::object() : body), owner_);
+  if (a.status < 200 || a.status > 299)
+    throw std::runtime_error(method + " " + path + " answered " + std::to_string(a.status) + " " + a.bytes);
+  return a.json();
+}
+
+std::string SweepOrg::new_owner_session() const {
+  service_.post("/auth/login/request", {{"email", email_}});
+  const auto verified =
+      service_.post("/auth/login/verify", {{"email", email_}, {"code", service_.mailed_code(email_)}});
+  if (verified.status != 200) throw std::runtime_error("no new session for " + email_);
+  return verified.body["token"];
+}
+
+std::string SweepOrg::new_field_session() const {
+  const auto added = owner_call("POST", "/team/field-users", {{"displayName", "Louis"}});
+  const auto paired = service_.post("/auth/pair", {{"code", added["code"]}});
+  if (paired.status != 200) throw std::runtime_error("field worker not paired");
+  return paired.body["token"];
+}
+
+const std::map<std::string, IdMaker>& id_makers() {
+  static const std::map<std::string, IdMaker> makers = {
+      {"team/{userId}",
+       [](const SweepOrg& o, const PathIds&) {
+         return o.owner_call("POST", "/team/field-users", {{"displayName", "Inès"}})["userId"];
+       }},
+      {"actions/{actionId}",
+       [](const SweepOrg& o, const PathIds&) {
+         return o.owner_call("POST", "/quotes/" + signed_quote(o) + "/email", email_request())["actionId"];
+       }},
+      {"clients/{id}",
+       [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/clients", client_body())["id"]; }},
+      {"catalog/{id}",
+       [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/catalog", item_body())["id"]; }},
+      {"quotes/{id}", [](const SweepOrg& o, const PathIds&) { return signed_quote(o); }},
+  };
+  return makers;
+}
+
+const std::map<std::string, std::string>& plain_path_values() {
+  static const std::map<std::string, std::string> values = {};
+  return values;
+}
+
+const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
+  static const std::map<std::string, OutgoingMaker> bodies = {
+      {"POST /team/field-users", fixed({{"displayName", "Hugo"}})},
+      {"POST /actions/{actionId}/approve", fixed({{"payloadSha256", std::string(64, 'a')}})},
+      {"PUT /actions/{actionId}", fixed({{"subject", "Votre devis"}, {"text", "Bonjour."}})},
+      {"POST /clients", [](const SweepOrg&) { return Outgoing::of(client_body()); }},
+      {"PUT /clients/{id}", [](const SweepOrg&) { return Outgoing::of(client_body()); }},
+      {"POST /catalog", [](const SweepOrg&) { return Outgoing::of(item_body()); }},
+      {"PUT /catalog/{id}", [](const SweepOrg&) { return Outgoing::of(item_body()); }},
+      {"POST /catalog/{id}/reception", fixed({{"quantity", "2"}})},
+      {"POST /catalog/{id}/recount", fixed({{"counted", "5"}})},
+      {"GET /company/lookup", [](const SweepOrg&) { return Outgoing{"?siret=81234567800013"}; }},
+      {"PUT /company/identity", fixed({{"siret", nullptr},
+                                       {"legalName", "Atelier témoin"},
+                                       {"addressLine1", "1 place Ronde"},
+                                       {"addressLine2", nullptr},
+                                       {"postalCode", "69003"},
+                                       {"city", "Lyon"},
+                                       {"legalFormCode", "1000"},
+                                       {"nafCode", nullptr},
+                                       {"nafNomenclature", nullptr},
+                                       {"source", "MANUAL"}})},
+      {"PUT /company/trade-pack", fixed({{"tradePack", "CHANTIER"}})},
+      {"PUT /company/accountant", fixed({{"hasAccountant", false}})},
+      {"PUT /company/memory", fixed({{"offers", {{{"label", "Pose de parquet"}, {"usualPriceCents", 4500}}}},
+                                     {"workDays", {"MON", "TUE"}},
+                                     {"workHours", {{"start", "08:00"}, {"end", "17:30"}}},
+                                     {"clientAddress", "VOUS"},
+                                     {"tone", nullptr}})},
+      {"POST /company/memory/proposal",
+       [](const SweepOrg&) {
+         return Outgoing{"", "%PDF-1.4\n1 0 obj\n<< >>\nendobj\n%%EOF\n", "application/pdf"};
+       }},
+      {"POST /company/tax-settings/preview", fixed(kMicroAnswers)},
+      {"POST /company/tax-settings",
+       [](const SweepOrg& o) {
+         const auto preview = o.owner_call("POST", "/company/tax-settings/preview", kMicroAnswers);
+         return Outgoing::of({{"answers", kMicroAnswers}, {"rates", preview["rates"]}});
+       }},
+      {"PUT /company/signature", fixed({{"imagePngBase64", kPng}, {"source", "DRAWN"}})},
+      {"POST /quotes", [](const SweepOrg&) { return Outgoing::of(quote_draft_body(nullptr)); }},
+      {"PUT /quotes/{id}",
+       [](const SweepOrg&) {
+         auto body = quote_draft_body(nullptr);
+         body.erase("localDraftId");
+         return Outgoing::of(body);
+       }},
+      {"POST /quotes/{id}/sign", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1200}})},
+      {"POST /quotes/{id}/email", fixed(email_request())},
+      {"PUT /quote-settings", as_read("/quote-settings")},
+      {"PUT /invoice-settings", as_read("/invoice-settings", {"proposedVatNumber", "counterStartOpen", "counterYear"})},
+      {"POST /invoice-settings/counter-start", fixed({{"lastNumber", 41}})},
+  };
+  return bodies;
+}
+
+const std::map<std::string, PublicRoute>& public_routes() {
+  static const std::map<std::string, PublicRoute> routes = {
+      // Signing up again with an address in use opens nothing and says nothing.
+      {"POST /auth/signup",
+       {[](const SweepOrg& o) {
+          return Outgoing::of({{"organizationName", "Doublon"}, {"displayName", "Eve"}, {"email", o.email()}});
+        },
+        204}},
+      {"POST /auth/login/request",
+       {[](const SweepOrg& o) {
+          return Outgoing::of({{"email", o.email()}});
+        },
+        204}},
+      // Six digits that cannot be the code last mailed.
+      {"POST /auth/login/verify",
+       {[](const SweepOrg& o) {
+          const auto mail =
+              o.send("GET", "/_test/mail/last", {"?to=" + httplib::detail::encode_query_param(o.email())}, "").json();
+          std::smatch code;
+          const std::string text = mail.value("text", "");
+          if (!std::regex_search(text, code, std::regex(R"(\b\d{6}\b)"))) throw std::runtime_error("no code mailed");
+          std::string wrong = code.str();
+          wrong[0] = char('0' + (wrong[0] - '0' + 1) % 10);
+          return Outgoing::of({{"email", o.email()}, {"code", wrong}});
+        },
+        401}},
+      {"POST /auth/pair",
+       {[](const SweepOrg&) {
+          return Outgoing::of({{"code", "AAAAAAAA"}});
+        },
+        401}},
+  };
+  return routes;
+}
+
+const std::map<std::string, std::string>& field_worker_routes() {
+  static const std::map<std::string, std::string> routes = {
+      {"POST /auth/logout", "ANY_SESSION"},
+      {"GET /me", "ANY_SESSION"},
+      {"GET /catalog", "ANY_SESSION"},
+      {"GET /catalog/vat-categories", "ANY_SESSION"},
+  };
+  return routes;
+}
+
+const std::set<std::string>& session_ending_routes() {
+  static const std::set<std::string> routes = {"POST /auth/logout"};
+  return routes;
+}
+
+void complete_company_setup(const SweepOrg& org) {
+  for (const char* route : {"PUT /company/identity", "POST /company/tax-settings", "PUT /company/signature"}) {
+    const std::string key = route;
+    const auto space = key.find(' ');
+    const auto out = outgoing_by_route().at(key)(org);
+    const auto a = org.send(key.substr(0, space), key.substr(space + 1), out, org.owner());
+    if (a.status != 204) throw std::runtime_error(key + " answered " + std::to_string(a.status) + " " + a.bytes);
+  }
+}
+
+json quote_draft_body(const json& client_id) {
+  return {{"clientId", client_id},
+          {"site", nullptr},
+          {"note", nullptr},
+          {"validityDays", 30},
+          {"depositBp", nullptr},
+          {"lines",
+           {{{"catalogItemId", nullptr},
+             {"label", "Pose"},
+             {"unit", "HEURE"},
+             {"qtyMilli", 1000},
+             {"unitPriceCents", 1000},
+             {"vatCategory", "NORMAL"}}}},
+          {"editedAt", "2026-12-21T08:00:00.000Z"},
+          {"baseEditedAt", nullptr},
+          {"localDraftId", unique_uuid()}};
+}
+
+}  // namespace pelmar::testing
