@@ -1,7 +1,7 @@
 import type { Page } from '@playwright/test';
 import { expect, signUpAndSignIn, test, type App } from './harness/fixtures';
 import { scopeRecords, userDatabases } from './harness/deviceData';
-import { serviceCall } from './harness/owner';
+import { serviceCall, typeSignUp } from './harness/owner';
 
 /**
  * Holds every `me` answer until released: the home loading that follows a sign-in starts
@@ -28,14 +28,7 @@ const entries: Entry[] = [
   {
     label: 'the code check',
     async fill(page, app) {
-      const email = app.newEmail();
-      await page.goto(app.origin);
-      await page.getByRole('button', { name: 'Créer mon compte' }).click();
-      await page.getByLabel('Nom de votre entreprise').fill('Atelier Martin');
-      await page.getByLabel('Votre prénom').fill('Camille');
-      await page.getByLabel('Votre email').fill(email);
-      await page.getByRole('button', { name: 'Créer mon compte' }).click();
-      await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
+      await typeSignUp(page, app);
       return '/auth/login/verify';
     },
     landed: (page) => page.getByRole('heading', { name: 'Bonjour Camille' }),
