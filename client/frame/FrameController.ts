@@ -34,6 +34,9 @@ export type FrameState = {
   session: SessionHandle | null;
 };
 
+const asRecord = (answer: unknown): Record<string, unknown> | null =>
+  typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
+
 export type NavigationToken = { stale(): boolean; go(screen: Screen, options?: MoveOptions): boolean };
 
 /** How often the frame asks `me` while it works from cached data. */
@@ -164,9 +167,13 @@ export class FrameController {
         this.go({ name: 'connexion' });
         return;
       case 'HORS_LIGNE':
+        if (!decision.me) {
+          decision.session.close();
+          this.go({ name: 'connexion' });
+          return;
+        }
         this.set({ session: decision.session });
-        if (decision.me) this.startOffline(decision.me, decision.fetchedAt, this.token());
-        else this.go({ name: 'connexion' });
+        this.startOffline(decision.me, decision.fetchedAt, this.token());
         return;
       case 'EN_LIGNE':
         this.set({ session: decision.session });
@@ -201,7 +208,7 @@ export class FrameController {
         token.go({ name: 'terrain', me, autoOpen: true });
         return;
       }
-      const onboarding = await this.readOnboarding();
+      const onboarding = asRecord(await this.core.api.onboarding());
       if (onboarding && onboarding.completed === false) {
         token.go({ name: 'parcours', me });
         return;
@@ -219,20 +226,6 @@ export class FrameController {
     }
   };
 
-  /**
-   * The onboarding state. A service that has no onboarding route yet (404) lets the
-   * owner go home rather than bouncing back to sign-in; every other failure counts.
-   */
-  private async readOnboarding(): Promise<Record<string, unknown> | null> {
-    try {
-      const answer = await this.core.api.onboarding();
-      return typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
-    } catch (error) {
-      if (failureStatus(error) === 404) return null;
-      throw error;
-    }
-  }
-
   private async homeFailed(error: unknown, token: NavigationToken): Promise<void> {
     const status = failureStatus(error);
     if (status === 401) {
@@ -247,23 +240,37 @@ export class FrameController {
       }
     }
     if (token.stale()) this.showNotice(this.core.errorMessage(error));
-    else token.go({ name: 'connexion' });
+    else this.showSignIn();
   }
 
-  /** The device session of `me`: kept when it already belongs to that user, else replaced. */
+  /**
+   * Sign-in shown without a session end (the token may still be stored): nothing of the
+   * former session keeps running behind the form, and nothing waiting runs later under
+   * the next sign-in.
+   */
+  private showSignIn(): void {
+    this.leaveSession()?.close();
+    this.showSignedOut();
+  }
+
+  /**
+   * The online start for `me`: the open session is kept when it belongs to that user,
+   * else replaced; either way the cached identity is this reading, so that an offline
+   * start later shows the time of the last successful one.
+   */
   private async ensureSession(me: Identity): Promise<SessionHandle> {
     const current = this.state.session;
-    if (current && current.userId === me.user.id) return current;
-    if (current) {
+    const kept = current && current.userId === me.user.id ? current : null;
+    if (current && !kept) {
       current.close();
       this.set({ session: null });
     }
-    const session = await this.core.startOnline(me, this.onSessionEnded);
+    const session = await this.core.startOnline(me, this.onSessionEnded, kept);
     if (this.disposed) {
       session.close();
       return session;
     }
-    this.set({ session });
+    if (session !== current) this.set({ session });
     return session;
   }
 
@@ -295,7 +302,11 @@ export class FrameController {
     const wanted = !this.disposed && this.state.offlineSince !== null && this.state.deviceOnline;
     if (wanted && !this.offlineTimer) {
       this.offlineTimer = setInterval(() => void this.checkBackOnline(), OFFLINE_CHECK_MS);
-      if (this.state.nav.screen.name !== 'accueil') queueMicrotask(() => void this.checkBackOnline());
+      // Judged once the move under way is done: the offline start sets its mark just
+      // before it shows the home, which waits for the 15-second check.
+      queueMicrotask(() => {
+        if (this.state.nav.screen.name !== 'accueil') void this.checkBackOnline();
+      });
     } else if (!wanted && this.offlineTimer) {
       clearInterval(this.offlineTimer);
       this.offlineTimer = null;
@@ -354,16 +365,26 @@ export class FrameController {
     return this.ending;
   };
 
-  private finishSession = async (): Promise<void> => {
+  /** Forgets the open session and everything waiting under it; hands the session back to be ended. */
+  private leaveSession(): SessionHandle | null {
     const session = this.state.session;
-    const userId = session?.userId ?? this.state.identity?.user.id ?? null;
     // Nothing waiting may run under the next user's session.
     this.deferred.dropAll();
     this.set({ session: null, paletteOpen: false });
+    return session;
+  }
+
+  private showSignedOut(options?: MoveOptions): void {
+    this.set({ identity: null, micro: null, offlineSince: null });
+    this.go({ name: 'connexion' }, options);
+  }
+
+  private finishSession = async (): Promise<void> => {
+    const userId = this.state.session?.userId ?? this.state.identity?.user.id ?? null;
+    const session = this.leaveSession();
     await this.core.endSignIn(session, userId).catch(() => undefined);
     this.core.flushStorage?.();
-    this.set({ identity: null, micro: null, offlineSince: null });
-    this.go({ name: 'connexion' });
+    this.showSignedOut();
   };
 
   /** "Me déconnecter": warn when something has not reached the service yet. */
@@ -385,12 +406,9 @@ export class FrameController {
   };
 
   signOutNow = async (): Promise<void> => {
-    const session = this.state.session;
-    this.deferred.dropAll();
-    this.set({ session: null, paletteOpen: false });
+    const session = this.leaveSession();
     await this.core.logOutAndWipe(session).catch(() => undefined);
     this.core.flushStorage?.();
-    this.set({ identity: null, micro: null, offlineSince: null });
-    this.go({ name: 'connexion' }, { clearReturns: true });
+    this.showSignedOut({ clearReturns: true });
   };
 }

@@ -25,8 +25,11 @@ export type FrameCore = {
   api: FrameApi;
   /** Start-up decision: purge, token check, `me`, and the device session of the known user. */
   decideStartup(onSession: () => void): Promise<StartupDecision>;
-  /** Online start for an identity: unlock and open that user's device session, cache `me`. */
-  startOnline(me: Identity, onSession: () => void): Promise<SessionHandle>;
+  /**
+   * Online start for an identity: unlock and open that user's device session (or keep
+   * `open` when it is that user's), and cache `me`.
+   */
+  startOnline(me: Identity, onSession: () => void, open: SessionHandle | null): Promise<SessionHandle>;
   /** The cached identity of an open session and when it was fetched, or null. */
   cachedIdentity(session: SessionHandle): Promise<{ me: Identity; fetchedAt: number | null } | null>;
   warmCache(session: SessionHandle, me: Identity): Promise<void>;

@@ -299,6 +299,23 @@ describe('session', () => {
     expect(heard).toBe(0);
   });
 
+  // A second press on "Me connecter" while the home loads sends the used code again:
+  // its 401 speaks of that code, never of the session the first press opened.
+  it.each<[string, (a: ApiClient) => Promise<unknown>]>([
+    ['sign-up', (a) => a.signup({ organizationName: 'O', displayName: 'D', email: 'a@b.fr' })],
+    ['code request', (a) => a.requestCode('a@b.fr')],
+    ['code check', (a) => a.verifyCode('a@b.fr', '123456')],
+    ['pairing', (a) => a.pair('ABCD2345')],
+  ])('%s carries no session token, and its 401 leaves the current session alone', async (_label, call) => {
+    let heard = 0;
+    api.onUnauthorized(() => (heard += 1));
+    handler = (_request, response) => reply(response, 401, { error: 'CODE_INVALIDE' });
+    expect(fields(await failure(call(api)))).toEqual({ status: 401, code: 'CODE_INVALIDE', retryAfterMs: undefined });
+    expect(received[0]?.headers.authorization).toBeUndefined();
+    expect(storage.getItem(SESSION_KEY)).toBe('jeton-a');
+    expect(heard).toBe(0);
+  });
+
   it('signing in and pairing store the token the next calls carry', async () => {
     storage.removeItem(SESSION_KEY);
     handler = (request, response) =>

@@ -57,6 +57,9 @@ const TIMEOUT = {
   accountantExport: 300_000,
 } as const;
 
+// The sign-in routes never carry the session, whatever is stored (see `withoutSession`).
+const SIGN_IN: JsonOptions = { withoutSession: true };
+
 const flag = (on: boolean | undefined): 1 | undefined => (on ? 1 : undefined);
 // Optional body fields are left out rather than sent empty.
 const given = (value: string | null | undefined): string | undefined =>
@@ -144,19 +147,19 @@ export class ApiClient {
   // ---- session, identity, feedback, team, home, actions ----
 
   async signup(body: { organizationName: string; displayName: string; email: string }): Promise<unknown> {
-    return this.post('/auth/signup', body);
+    return this.post('/auth/signup', body, SIGN_IN);
   }
 
   async requestCode(email: string): Promise<unknown> {
-    return this.post('/auth/login/request', { email });
+    return this.post('/auth/login/request', { email }, SIGN_IN);
   }
 
   async verifyCode(email: string, code: string): Promise<void> {
-    await this.startSession(await this.post('/auth/login/verify', { email, code }));
+    await this.startSession(await this.post('/auth/login/verify', { email, code }, SIGN_IN));
   }
 
   async pair(code: string): Promise<void> {
-    await this.startSession(await this.post('/auth/pair', { code }));
+    await this.startSession(await this.post('/auth/pair', { code }, SIGN_IN));
   }
 
   async me(): Promise<Me> {

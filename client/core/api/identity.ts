@@ -8,7 +8,9 @@ import { instantSchema, timeZoneSchema } from '../values/schemas';
 
 const organizationFields = {
   name: z.string(),
-  tradePack: tradePackSchema.nullish().transform((pack) => pack ?? null),
+  // A trade pack this program does not know yet reads as none: the screens then use the
+  // general mission words instead of refusing the whole identity, and with it the program.
+  tradePack: tradePackSchema.nullable().catch(null),
   timeZone: timeZoneSchema,
 };
 

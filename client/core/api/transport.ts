@@ -27,6 +27,12 @@ export type JsonOptions = {
   signal?: AbortSignal | undefined;
   /** False for sign-out, which ends the session itself without telling the listeners. */
   endsSession?: boolean;
+  /**
+   * True for the sign-in routes (sign-up, code request and check, pairing): they go out
+   * without the session token, so their 401 (a wrong or already used code) can never
+   * end the session a first press has just opened.
+   */
+  withoutSession?: boolean;
 };
 
 export type UploadKind = 'pdf' | 'binary' | 'audio';
@@ -38,6 +44,7 @@ type Exchange = {
   body?: BodyInit | undefined;
   timeoutMs: number | null;
   signal?: AbortSignal | undefined;
+  withoutSession?: boolean | undefined;
 };
 
 type Answered<T> = { response: Response; token: string | null; value: T };
@@ -131,7 +138,7 @@ export class ServiceTransport {
   private async exchange<T>(request: Exchange, read: (response: Response) => Promise<T>): Promise<Answered<T>> {
     const { signal } = request;
     if (signal?.aborted) throw new ApiError({ status: 0, code: CLIENT_ERROR_CODES.aborted });
-    const token = this.token();
+    const token = request.withoutSession ? null : this.token();
     const headers = { ...request.headers };
     if (token !== null) headers.authorization = `Bearer ${token}`;
     const controller = new AbortController();
@@ -169,6 +176,7 @@ export class ServiceTransport {
         body: hasBody ? JSON.stringify(options.body) : undefined,
         timeoutMs: options.timeoutMs ?? TIMEOUTS.json,
         signal: options.signal,
+        withoutSession: options.withoutSession,
       },
       async (answer) => (answer.status === 204 ? undefined : parseBody(await answer.text())),
     );

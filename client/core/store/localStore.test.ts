@@ -137,14 +137,25 @@ describe.each(backings)('LocalStore on %s backing', (_name, makeBacking) => {
     expect((await store.drafts.get('d'))?.attempts).toBe(3);
   });
 
-  it('hands out copies: changing a returned record does not change the store', async () => {
+  it('hands out copies: changing a record, even deep inside, after put or get does not change the store', async () => {
     const store = await open();
-    const stored = draft('d');
+    const line = { designation: 'Pose', qtyMilli: 1000 };
+    const stored = draft('d', { input: { note: 'rue Haute', lines: [line] } });
     await store.drafts.put(stored);
     stored.problem = 'changed after put';
-    const read = await store.drafts.get('d');
-    read!.problem = 'changed after get';
-    expect((await store.drafts.get('d'))?.problem).toBeNull();
+    (stored.input as { note: string }).note = 'changed after put';
+    line.designation = 'changed after put';
+    const read = (await store.drafts.get('d'))!;
+    (read.input as { lines: { qtyMilli: number }[] }).lines[0]!.qtyMilli = 5;
+    const [listed] = await store.drafts.list();
+    (listed!.input as { lines: unknown[] }).lines.push({ designation: 'extra' });
+    const me = { role: 'ADMIN', organization: { name: 'Atelier' } };
+    await store.cache.set('me', me, 7);
+    me.organization.name = 'changed after set';
+    (await store.cache.get<typeof me>('me'))!.value.organization.name = 'changed after get';
+
+    expect(await store.drafts.get('d')).toMatchObject({ problem: null, input: { note: 'rue Haute', lines: [{ designation: 'Pose', qtyMilli: 1000 }] } });
+    expect((await store.cache.get('me'))?.value).toEqual({ role: 'ADMIN', organization: { name: 'Atelier' } });
   });
 
   it('keeps cache entries with their time and clears them', async () => {

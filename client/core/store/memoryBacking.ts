@@ -3,10 +3,10 @@ import type { RawStore, StoreName } from './rawStore';
 import type { CurrentScope, ScopeRecord } from './records';
 import type { StoreBacking } from './storeBacking';
 
-// Records go in and out as shallow copies so that no caller shares an object
-// with the store, as with a real database.
-const copy = <T>(value: T): T =>
-  typeof value === 'object' && value !== null && !Array.isArray(value) ? { ...value } : value;
+// Records go in and out as deep copies, made by the same structured clone as the
+// device database's, so that no caller shares an object with the store, down to
+// the lines of a draft, and what the device database refuses is refused here too.
+const copy = <T>(value: T): T => structuredClone(value);
 
 class MemoryRawStore implements RawStore {
   private readonly stores = new Map<StoreName, Map<string, unknown>>();

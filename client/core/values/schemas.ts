@@ -30,3 +30,16 @@ export const timeZoneSchema = z
   .string()
   .nullish()
   .transform((name) => (name ? name : DEFAULT_TIME_ZONE));
+
+/**
+ * A list of which each entry that breaks `entry` is left out on its own: one record the
+ * service sends in a form this program does not know yet must not hide the others.
+ */
+export function readableEntries<S extends z.ZodType>(entry: S) {
+  return z.array(z.unknown()).transform((items) =>
+    items.flatMap((item) => {
+      const read = entry.safeParse(item);
+      return read.success ? [read.data as z.output<S>] : [];
+    }),
+  );
+}

@@ -2,8 +2,15 @@
 import { expect, type Page } from '@playwright/test';
 import type { App } from './fixtures';
 
-/** Fills the sign-up form and the mailed code; where the frame then lands is up to the caller. */
+/** Signs up through the screens and signs in with the mailed code; where the frame then lands is up to the caller. */
 export async function signUp(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
+  const email = await typeSignUp(page, app, who);
+  await page.getByRole('button', { name: 'Me connecter' }).click();
+  return email;
+}
+
+/** Signs up through the screens and types the mailed code, without pressing "Me connecter". */
+export async function typeSignUp(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
   const email = app.newEmail();
   await page.goto(app.origin);
   await page.getByRole('button', { name: 'Créer mon compte' }).click();
@@ -14,7 +21,6 @@ export async function signUp(page: Page, app: App, who = { organization: 'Atelie
   await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
   await expect(page.getByLabel('Votre email')).toHaveValue(email);
   await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
-  await page.getByRole('button', { name: 'Me connecter' }).click();
   return email;
 }
 

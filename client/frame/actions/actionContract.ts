@@ -1,6 +1,6 @@
 // The answers of the action routes, checked on arrival.
 import { z } from 'zod';
-import { calendarDateSchema, instantSchema, monthSchema, timeOfDaySchema } from '../../core';
+import { calendarDateSchema, instantSchema, monthSchema, readableEntries, timeOfDaySchema } from '../../core';
 
 export const ACTION_KINDS = ['EMAIL', 'QUOTE_EMAIL', 'INVOICE_EMAIL', 'INVOICE_REMINDER', 'DOCUMENT_EMAIL', 'DEPOT_EMAIL', 'REQUEST_REPLY'] as const;
 export const ACTION_STATUSES = ['PENDING_APPROVAL', 'APPROVED', 'EXECUTING', 'DONE', 'FAILED', 'REJECTED'] as const;
@@ -48,14 +48,17 @@ export const actionSchema = z.object({
   payloadSha256: z.string().regex(/^[0-9a-f]{64}$/),
   status: z.enum(ACTION_STATUSES),
   executeAt: instantSchema.nullable(),
-  outcome: z.enum(['REFUSE', 'ERREUR', 'INCERTAIN']).nullable(),
+  // A reason of failure this program does not know yet reads as the general one.
+  outcome: z.enum(['REFUSE', 'ERREUR', 'INCERTAIN']).nullable().catch(null),
   createdAt: instantSchema,
   payload: payloadSchema,
   linkUrl: z.string().nullable(),
 });
 export type Action = z.infer<typeof actionSchema>;
 
-export const actionListSchema = z.object({ toApprove: z.array(actionSchema), failed: z.array(actionSchema) });
+// An action of a kind (or status) this program does not know yet is left out alone; the
+// others stay listed and can be approved.
+export const actionListSchema = z.object({ toApprove: readableEntries(actionSchema), failed: readableEntries(actionSchema) });
 export type ActionList = z.infer<typeof actionListSchema>;
 
 export const approvalSchema = z.object({ executeAt: instantSchema });
