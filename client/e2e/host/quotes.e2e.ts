@@ -88,8 +88,7 @@ test('inside the host, a quote written offline survives closing the program and 
 });
 
 test('closing the program right after a keystroke keeps what was typed', async () => {
-  await session.execute('location.reload()');
-  await press(session, 'Mes devis');
+  await press(session, 'Retour à mes devis');
   await openRow('Brouillon');
   await session.waitFor<boolean>(
     'return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de double vitrage")',
