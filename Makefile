@@ -3,6 +3,8 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 export JOBS
 BUILD := build
+# The project's own Node.js, when setup had to install one (scripts/setup-node.sh), comes first.
+export PATH := $(CURDIR)/.node/bin:$(PATH)
 
 .PHONY: setup client build run test bench demo dev clean
 

@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import './assets/app.css';
 import { AppFrame } from './frame/AppFrame';
 import { createFrameCore, formatClockTime } from './frame/coreBindings';
-import { isNativeShell, serviceBaseUrl } from './core';
+import { answerHostClosing, isNativeShell, pendingSaves, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
 
 const root = document.getElementById('root');
@@ -15,6 +15,9 @@ export const facilities = { loadPdfRenderer };
 // Inside the desktop host the frame uses the desktop layout. Downloads are offered everywhere:
 // the host saves them where the owner chooses.
 const inHost = isNativeShell();
+
+// The host announces the window's close and waits for the saves still waiting their quiet time.
+answerHostClosing(pendingSaves);
 
 createRoot(root).render(
   <StrictMode>

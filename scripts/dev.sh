@@ -3,6 +3,7 @@
 # development build of the host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/node-path.sh
 export PELMAR_DEV_CSP="$(build/tools/pelmar-content-policy --development)"
 (cd client && npx vite) & vite_pid=$!
 trap 'kill $vite_pid 2>/dev/null || true' EXIT

@@ -3,6 +3,7 @@
 # window, and stops the service again when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/node-path.sh
 listen="${PELMAR_LISTEN:-127.0.0.1:3000}"
 data_dir="${PELMAR_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/pelmar-service}"
 

@@ -19,7 +19,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-# The machine may bring its own Node.js; only ask Debian for one when none is on PATH.
+# The machine may bring its own Node.js; only ask Debian for one when none is on PATH. Debian's
+# (18) is too old to build with, but its npm fetches the project's own (setup-node.sh below).
 if command -v node >/dev/null && command -v npm >/dev/null; then
   filtered=(); for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
   missing=("${filtered[@]}")
@@ -32,11 +33,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-node_ok=$(node -e 'const [a,b]=process.versions.node.split(".").map(Number); console.log(a>20||(a===20&&b>=19)?1:0)')
-if [ "$node_ok" != 1 ]; then
-  echo "setup: Node.js 20.19 or newer is needed (found $(node --version))" >&2
-  exit 1
-fi
+scripts/setup-node.sh
+source scripts/node-path.sh
 
 # npm ci only when the lock file changed since the last install.
 stamp=client/node_modules/.pelmar-lock

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Every test of the project: host and service (CTest), the service again under the address and
-# undefined-behaviour sanitizers, the interface's unit tests, the browser tests in Chromium
-# against the real stand-in service, and the real desktop host under a virtual display.
+# Every test of the project: the Node.js set-up, host and service (CTest), the service again
+# under the address and undefined-behaviour sanitizers, the interface's unit tests, the browser
+# tests in Chromium against the real stand-in service, and the real desktop host under a
+# virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/node-path.sh
 jobs=${JOBS:-$(nproc)}
 step() { printf '\n== %s\n' "$*"; }
+
+step "set-up of Node.js (scripts)"
+scripts/tests/setup_node_test.sh
 
 step "host and service (ctest)"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -15,6 +15,7 @@ export { SESSION_KEY, TIMEOUTS, type TokenStorage } from './api/transport';
 export * from './messages/errorMessage';
 export * from './values';
 export * from './platform';
+export * from './pendingSaves';
 export * from './buildSettings';
 export * from './store';
 export * from './sync';

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app_description.h"
 #include "asset_table.h"
 #include "content_policy.h"
 #include "media_types.h"
+#include "window_closing.h"
 
 namespace pelmar {
 AssetTable fixture_assets();
@@ -141,6 +144,46 @@ TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
   ASSERT_TRUE(dev.ok());
   EXPECT_TRUE(dev.value().window_icon_png.empty());
   EXPECT_EQ(dev.value().start_url, std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/");
+}
+
+TEST(WindowClosing, EveryRoadEndsTheWindowOnceAndOnlyAfterThePageSaves) {
+  enum class Event { request, request_hung, agreed, ended };
+  using Step = CloseStep;
+  struct Case {
+    const char* road;
+    std::vector<std::pair<Event, Step>> sequence;
+  } cases[] = {
+      {"close button, page saves in time",
+       {{Event::request, Step::ask_page}, {Event::agreed, Step::flush_page}, {Event::ended, Step::close_window},
+        // The bound on the wait runs out later: the window has ended already.
+        {Event::ended, Step::nothing}}},
+      {"the owner stays, then closes again",
+       {{Event::request, Step::ask_page}, {Event::request, Step::ask_page}, {Event::agreed, Step::flush_page},
+        {Event::ended, Step::close_window}}},
+      {"pressed again while the page saves",
+       {{Event::request, Step::ask_page}, {Event::agreed, Step::flush_page}, {Event::request, Step::nothing},
+        {Event::agreed, Step::nothing}, {Event::ended, Step::close_window}}},
+      {"closed by an automation session, without the leave warning",
+       {{Event::agreed, Step::flush_page}, {Event::ended, Step::close_window}, {Event::agreed, Step::nothing}}},
+      {"a page that no longer answers is neither asked nor waited for",
+       {{Event::request_hung, Step::close_window}, {Event::agreed, Step::nothing}, {Event::ended, Step::nothing},
+        {Event::request, Step::nothing}}},
+      {"nothing ends the window before the page agreed",
+       {{Event::ended, Step::nothing}, {Event::request, Step::ask_page}, {Event::ended, Step::nothing}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    WindowClosing closing;
+    for (std::size_t i = 0; i < c.sequence.size(); ++i) {
+      SCOPED_TRACE("event " + std::to_string(i));
+      const auto [event, expected] = c.sequence[i];
+      const Step step = event == Event::request        ? closing.close_requested(true)
+                        : event == Event::request_hung ? closing.close_requested(false)
+                        : event == Event::agreed       ? closing.page_agreed()
+                                                       : closing.saves_ended();
+      EXPECT_EQ(step, expected);
+    }
+  }
 }
 
 }  // namespace

@@ -75,8 +75,7 @@ test('local storage and the indexed database survive closing and reopening', asy
   `,
     [token],
   );
-  await session.closeWindow();
-  await host.end(session);
+  await host.closeAndEnd(session);
 
   session = await host.open();
   await session.waitFor<string>('return document.readyState', (s) => s === 'complete');

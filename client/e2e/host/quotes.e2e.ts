@@ -66,8 +66,7 @@ test('inside the host, a quote written offline survives closing the program and 
   await waitForText(session, LOCAL);
 
   // The program is closed and started again while the service is still away.
-  await session.closeWindow();
-  await host.end(session);
+  await host.closeAndEnd(session);
   session = await host.open();
   await waitForText(session, 'Hors connexion — dernières infos du');
   await press(session, 'Mes devis');
@@ -86,4 +85,34 @@ test('inside the host, a quote written offline survives closing the program and 
   const { quotes } = (await call('GET', '/quotes')) as { quotes: { totalTtcCents: number }[] };
   expect(quotes).toHaveLength(1);
   expect(quotes[0]!.totalTtcCents).toBe(43_200);
+});
+
+test('closing the program right after a keystroke keeps what was typed', async () => {
+  await press(session, 'Retour à mes devis');
+  await openRow('Brouillon');
+  await session.waitFor<boolean>(
+    'return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de double vitrage")',
+    Boolean,
+  );
+  await waitForText(session, 'Brouillon enregistré.');
+
+  // Well within the editor's quiet time before it saves by itself: only the close writes it.
+  const typed = 'Remplacement de vitrage feuilleté';
+  const keystroke = Date.now();
+  await fill(session, 'Désignation', typed);
+  test.info().annotations.push({ type: 'close sent after the keystroke', description: `${Date.now() - keystroke} ms` });
+  await host.closeAndEnd(session);
+
+  session = await host.open();
+  await press(session, 'Mes devis');
+  await openRow('Brouillon');
+  await session.waitFor<boolean>(
+    `return [...document.querySelectorAll("input")].some((i) => i.value === ${JSON.stringify(typed)})`,
+    Boolean,
+  );
+  // The service holds it too, once the device has sent it.
+  await waitForText(session, 'Brouillon enregistré.', 30_000);
+  const { quotes } = (await call('GET', '/quotes')) as { quotes: { id: string }[] };
+  const quote = (await call('GET', `/quotes/${quotes[0]!.id}`)) as { lines: { label: string }[] };
+  expect(quote.lines.map((l) => l.label)).toEqual([typed]);
 });

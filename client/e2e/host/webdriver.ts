@@ -1,6 +1,6 @@
 // A minimal W3C WebDriver client for driving the real desktop host through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -62,7 +62,7 @@ export class WebDriverSession {
   async screenshot(): Promise<Buffer> {
     return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
   }
-  /** Closes the window `main`, which ends the host process. */
+  /** Closes the window `main`; the host process ends once the page has written its waiting saves. */
   async closeWindow(): Promise<void> {
     await this.call('DELETE', '/window').catch(() => undefined);
   }
@@ -120,6 +120,40 @@ export class HostDriver {
     const json = (await res.json()) as { value: { sessionId: string; message?: string } };
     if (!res.ok) throw new Error(`cannot open the host: ${json.value.message}`);
     return new WebDriverSession(this.base, json.value.sessionId);
+  }
+
+  /**
+   * Closes the window as the owner would and waits for the host to end by itself: ending
+   * the session earlier would kill a host still waiting for the page's saves.
+   */
+  async closeAndEnd(session: WebDriverSession, timeoutMs = 10_000): Promise<void> {
+    await session.closeWindow();
+    const until = Date.now() + timeoutMs;
+    while (this.hostProcesses().length > 0) {
+      if (Date.now() > until) throw new Error('the host did not end after its window closed');
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    await this.end(session);
+  }
+
+  /** Host processes the driver started that still run (an ended one waiting to be reaped does not count). */
+  private hostProcesses(): number[] {
+    const driverPid = this.driver?.pid;
+    if (driverPid === undefined) return [];
+    const running: number[] = [];
+    for (const entry of readdirSync('/proc')) {
+      if (!/^\d+$/.test(entry)) continue;
+      let stat: string;
+      try {
+        stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      } catch {
+        continue; // ended meanwhile
+      }
+      // "pid (name) state ppid …": the name may hold spaces and parentheses.
+      const [state, ppid] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(ppid) === driverPid && state !== 'Z') running.push(Number(entry));
+    }
+    return running;
   }
 
   async end(session: WebDriverSession): Promise<void> {

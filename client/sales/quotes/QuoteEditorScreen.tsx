@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { draftStatusText, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
+import { draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
 import type { FeatureRecord } from '../../frame/screens';
 import { Actions, Button, Dialog, Message, PageTitle, StatusLine, TextArea, TextField } from '../../ui';
@@ -68,14 +68,17 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   // Passes of the engine outside the editor (its timer, the network back) change what the status line says.
   useEffect(() => session.subscribe(() => machine.storeChanged()), [session, machine]);
 
-  // Leaving by any road (sidebar, palette, window closing) saves a change still waiting for its quiet time.
+  // Leaving by any road (sidebar, palette, page unloading) saves a change still waiting for its
+  // quiet time; closing the program writes it to the device before the window ends.
   useEffect(() => {
     const flush = () => void machine.flush();
     window.addEventListener('pagehide', flush);
+    const release = pendingSaves.hold(() => machine.writeNow());
     if (local !== null && frame.getState().deviceOnline) void machine.refresh();
     return () => {
       window.removeEventListener('pagehide', flush);
-      flush();
+      // Held until the save of leaving has ended: a close right after leaving still writes it.
+      void machine.flush().finally(release);
     };
   }, [machine, frame, local]);
 

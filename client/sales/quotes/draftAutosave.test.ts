@@ -258,6 +258,36 @@ describe('DraftAutosave', () => {
     }
   });
 
+  it('writes the waiting change to the device at once when the program closes, even while a pass waits for the service', async () => {
+    const { store, machine, answers, sent, edit } = await setup();
+    let release: (a: { id: string; editedAt: string }) => void = () => undefined;
+    answers.push(new Promise((resolve) => (release = resolve)));
+    edit({ ok: true, input: input(1) });
+    await vi.advanceTimersByTimeAsync(800);
+    expect(sent).toHaveLength(1);
+    // Typed while the first save's pass still waits, then the window closes: no timer runs any more.
+    edit({ ok: true, input: input(2) });
+    await machine.writeNow();
+    expect(await store.drafts.get('d-1')).toMatchObject({ input: { validityDays: 2 }, dirty: true });
+    // Nothing is left for the quiet time, and if the program stays the edit is still sent.
+    await vi.advanceTimersByTimeAsync(2_000);
+    release({ id: 'q-3', editedAt: '2026-01-01T00:00:03.000Z' });
+    await machine.flush();
+    expect(sent).toEqual([
+      { quoteId: null, validityDays: 1 },
+      { quoteId: 'q-3', validityDays: 2 },
+    ]);
+    expect(machine.current).toMatchObject({ state: 'saved', quoteId: 'q-3' });
+  });
+
+  it('closing right after deleting the draft does not bring it back', async () => {
+    const { store, machine, edit } = await setup();
+    edit({ ok: true, input: input(4) });
+    await machine.stop();
+    await machine.writeNow();
+    expect(await store.drafts.get('d-1')).toBeNull();
+  });
+
   it('says so when the device holds too many unsent drafts', async () => {
     const { store, machine, online, edit } = await setup();
     for (let i = 0; i < MAX_UNSYNCED_DRAFTS; i += 1) await store.drafts.put(storedDraft(`other-${i}`, null));

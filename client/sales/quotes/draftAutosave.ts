@@ -1,5 +1,5 @@
 import { draftStatusText, saveDraftLocally, StoreFullError, type LocalStore, type QuoteDraft } from '../../core';
-import type { BuiltInput } from './quoteInput';
+import type { BuiltInput, QuoteInput } from './quoteInput';
 import { QUOTE_TEXTS, type SaveState } from './quoteTexts';
 
 // The quote editor's automatic saving: every change is stored on the device
@@ -45,6 +45,8 @@ export type AutosaveStart = {
 export class DraftAutosave {
   private timer: unknown = null;
   private chain: Promise<boolean> = Promise.resolve(true);
+  // Device writes, one after the other: a write never waits for a pass of the engine.
+  private writing: Promise<boolean> = Promise.resolve(true);
   private changed = false;
   // Set by the first change and never cleared: from then on the editor holds the newest version.
   private edited = false;
@@ -94,6 +96,25 @@ export class DraftAutosave {
     if (this.stopped || !this.changed) return this.chain;
     this.cancelTimer();
     return this.enqueue(false);
+  }
+
+  /**
+   * The program closes: the change still waiting is written to the device now, without
+   * waiting for a pass of the engine under way (the next start sends it). Resolves once
+   * the device holds the latest edit.
+   */
+  async writeNow(): Promise<void> {
+    if (this.stopped || !this.changed) {
+      await this.writing;
+      return;
+    }
+    this.cancelTimer();
+    const built = this.deps.build();
+    if (!built.ok) return;
+    this.changed = false;
+    const written = this.write(built.input);
+    this.chain = this.chain.then(async () => (await written) && this.sync());
+    await written;
   }
 
   /** "Voir et signer": saves unless the latest edit is already on the service. */
@@ -195,6 +216,17 @@ export class DraftAutosave {
       return false;
     }
     this.changed = false;
+    return (await this.write(built.input)) && this.sync();
+  }
+
+  /** Stores the input on the device, after the write under way if there is one. */
+  private write(input: QuoteInput): Promise<boolean> {
+    const next = this.writing.then(() => this.writeDraft(input));
+    this.writing = next;
+    return next;
+  }
+
+  private async writeDraft(input: QuoteInput): Promise<boolean> {
     this.set({ state: 'saving' });
     try {
       // A pass outside the editor may have replaced the draft by a conflict copy: the edit goes to the copy.
@@ -204,16 +236,21 @@ export class DraftAutosave {
         {
           localDraftId: this.view.localDraftId,
           quoteId: this.view.quoteId,
-          input: built.input,
+          input,
           baseEditedAt: this.baseEditedAt,
         },
         this.deps.now(),
       );
       this.onDevice = true;
+      return true;
     } catch (error) {
       this.set({ state: 'error', message: error instanceof StoreFullError ? QUOTE_TEXTS.storeFull : QUOTE_TEXTS.notKept });
       return false;
     }
+  }
+
+  /** After a write: the engine replays the draft, and its state is read back. */
+  private async sync(): Promise<boolean> {
     this.deps.notify();
     await this.deps.engine.run().catch(() => undefined);
     const after = await this.deps.store.drafts.get(this.view.localDraftId).catch(() => null);

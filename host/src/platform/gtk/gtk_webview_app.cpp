@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "../../core/app_identity.h"
 #include "../../core/asset_table.h"
+#include "../../core/window_closing.h"
 #include "../webview_app.h"
 #include "compat.h"
 #include "gobject_ptr.h"
@@ -18,6 +20,10 @@ struct App {
   const AppDescription* description = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  WindowClosing closing;
+  // While the page writes its waiting saves: the call into the page and the bound on it.
+  GObjectPtr<GCancellable> saves_call;
+  guint saves_timer = 0;
 };
 
 void answer_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -66,12 +72,67 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(give_view_to_automation), data);
 }
 
+void apply(App* app, CloseStep step);
+
+void on_saves_settled(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+    g_object_unref(value);
+  }
+  const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) g_error_free(error);
+  // A page that failed or went away has nothing more to write; a cancelled call means the window has ended.
+  if (!cancelled) {
+    auto* app = static_cast<App*>(data);
+    apply(app, app->closing.saves_ended());
+  }
+}
+
+gboolean on_saves_wait_over(gpointer data) {
+  auto* app = static_cast<App*>(data);
+  app->saves_timer = 0;
+  apply(app, app->closing.saves_ended());
+  return G_SOURCE_REMOVE;
+}
+
+// The page writes the device saves still waiting for their quiet time, and the host waits
+// for them, bounded, before the window and with it the page end.
+void flush_page(App* app) {
+  app->saves_call = GObjectPtr<GCancellable>(g_cancellable_new());
+  const std::string script = closing_saves_script();
+  webkit_web_view_call_async_javascript_function(app->view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                 app->saves_call.get(), on_saves_settled, app);
+  app->saves_timer = g_timeout_add(static_cast<guint>(kClosingSavesLimit.count()), on_saves_wait_over, app);
+}
+
+void close_window(App* app) {
+  if (app->saves_timer != 0) g_source_remove(std::exchange(app->saves_timer, 0));
+  if (app->saves_call) g_cancellable_cancel(app->saves_call.get());
+  if (app->window != nullptr) gtk_widget_destroy(app->window);
+}
+
+void apply(App* app, CloseStep step) {
+  switch (step) {
+    case CloseStep::ask_page:
+      webkit_web_view_try_close(app->view);  // emits "close" unless the owner chooses to stay
+      break;
+    case CloseStep::flush_page:
+      flush_page(app);
+      break;
+    case CloseStep::close_window:
+      close_window(app);
+      break;
+    case CloseStep::nothing:
+      break;
+  }
+}
+
 // Closing the window asks the page first, so that it can warn about operations still waiting
 // to be sent; a page that no longer answers does not keep the window open.
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* app = static_cast<App*>(data);
-  if (app->view == nullptr || !webkit_web_view_get_is_web_process_responsive(app->view)) return FALSE;
-  webkit_web_view_try_close(app->view);  // emits "close" unless the owner chooses to stay
+  const bool responsive = app->view != nullptr && webkit_web_view_get_is_web_process_responsive(app->view);
+  apply(app, app->closing.close_requested(responsive));
   return TRUE;
 }
 
@@ -100,9 +161,10 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   return TRUE;
 }
 
+// The page may be closed (its leave warning passed, or an automation session closed it).
 void on_view_close(WebKitWebView*, gpointer data) {
   auto* app = static_cast<App*>(data);
-  if (app->window != nullptr) gtk_widget_destroy(app->window);
+  apply(app, app->closing.page_agreed());
 }
 
 void set_window_icon(GtkWindow* window, const std::vector<unsigned char>& png) {
