@@ -122,6 +122,50 @@ TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
   EXPECT_EQ(update("6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0aff", update_of(draft(kDraftA), first)).status, 404);
 }
 
+// A device whose creation answer was lost sends the creation again; it must not
+// overwrite what another device saved on that quote since.
+TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
+  Answer created = create(draft(kDraftA, {line("Pose", 1000, 100)}));
+  const auto id = created.body["id"].get<std::string>();
+  Answer replayed = create(draft(kDraftA, {line("Pose", 3000, 100)}));
+  ASSERT_EQ(replayed.status, 200) << "a replay of the creation alone still lands on its quote";
+  EXPECT_EQ(replayed.body["totalHtCents"], 300);
+  Answer elsewhere = update(id, update_of(draft(kDraftA, {line("Pose", 2000, 100)}), replayed.body["editedAt"]));
+  ASSERT_EQ(elsewhere.status, 200) << elsewhere.body.dump();
+
+  struct {
+    const char* name;
+    json base;
+  } stale[] = {{"no stamp, as a creation sends it", nullptr},
+               {"the stamp before the other device's save", replayed.body["editedAt"]}};
+  for (const auto& c : stale) {
+    auto body = draft(kDraftA, {line("Pose", 5000, 100)});
+    body["baseEditedAt"] = c.base;
+    Answer a = create(body);
+    EXPECT_EQ(a.status, 409) << c.name;
+    EXPECT_EQ(a.body["error"], "VERSION_PLUS_RECENTE") << c.name;
+  }
+  EXPECT_EQ(service.get("/quotes/" + id, owner).body["totalHtCents"], 200) << "a refused replay changed the quote";
+
+  // Sent from the version held, like an update, it is taken.
+  auto current = draft(kDraftA, {line("Pose", 4000, 100)});
+  current["baseEditedAt"] = elsewhere.body["editedAt"];
+  current["clientId"] = client("Mme Durand");
+  Answer taken = create(current);
+  ASSERT_EQ(taken.status, 200) << taken.body.dump();
+  EXPECT_EQ(taken.body["id"], id);
+  EXPECT_EQ(taken.body["totalHtCents"], 400);
+
+  // Signed meanwhile, it takes no replay at all.
+  make_ready_to_sign();
+  ASSERT_EQ(service.post("/quotes/" + id + "/sign",
+                         {{"updatedAt", taken.body["updatedAt"]}, {"totalTtcCents", taken.body["totalTtcCents"]}}, owner)
+                .status,
+            200);
+  current["baseEditedAt"] = nullptr;
+  EXPECT_EQ(create(current).body["error"], "PAS_UN_BROUILLON");
+}
+
 TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
   const auto other_client = client("Ailleurs", service.owner_token("autre@exemple.fr", "Autre Atelier"));
   auto with = [](const char* key, json value) {

@@ -193,6 +193,28 @@ void refuse_unless_draft(const StoredQuote& s) {
   if (s.record.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
 }
 
+bool saved_from_version(Db& db, const std::string& quote_id) {
+  SQLite::Statement q(db, "SELECT saved_from_version FROM quotes WHERE id = ?");
+  q.bind(1, quote_id);
+  return q.executeStep() && q.getColumn(0).getInt() != 0;
+}
+
+// An edit that did not start from the version held here would overwrite a newer one. A creation
+// sent again (its answer was lost) starts from no version: it may only replace what the sendings
+// of its own device draft wrote, never a save made from a version since.
+void refuse_unless_current(Db& db, const StoredQuote& s, const std::optional<std::string>& base_edited_at,
+                           bool creation) {
+  if (!base_edited_at && creation && !saved_from_version(db, s.record.id)) return;
+  const auto base = base_edited_at ? parse_instant(*base_edited_at) : std::nullopt;
+  if (!base || to_millis(*base) != to_millis(s.record.edited_at)) throw conflict("VERSION_PLUS_RECENTE");
+}
+
+void mark_saved_from_version(Db& db, const std::string& quote_id) {
+  SQLite::Statement q(db, "UPDATE quotes SET saved_from_version = 1 WHERE id = ?");
+  q.bind(1, quote_id);
+  q.exec();
+}
+
 json lines_json(const QuoteRecord& r) {
   json lines = json::array();
   for (const auto& l : r.lines)
@@ -324,8 +346,10 @@ json Quotes::create(const std::string& organization_id, const QuoteSyncBody& bod
     if (existing) {
       // The same device draft sent again (an answer lost on the way): it lands on its quote.
       refuse_unless_draft(*existing);
+      refuse_unless_current(db, *existing, body.base_edited_at, true);
       check_references(db, organization_id, body.input);
       write_content(db, existing->record.id, body.input, next_stamp(now, existing->record.edited_at));
+      if (body.base_edited_at) mark_saved_from_version(db, existing->record.id);
       return quote_json(db, load_quote(db, organization_id, existing->record.id), now);
     }
     check_references(db, organization_id, body.input);
@@ -352,11 +376,10 @@ json Quotes::update(const std::string& organization_id, const std::string& quote
   return s_.store.write([&](Db& db) {
     auto stored = load_stored(db, organization_id, quote_id);
     refuse_unless_draft(stored);
-    // An edit that did not start from the version held here would overwrite a newer one.
-    const auto base = body.base_edited_at ? parse_instant(*body.base_edited_at) : std::nullopt;
-    if (!base || to_millis(*base) != to_millis(stored.record.edited_at)) throw conflict("VERSION_PLUS_RECENTE");
+    refuse_unless_current(db, stored, body.base_edited_at, false);
     check_references(db, organization_id, body.input);
     write_content(db, quote_id, body.input, next_stamp(now, stored.record.edited_at));
+    mark_saved_from_version(db, quote_id);
     return quote_json(db, load_quote(db, organization_id, quote_id), now);
   });
 }
