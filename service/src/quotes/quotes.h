@@ -41,6 +41,7 @@ struct QuoteRecord {
   bool charges_vat = true;
   bool vat_known = true;
   DocumentTotals totals;
+  bool total_too_large = false;  // over the cap at the rates the lines carry: the totals above are then empty
   std::optional<std::int64_t> deposit_cents;
   std::optional<TimePoint> signed_at;
   std::optional<std::string> valid_until;  // YYYY-MM-DD in the organisation's time zone
