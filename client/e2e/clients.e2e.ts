@@ -1,6 +1,8 @@
 // Clients end to end against the real stand-in: create a business client with its
-// SIREN, archive and restore it, then anonymise another for good.
+// SIREN, archive and restore it, then anonymise another for good; a client with an
+// e-mail under way is anonymised only once it has left.
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
+import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 test('a business client is created with its SIREN, archived, restored, and an anonymised client stays so', async ({ page, app }) => {
   await signUpAndSignIn(page, app);
@@ -117,4 +119,39 @@ test('the overview lists the client’s quotes, all of them on asking', async ({
   await expect(quotes).toHaveCount(6);
   await page.getByRole('button', { name: 'Voir moins' }).click();
   await expect(quotes).toHaveCount(5);
+});
+
+test('a client is not anonymised while an approved e-mail to them waits, and is once it has left', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  const to = 'martine.lefevre@example.fr';
+  const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: to });
+  const draft = await call(app, page, 'POST', '/quotes', {
+    clientId: client.id, site: null, note: null, validityDays: 30, depositBp: null,
+    lines: [{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1000, unitPriceCents: 4500, vatCategory: 'NORMAL' }],
+    editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
+  });
+  const quote = await call(app, page, 'POST', `/quotes/${draft.id}/sign`, { updatedAt: draft.updatedAt, totalTtcCents: draft.totalTtcCents });
+  // Approved from another device: it leaves 8 seconds later, on the service's clock.
+  const prepared = await call(app, page, 'POST', `/quotes/${quote.id}/email`, { to, subject: 'Votre devis', text: 'Bonjour', saveEmailOnClient: false });
+  await call(app, page, 'POST', `/actions/${prepared.actionId}/approve`, { payloadSha256: prepared.payloadSha256 });
+
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await page.getByRole('row', { name: /Martine Lefèvre/ }).click();
+  await page.getByRole('button', { name: 'Anonymiser ce client' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Anonymiser' }).click();
+  await expect(page.getByText('Un envoi à ce client part en ce moment. Réessayez dans une minute.')).toBeVisible();
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+  await expect(page.getByRole('heading', { name: 'Martine Lefèvre', level: 1 })).toBeVisible();
+  await expect(page.getByText(to)).toBeVisible();
+
+  const hook = (path: string, body: unknown) =>
+    fetch(`${app.service.url}${path}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
+  expect((await hook('/_test/clock', { advanceMs: 9_000 })).status).toBe(200);
+  expect((await hook('/_test/actions/run', {})).status).toBe(200);
+  expect((await app.service.lastMail(to)).subject).toBe('Votre devis');
+
+  await page.getByRole('button', { name: 'Anonymiser ce client' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Anonymiser' }).click();
+  await expect(page.getByText('Client anonymisé.')).toBeVisible();
+  await expect(page.getByText(to)).toHaveCount(0);
 });

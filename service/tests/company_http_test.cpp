@@ -14,7 +14,16 @@ namespace {
 
 const json kEmpty = json::object();
 constexpr const char* kFound = "81234567800013";
+// A stroke of ink on the smallest canvas the program's signature step draws (50 × 20).
 constexpr const char* kPng =
+    "iVBORw0KGgoAAAANSUhEUgAAADIAAAAUCAYAAADPym6aAAAABmJLR0QA/wD/AP+gvaeTAAABYklEQVRIie2VsUrEQBCG/5lTTGWR"
+    "5i7JnaeFoI0oBxZe7AQfwTfwRXwtwSYpBK8QETtFuSwJWAoi6oxFTrAw2TPkAkK+JkVmdr/Z/UmAlpaW/0wnCIJdz/OObYVLTdjM"
+    "y2g0WjbG7BDREYAQwIGqukT0BGBY1kuNGBbguu6q4zj7yKXHs6dTUD40xjwVrdXojXS73Q1mDpk5VNUQwDbsh5kAiJh5paxokTfS"
+    "6fV6W0Q0nokfAli3NRHRPYBYRCJVjdM0vZ1ns9oG+S3fAFxL2weAawAxEUWqemGMea6yf+VB/pjvb16Qi0cAzpk5nk6nr1UdfjL3"
+    "IIPBwBeR8SzbYwB7ANjSlgK4Qi4ee553OZlM3ivbllA6SL/f3xSRM+SnHVjWUgB3RBSJSCQiUZZlD3WJ2ij9aonIG4CTgte15bsO"
+    "rNHyff8RwBoWmO86sP5HVPWUmbMkSW4AfDbg1NLSsgC+ANU+f03iMvqnAAAAAElFTkSuQmCC";
+// One pixel: a PNG, but not a signature the program draws.
+constexpr const char* kPixel =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
 json micro_answers(json overrides = json::object()) {
@@ -245,6 +254,8 @@ TEST_F(Company, SignatureIsAStrictPngSeenByTheOwnerOnly) {
       {"line breaks in the text", {{"imagePngBase64", std::string(kPng).insert(20, "\n")}, {"source", "DRAWN"}}},
       {"chunks encoded apart", {{"imagePngBase64", std::string("iVBORw==") + kPng}, {"source", "DRAWN"}}},
       {"not a PNG", {{"imagePngBase64", "R0lGODlhAQABAAAAACw="}, {"source", "DRAWN"}}},
+      {"a PNG cut short", {{"imagePngBase64", std::string(kPng).substr(0, 400)}, {"source", "DRAWN"}}},
+      {"smaller than the drawing's canvas", {{"imagePngBase64", kPixel}, {"source", "DRAWN"}}},
       {"unknown source", {{"imagePngBase64", kPng}, {"source", "SCAN"}}},
       {"empty", {{"imagePngBase64", ""}, {"source", "PHOTO"}}},
       {"unknown field", {{"imagePngBase64", kPng}, {"source", "PHOTO"}, {"width", 1}}},

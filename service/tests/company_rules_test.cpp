@@ -1,5 +1,6 @@
 // Pure parts of the company setup: the shared tables, the dated rates, image checks
 // and the reader of old invoices.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -124,12 +125,74 @@ TEST(CompanyRules, StrictBase64AcceptsOneSpellingOnly) {
     if (c.bytes) EXPECT_EQ(decoded, std::optional<std::string>(c.bytes)) << c.text;
     else EXPECT_FALSE(decoded) << c.text;
   }
-  const auto png = decode_base64_strict(
-      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
-  ASSERT_TRUE(png);
-  EXPECT_TRUE(is_png(*png));
-  EXPECT_FALSE(is_png(png->substr(0, 20)));
-  EXPECT_FALSE(is_png("GIF89a" + png->substr(6)));
+}
+
+// A PNG as a canvas encodes it: a stroke of ink on a transparent background.
+std::string canvas_png(int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, 1, 1);
+  cairo_line_to(cr, width - 1, height - 1);
+  cairo_stroke(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+std::string be32(std::uint32_t v) {
+  return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+}
+// A chunk with its length and checksum, as a writer makes it (or with a wrong checksum).
+std::string chunk(const std::string& type, const std::string& data, bool good_crc = true) {
+  const std::string body = type + data;
+  auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+  return be32(std::uint32_t(data.size())) + body + be32(good_crc ? crc : crc ^ 1);
+}
+// The file with its header chunk (bytes 8 to 33) announcing another size, checksum made anew.
+std::string announcing(std::string png, std::uint32_t width, std::uint32_t height) {
+  return png.replace(8, 25, chunk("IHDR", be32(width) + be32(height) + png.substr(24, 5)));
+}
+size_t idat_at(const std::string& png) { return png.find("IDAT") - 4; }
+
+TEST(CompanyRules, SignatureImageIsAWholePngWithinTheDrawnBounds) {
+  const PngBounds bounds{50, 20, 2000, 1000};
+  const auto good = canvas_png(260, 90);
+  const std::string text_chunk = chunk("tEXt", std::string("Title\0Signature", 15));
+  struct {
+    const char* what;
+    std::string bytes;
+    PngCheck expected;
+  } cases[] = {
+      {"a drawn signature", good, PngCheck::Ok},
+      {"the smallest canvas", canvas_png(50, 20), PngCheck::Ok},
+      {"the largest output", canvas_png(2000, 1000), PngCheck::Ok},
+      {"an intact text chunk", std::string(good).insert(33, text_chunk), PngCheck::Ok},
+      {"narrower than the smallest canvas", canvas_png(49, 20), PngCheck::OutOfBounds},
+      {"lower than the smallest canvas", canvas_png(50, 19), PngCheck::OutOfBounds},
+      {"wider than the output limit", canvas_png(2001, 20), PngCheck::OutOfBounds},
+      {"higher than the output limit", canvas_png(50, 1001), PngCheck::OutOfBounds},
+      {"a header announcing 100 000 × 100 000 pixels", announcing(good, 100000, 100000), PngCheck::OutOfBounds},
+      {"cut in the middle of its image data", good.substr(0, idat_at(good) + 40), PngCheck::NotPng},
+      {"without its end chunk", good.substr(0, good.size() - 12), PngCheck::NotPng},
+      {"its last byte missing", good.substr(0, good.size() - 1), PngCheck::NotPng},
+      {"the header alone", good.substr(0, 33), PngCheck::NotPng},
+      {"a byte of the image data changed", [&] { auto b = good; b[idat_at(good) + 20] ^= 0x55; return b; }(), PngCheck::NotPng},
+      {"the image data's checksum wrong", [&] { auto b = good; b[b.size() - 13] ^= 1; return b; }(), PngCheck::NotPng},
+      {"a text chunk with a wrong checksum", std::string(good).insert(33, chunk("tEXt", "Title", false)), PngCheck::NotPng},
+      {"a header announcing another size than its data", announcing(good, 260, 91), PngCheck::NotPng},
+      {"a GIF", "GIF89a" + good.substr(6), PngCheck::NotPng},
+      {"nothing", "", PngCheck::NotPng},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check_png(c.bytes, bounds), c.expected) << c.what;
 }
 
 TEST(CompanyRules, InvoiceReaderFindsSoldLinesInPlainAndDeflatedStreams) {

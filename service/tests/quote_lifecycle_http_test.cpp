@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "sales_http.h"
@@ -336,6 +337,67 @@ TEST_F(QuoteEmail, CancelledSendingLeavesNothingAndKeepsTheClientAddress) {
   Answer next = prepare(request("b@exemple.fr"));
   ASSERT_EQ(next.status, 200);
   EXPECT_EQ(service.get("/actions/" + left.body["actionId"].get<std::string>(), owner).body["status"], "REJECTED");
+}
+
+// An e-mail to a client that is waiting, approved or leaving holds the client's address:
+// anonymising waits for it, and once anonymised nothing more leaves to them.
+TEST_F(QuoteEmail, AnonymisingWaitsForTheEmailsToTheClient) {
+  const std::string client_id = quote["client"]["id"];
+  auto anonymise = [&] { return service.post("/clients/" + client_id + "/anonymize", json::object(), owner); };
+  auto force_status = [&](const Answer& prepared, const char* status) {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    SQLite::Statement q(db, "UPDATE actions SET status = ? WHERE id = ?");
+    q.bind(1, status);
+    q.bind(2, prepared.body["actionId"].get<std::string>());
+    q.exec();
+  };
+
+  Answer first = prepare(request("martine@exemple.fr"));
+  Answer prepared = prepare(request("martine@exemple.fr"));  // the first one gives way (rejected)
+  ASSERT_EQ(prepared.status, 200) << prepared.body.dump();
+  struct {
+    const char* status;
+    std::function<void()> reach;
+  } under_way[] = {
+      {"waiting for approval", [] {}},
+      {"approved", [&] { ASSERT_EQ(approve(prepared).status, 200); }},
+      {"leaving", [&] { force_status(prepared, "EXECUTING"); }},
+  };
+  for (const auto& c : under_way) {
+    c.reach();
+    Answer a = anonymise();
+    EXPECT_EQ(a.status, 409) << c.status;
+    EXPECT_EQ(a.body["error"], "ACTION_EN_COURS") << c.status;
+  }
+  const auto kept = service.get("/clients/" + client_id + "/overview", owner).body["client"];
+  EXPECT_EQ(kept["name"], "Martine Lefèvre");
+  EXPECT_EQ(kept["email"], "martine@exemple.fr");
+  EXPECT_EQ(kept["anonymizedAt"], nullptr);
+
+  // Once it has left, the client can be anonymised; the earlier, rejected preparation holds nothing back.
+  force_status(prepared, "APPROVED");
+  run_due_actions();
+  ASSERT_EQ(service.get("/_test/mail/last?to=martine@exemple.fr").status, 200);
+  EXPECT_EQ(service.get("/actions/" + first.body["actionId"].get<std::string>(), owner).body["status"], "REJECTED");
+  EXPECT_EQ(anonymise().status, 204);
+  EXPECT_EQ(prepare(request("martine@exemple.fr")).body["error"], "CLIENT_ANONYMISE");
+}
+
+// A preparation that crossed the anonymisation still leaves nothing: the sending checks the client.
+TEST_F(QuoteEmail, NothingLeavesToAClientAnonymisedSinceTheApproval) {
+  Answer prepared = prepare(request("nouvelle@exemple.fr"));
+  ASSERT_EQ(approve(prepared).status, 200);
+  {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    SQLite::Statement q(db, "UPDATE clients SET anonymized_at = 1, email = NULL WHERE id = ?");
+    q.bind(1, quote["client"]["id"].get<std::string>());
+    q.exec();
+  }
+  run_due_actions();
+  EXPECT_EQ(service.get("/_test/mail/last?to=nouvelle@exemple.fr").status, 404);
+  const auto action = service.get("/actions/" + prepared.body["actionId"].get<std::string>(), owner).body;
+  EXPECT_EQ(action["status"], "FAILED");
+  EXPECT_EQ(service.get("/quotes/" + id, owner).body["lastEmail"], nullptr);
 }
 
 TEST_F(QuoteEmail, OnlySignedOrAcceptedQuotesAreSent) {

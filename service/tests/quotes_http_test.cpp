@@ -2,6 +2,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "sales_http.h"
 
 using nlohmann::json;
@@ -54,6 +57,15 @@ class Quotes : public ::testing::Test {
                         "'[]', 1, x'89504e47', 'DRAWN' FROM organizations");
     q.bind(1, charges_vat);
     q.exec();
+  }
+  // The metropolitan taxes of a micro-entrepreneur, confirmed as the journey does; the token back.
+  std::string confirm_taxes(const std::string& token, const char* charges_vat) const {
+    const json answers = {{"territory", "FR_METRO"}, {"isMicro", true}, {"microActivity", "SERVICES_BIC"},
+                          {"cfpCategory", "ARTISAN"}, {"vlOption", false}, {"activityStart", nullptr},
+                          {"chargesVat", charges_vat}, {"declarationPeriod", "TRIMESTRIELLE"}, {"secondMicroActivity", nullptr}};
+    Answer preview = service.post("/company/tax-settings/preview", answers, token);
+    EXPECT_EQ(service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, token).status, 204);
+    return token;
   }
 };
 
@@ -122,6 +134,50 @@ TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
   EXPECT_EQ(update("6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0aff", update_of(draft(kDraftA), first)).status, 404);
 }
 
+// A device whose creation answer was lost sends the creation again; it must not
+// overwrite what another device saved on that quote since.
+TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
+  Answer created = create(draft(kDraftA, {line("Pose", 1000, 100)}));
+  const auto id = created.body["id"].get<std::string>();
+  Answer replayed = create(draft(kDraftA, {line("Pose", 3000, 100)}));
+  ASSERT_EQ(replayed.status, 200) << "a replay of the creation alone still lands on its quote";
+  EXPECT_EQ(replayed.body["totalHtCents"], 300);
+  Answer elsewhere = update(id, update_of(draft(kDraftA, {line("Pose", 2000, 100)}), replayed.body["editedAt"]));
+  ASSERT_EQ(elsewhere.status, 200) << elsewhere.body.dump();
+
+  struct {
+    const char* name;
+    json base;
+  } stale[] = {{"no stamp, as a creation sends it", nullptr},
+               {"the stamp before the other device's save", replayed.body["editedAt"]}};
+  for (const auto& c : stale) {
+    auto body = draft(kDraftA, {line("Pose", 5000, 100)});
+    body["baseEditedAt"] = c.base;
+    Answer a = create(body);
+    EXPECT_EQ(a.status, 409) << c.name;
+    EXPECT_EQ(a.body["error"], "VERSION_PLUS_RECENTE") << c.name;
+  }
+  EXPECT_EQ(service.get("/quotes/" + id, owner).body["totalHtCents"], 200) << "a refused replay changed the quote";
+
+  // Sent from the version held, like an update, it is taken.
+  auto current = draft(kDraftA, {line("Pose", 4000, 100)});
+  current["baseEditedAt"] = elsewhere.body["editedAt"];
+  current["clientId"] = client("Mme Durand");
+  Answer taken = create(current);
+  ASSERT_EQ(taken.status, 200) << taken.body.dump();
+  EXPECT_EQ(taken.body["id"], id);
+  EXPECT_EQ(taken.body["totalHtCents"], 400);
+
+  // Signed meanwhile, it takes no replay at all.
+  make_ready_to_sign();
+  ASSERT_EQ(service.post("/quotes/" + id + "/sign",
+                         {{"updatedAt", taken.body["updatedAt"]}, {"totalTtcCents", taken.body["totalTtcCents"]}}, owner)
+                .status,
+            200);
+  current["baseEditedAt"] = nullptr;
+  EXPECT_EQ(create(current).body["error"], "PAS_UN_BROUILLON");
+}
+
 TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
   const auto other_client = client("Ailleurs", service.owner_token("autre@exemple.fr", "Autre Atelier"));
   auto with = [](const char* key, json value) {
@@ -168,6 +224,70 @@ TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
     if (c.status == 400) EXPECT_EQ(pelmar::testing::first_issue_path(a), c.code_or_path) << c.name;
     else if (c.status != 200) EXPECT_EQ(a.body["error"], c.code_or_path) << c.name;
   }
+}
+
+// The shared totals cases whose lines fit a quote, saved at the organisation's confirmed rates:
+// the service's figures, and its cap, are those of the one totals rule.
+TEST_F(Quotes, SavedTotalsAndTheirCapAreTheSharedRule) {
+  std::ifstream in(std::string(PELMAR_CONTRACTS_DIR) + "/totals.json");
+  const json table = json::parse(in);
+  const std::map<long long, const char*> metro = {{2000, "NORMAL"}, {1000, "INTERMEDIAIRE"}, {550, "REDUIT"}, {210, "PARTICULIER"}};
+  const auto with_vat = confirm_taxes(owner, "YES");
+  const auto without_vat = confirm_taxes(service.owner_token("franchise@exemple.fr", "Franchise"), "NO");
+
+  int saved = 0;
+  for (const auto& c : table["computeTotals"]) {
+    const bool charges_vat = c["chargesVat"];
+    if (c.contains("error") && c["error"] != "TOTAL_TROP_GRAND") continue;
+    json lines = json::array();
+    bool fits = c["lines"].size() <= 200;
+    for (const auto& l : c["lines"]) {
+      const auto qty = l["qtyMilli"].get<long long>(), price = l["unitPriceCents"].get<long long>();
+      const auto category = metro.find(l["vatBp"].get<long long>());
+      fits = fits && qty >= 1 && qty <= 1000000000 && price >= 0 && price <= 100000000 &&
+             (!charges_vat || category != metro.end());
+      if (fits) lines.push_back(line("Ligne", qty, price, charges_vat ? category->second : "NORMAL"));
+    }
+    if (!fits) continue;
+    char local[37];
+    std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", ++saved);
+    Answer a = create(draft(local, lines), charges_vat ? with_vat : without_vat);
+    if (c.contains("error")) {
+      EXPECT_EQ(a.status, 409) << c["about"];
+      EXPECT_EQ(a.body["error"], "TOTAL_TROP_GRAND") << c["about"];
+      continue;
+    }
+    if (a.status != 200) {
+      ADD_FAILURE() << c["about"] << ": " << a.status << " " << a.body.dump();
+      continue;
+    }
+    const json& want = c["totals"];
+    json line_totals = json::array();
+    for (const auto& l : a.body["lines"]) line_totals.push_back(l["lineTotalCents"]);
+    EXPECT_EQ(line_totals, want["lineTotalsCents"]) << c["about"];
+    EXPECT_EQ(a.body["byRate"], want["byRate"]) << c["about"];
+    EXPECT_EQ(a.body["totalHtCents"], want["totalHtCents"]) << c["about"];
+    EXPECT_EQ(a.body["totalVatCents"], want["totalVatCents"]) << c["about"];
+    EXPECT_EQ(a.body["totalTtcCents"], want["totalTtcCents"]) << c["about"];
+  }
+  EXPECT_GT(saved, 0) << "no shared case fits a quote";
+}
+
+TEST_F(Quotes, ADraftPushedOverTheCapByNewRatesIsNotSigned) {
+  make_ready_to_sign();
+  confirm_taxes(owner, "NO");
+  auto body = draft(kDraftA, {line("Chantier", 100000, 100000000)});
+  body["clientId"] = client("Mme Durand");
+  Answer saved = create(body);
+  ASSERT_EQ(saved.status, 200) << "100 000 000 € without VAT is within the cap: " << saved.body.dump();
+  confirm_taxes(owner, "YES");
+  const auto id = saved.body["id"].get<std::string>();
+  const json now = service.get("/quotes/" + id, owner).body;
+  Answer refused = service.post("/quotes/" + id + "/sign",
+                                {{"updatedAt", now["updatedAt"]}, {"totalTtcCents", now["totalTtcCents"]}}, owner);
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(refused.body["error"], "TOTAL_TROP_GRAND");
+  EXPECT_EQ(service.get("/quotes/" + id, owner).body["status"], "BROUILLON");
 }
 
 TEST_F(Quotes, DiscardedDraftIsATombstoneThatRefusesItsReplays) {

@@ -37,7 +37,9 @@ export async function serviceCall(app: App, page: Page, method: string, path: st
   return res.status === 204 ? null : res.json();
 }
 
-const PNG_DOT = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+// A stroke of ink on the smallest canvas the signature step draws (50 × 20).
+const SIGNATURE_PNG =
+  'iVBORw0KGgoAAAANSUhEUgAAADIAAAAUCAYAAADPym6aAAAABmJLR0QA/wD/AP+gvaeTAAABYklEQVRIie2VsUrEQBCG/5lTTGWR5i7JnaeFoI0oBxZe7AQfwTfwRXwtwSYpBK8QETtFuSwJWAoi6oxFTrAw2TPkAkK+JkVmdr/Z/UmAlpaW/0wnCIJdz/OObYVLTdjMy2g0WjbG7BDREYAQwIGqukT0BGBY1kuNGBbguu6q4zj7yKXHs6dTUD40xjwVrdXojXS73Q1mDpk5VNUQwDbsh5kAiJh5paxokTfS6fV6W0Q0nokfAli3NRHRPYBYRCJVjdM0vZ1ns9oG+S3fAFxL2weAawAxEUWqemGMea6yf+VB/pjvb16Qi0cAzpk5nk6nr1UdfjL3IIPBwBeR8SzbYwB7ANjSlgK4Qi4ee553OZlM3ivbllA6SL/f3xSRM+SnHVjWUgB3RBSJSCQiUZZlD3WJ2ij9aonIG4CTgte15bsOrNHyff8RwBoWmO86sP5HVPWUmbMkSW4AfDbg1NLSsgC+ANU+f03iMvqnAAAAAElFTkSuQmCC';
 
 /**
  * Signs up an owner through the screens, then answers the company setup the way the journey
@@ -59,7 +61,7 @@ export async function ownerReadyToSign(page: Page, app: App, name = 'Camille', s
   await call('POST', '/company/tax-settings', { answers, rates: preview.rates });
   await call('PUT', '/company/accountant', { hasAccountant: false });
   await call('POST', '/onboarding/memory/later', {});
-  if (signature) await call('PUT', '/company/signature', { imagePngBase64: PNG_DOT, source: 'DRAWN' });
+  if (signature) await call('PUT', '/company/signature', { imagePngBase64: SIGNATURE_PNG, source: 'DRAWN' });
   else await call('POST', '/onboarding/signature/later', {});
   await page.reload();
   await expect(page.getByRole('heading', { name: `Bonjour ${name}` })).toBeVisible();

@@ -1,6 +1,7 @@
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { checkLine } from './checkLine';
-import { freeLine, type DocumentKind, type EditedLine } from './editedLine';
+import { freeLine, linesFromSaved, MAX_LINES, type DocumentKind, type EditedLine } from './editedLine';
 import { liveTotals } from './liveTotals';
 import type { VatCategory, VatState } from './vatOptions';
 
@@ -84,5 +85,53 @@ describe('live totals decision table', () => {
     const huge = [line('1 000 000', 'NORMAL', '1 000 000')];
     expect(totals('quote', huge, ready(true))).toMatchObject({ htCents: null, warning: 'Le total de ce devis est trop grand.' });
     expect(totals('invoice', huge, ready(false))).toMatchObject({ warning: 'Le total de cette facture est trop grand.' });
+  });
+});
+
+// The shared totals cases whose lines fit a quote, typed into the editor at the metropolitan
+// rates: the live figures, and the cap, are those of the one totals rule (the service saves
+// the same cases at the same rates).
+describe('live totals on the shared cases that fit a quote', () => {
+  type Case = {
+    about: string;
+    chargesVat: boolean;
+    lines: { qtyMilli: number; unitPriceCents: number; vatBp: number }[];
+    totals?: { byRate: unknown[]; totalHtCents: number; totalTtcCents: number };
+    error?: string;
+  };
+  const table = JSON.parse(readFileSync(new URL('../../../contracts/totals.json', import.meta.url), 'utf8')) as { computeTotals: Case[] };
+  const metro = [
+    { category: 'NORMAL', rateBp: 2000, label: 'Taux normal' },
+    { category: 'INTERMEDIAIRE', rateBp: 1000, label: 'Taux intermédiaire' },
+    { category: 'REDUIT', rateBp: 550, label: 'Taux réduit' },
+    { category: 'PARTICULIER', rateBp: 210, label: 'Taux particulier' },
+  ] as const;
+  const categoryOf = (c: Case, bp: number): VatCategory | undefined =>
+    c.chargesVat ? metro.find((o) => o.rateBp === bp)?.category : 'NORMAL';
+  const fitting = table.computeTotals.filter(
+    (c) =>
+      (c.error === undefined || c.error === 'TOTAL_TROP_GRAND') &&
+      // An editor without lines shows no figure at all (above).
+      c.lines.length >= 1 &&
+      c.lines.length <= MAX_LINES &&
+      c.lines.every((l) => l.qtyMilli >= 1 && l.qtyMilli <= 1_000_000_000 && l.unitPriceCents >= 0 && l.unitPriceCents <= 100_000_000 && categoryOf(c, l.vatBp)),
+  );
+
+  it('holds cases on both sides of the cap', () => {
+    expect(fitting.some((c) => c.error) && fitting.some((c) => c.totals)).toBe(true);
+  });
+
+  it.each(fitting)('$about', (c) => {
+    const lines = linesFromSaved(
+      c.lines.map((l) => ({ catalogItemId: null, label: 'Travaux', unit: 'HEURE' as const, qtyMilli: l.qtyMilli, unitPriceCents: l.unitPriceCents, vatCategory: categoryOf(c, l.vatBp) as VatCategory })),
+      'quote',
+    );
+    const vat: VatState = { status: 'ready', vat: { confirmed: true, chargesVat: c.chargesVat, options: [...metro] } };
+    const result = totals('quote', lines, vat);
+    if (c.totals) {
+      expect(result).toMatchObject({ showVat: c.chargesVat, htCents: c.totals.totalHtCents, rows: c.totals.byRate, ttcCents: c.totals.totalTtcCents, warning: null });
+    } else {
+      expect(result).toMatchObject({ htCents: null, ttcCents: null, warning: 'Le total de ce devis est trop grand.' });
+    }
   });
 });

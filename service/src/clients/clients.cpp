@@ -45,6 +45,18 @@ void set_archived(Db& db, const std::string& client_id, bool archived) {
   q.exec();
 }
 
+// Whether an e-mail about one of the client's documents waits for approval, waits for its time
+// or is leaving. (E-mails of other documents join here as their areas come.)
+bool email_under_way(Db& db, const std::string& organization_id, const std::string& client_id) {
+  SQLite::Statement q(db,
+                      "SELECT 1 FROM quote_emails e JOIN actions a ON a.id = e.action_id JOIN quotes q ON q.id = e.quote_id "
+                      "WHERE e.organization_id = ? AND q.client_id = ? "
+                      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') LIMIT 1");
+  q.bind(1, organization_id);
+  q.bind(2, client_id);
+  return q.executeStep();
+}
+
 // Lines a section shows before "Tout voir".
 constexpr size_t kFirstLines = 5;
 
@@ -184,8 +196,10 @@ void Clients::anonymize(const std::string& organization_id, const std::string& c
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) {
     if (!read_client(db, organization_id, client_id)["anonymizedAt"].is_null()) throw conflict("CLIENT_ANONYMISE");
-    // Unpaid invoices, running missions and e-mails under way (FACTURE_EN_COURS, MISSION_EN_COURS,
-    // ACTION_EN_COURS) refuse this; none of them is kept by this service yet.
+    // An e-mail under way would still leave to the address being erased.
+    if (email_under_way(db, organization_id, client_id)) throw conflict("ACTION_EN_COURS");
+    // Unpaid invoices and running missions (FACTURE_EN_COURS, MISSION_EN_COURS) refuse this too;
+    // neither is kept by this service yet.
     SQLite::Statement q(db,
                         "UPDATE clients SET name = 'Client anonymisé', email = NULL, phone = NULL, address_line1 = NULL, "
                         "address_line2 = NULL, postal_code = NULL, city = NULL, siren = NULL, archived = 1, "

@@ -13,6 +13,8 @@ using nlohmann::json;
 
 constexpr size_t kInvoiceFileLimit = 5'242'880;
 constexpr size_t kSignatureFileLimit = 204'800;
+// What the program's signature step draws: at least its smallest canvas, at most its output size.
+constexpr PngBounds kSignatureBounds{50, 20, 2000, 1000};
 constexpr size_t kSignatureTextLimit = 280'000;
 
 void expect_empty(Call& call) {
@@ -111,7 +113,10 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
           png = decode_base64_strict(it->get_ref<const std::string&>());
           if (!png) v.issue("imagePngBase64", "Base64 invalide");
           else if (png->size() > kSignatureFileLimit) v.issue("imagePngBase64", "image trop lourde");
-          else if (!is_png(*png)) v.issue("imagePngBase64", "image PNG attendue");
+          else if (const auto check = check_png(*png, kSignatureBounds); check == PngCheck::NotPng)
+            v.issue("imagePngBase64", "image PNG attendue");
+          else if (check == PngCheck::OutOfBounds)
+            v.issue("imagePngBase64", "dimensions hors limites");
         }
         f.done();
         v.done();

@@ -1,5 +1,6 @@
 #pragma once
-// Checks of uploaded images: strict Base64 and the PNG signature with its header chunk.
+// Checks of uploaded images: strict Base64, and PNG files decoded whole within bounds.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,14 @@ namespace pelmar {
 
 // The bytes of standard Base64 (with padding, no white space, no other character); none otherwise.
 std::optional<std::string> decode_base64_strict(std::string_view text);
-// True for a PNG file: the eight-byte signature, then an IHDR chunk with a non-zero size.
-bool is_png(std::string_view bytes);
+// The sizes in pixels an image may have, each bound included.
+struct PngBounds {
+  std::uint32_t min_width, min_height, max_width, max_height;
+};
+enum class PngCheck { Ok, NotPng, OutOfBounds };
+// Decodes the whole file, so that a truncated or damaged one is refused: every chunk's checksum,
+// the image data in full and the end chunk. The size its header announces is checked against
+// the bounds before any pixel is read.
+PngCheck check_png(std::string_view bytes, const PngBounds& bounds);
 
 }  // namespace pelmar

@@ -46,6 +46,14 @@ std::vector<std::string> emails_in(Db& db, const std::string& organization_id, c
   return ids;
 }
 
+bool quote_client_anonymized(Db& db, const std::string& organization_id, const std::string& quote_id) {
+  SQLite::Statement q(db, "SELECT client_id FROM quotes WHERE id = ? AND organization_id = ?");
+  q.bind(1, quote_id);
+  q.bind(2, organization_id);
+  return q.executeStep() && !q.getColumn(0).isNull() &&
+         client_anonymized(db, organization_id, q.getColumn(0).getString());
+}
+
 void record_sent(Db& db, const std::string& organization_id, const std::string& action_id, const json& payload,
                  TimePoint sent_at) {
   const auto quote_id = payload.at("quoteId").get<std::string>();
@@ -95,7 +103,10 @@ QuoteEmailRequest read_quote_email_request(const json& body) {
 QuoteEmails::QuoteEmails(Services& services, std::shared_ptr<Actions> actions, std::shared_ptr<QuotePdfs> pdfs)
     : s_(services), actions_(std::move(actions)), pdfs_(std::move(pdfs)) {
   SendingHooks hooks;
-  hooks.attachments = [pdfs = pdfs_](const std::string& organization_id, const json& payload) {
+  hooks.attachments = [pdfs = pdfs_, &store = s_.store](const std::string& organization_id, const json& payload) {
+    // Prepared just as the client was anonymised: nothing leaves to them.
+    if (store.read([&](Db& db) { return quote_client_anonymized(db, organization_id, payload.at("quoteId").get<std::string>()); }))
+      throw std::runtime_error("the client of the quote is anonymised");
     // The file approved by its digest, or nothing leaves.
     auto file = pdfs->kept(organization_id, payload.at("quoteId").get<std::string>());
     if (!file || file->sha256 != payload.at("pdfSha256").get<std::string>())

@@ -15,6 +15,8 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
   return s_.store.write([&](Db& db) {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
+    // Saved under the cap, a draft may pass it later at new rates: it is then not signed at all.
+    if (quote.total_too_large) throw conflict("TOTAL_TROP_GRAND");
     // The total is compared too: new rates change it without a new version of the quote.
     const auto seen = parse_instant(seen_updated_at);
     if (!seen || to_millis(*seen) != to_millis(quote.updated_at) ||

@@ -111,6 +111,7 @@ void price(QuoteRecord& r, const CompanySetup& setup, std::optional<bool> frozen
     for (size_t i = 0; i < r.lines.size(); ++i) r.lines[i].line_total_cents = t->line_totals_cents[i];
   } else {
     r.totals = DocumentTotals{};
+    r.total_too_large = std::get<TotalsFailure>(computed).code == "TOTAL_TROP_GRAND";
   }
   r.deposit_cents = std::nullopt;
   if (r.deposit_bp) {
@@ -128,7 +129,7 @@ StoredQuote load_stored(Db& db, const std::string& organization_id, const std::s
   return *found;
 }
 
-// Refuses what the service cannot keep: a client or an item that is not the organisation's, a total over the cap.
+// Refuses what the service cannot keep: a client or an item that is not the organisation's.
 void check_references(Db& db, const std::string& organization_id, const QuoteInput& in) {
   if (in.client_id && !client_exists(db, organization_id, *in.client_id)) throw not_found("CLIENT_INTROUVABLE");
   for (const auto& line : in.lines) {
@@ -138,10 +139,13 @@ void check_references(Db& db, const std::string& organization_id, const QuoteInp
     q.bind(2, organization_id);
     if (!q.executeStep()) throw not_found("ARTICLE_INTROUVABLE");
   }
-  // The cap holds whatever the rates: checked at the highest rate a line may carry.
-  std::vector<TotalsLine> lines;
-  for (const auto& line : in.lines) lines.push_back({line.qty_milli, line.unit_price_cents, kMaxRateBp});
-  if (std::holds_alternative<TotalsFailure>(compute_totals(lines, true))) throw conflict("TOTAL_TROP_GRAND");
+}
+
+// The quote as just written, priced the one way every quote is: over the cap, the write is undone.
+json saved_quote(Db& db, const std::string& organization_id, const std::string& quote_id, TimePoint now) {
+  const auto quote = load_quote(db, organization_id, quote_id);
+  if (quote.total_too_large) throw conflict("TOTAL_TROP_GRAND");
+  return quote_json(db, quote, now);
 }
 
 void write_lines(Db& db, const std::string& quote_id, const std::vector<QuoteLineInput>& lines) {
@@ -191,6 +195,28 @@ void write_content(Db& db, const std::string& quote_id, const QuoteInput& in, st
 void refuse_unless_draft(const StoredQuote& s) {
   if (s.discarded) throw conflict("BROUILLON_ABANDONNE");
   if (s.record.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
+}
+
+bool saved_from_version(Db& db, const std::string& quote_id) {
+  SQLite::Statement q(db, "SELECT saved_from_version FROM quotes WHERE id = ?");
+  q.bind(1, quote_id);
+  return q.executeStep() && q.getColumn(0).getInt() != 0;
+}
+
+// An edit that did not start from the version held here would overwrite a newer one. A creation
+// sent again (its answer was lost) starts from no version: it may only replace what the sendings
+// of its own device draft wrote, never a save made from a version since.
+void refuse_unless_current(Db& db, const StoredQuote& s, const std::optional<std::string>& base_edited_at,
+                           bool creation) {
+  if (!base_edited_at && creation && !saved_from_version(db, s.record.id)) return;
+  const auto base = base_edited_at ? parse_instant(*base_edited_at) : std::nullopt;
+  if (!base || to_millis(*base) != to_millis(s.record.edited_at)) throw conflict("VERSION_PLUS_RECENTE");
+}
+
+void mark_saved_from_version(Db& db, const std::string& quote_id) {
+  SQLite::Statement q(db, "UPDATE quotes SET saved_from_version = 1 WHERE id = ?");
+  q.bind(1, quote_id);
+  q.exec();
 }
 
 json lines_json(const QuoteRecord& r) {
@@ -324,9 +350,11 @@ json Quotes::create(const std::string& organization_id, const QuoteSyncBody& bod
     if (existing) {
       // The same device draft sent again (an answer lost on the way): it lands on its quote.
       refuse_unless_draft(*existing);
+      refuse_unless_current(db, *existing, body.base_edited_at, true);
       check_references(db, organization_id, body.input);
       write_content(db, existing->record.id, body.input, next_stamp(now, existing->record.edited_at));
-      return quote_json(db, load_quote(db, organization_id, existing->record.id), now);
+      if (body.base_edited_at) mark_saved_from_version(db, existing->record.id);
+      return saved_quote(db, organization_id, existing->record.id, now);
     }
     check_references(db, organization_id, body.input);
     const auto id = new_id();
@@ -343,7 +371,7 @@ json Quotes::create(const std::string& organization_id, const QuoteSyncBody& bod
     q.bind(7, stamp);
     q.exec();
     write_content(db, id, body.input, stamp);
-    return quote_json(db, load_quote(db, organization_id, id), now);
+    return saved_quote(db, organization_id, id, now);
   });
 }
 
@@ -352,12 +380,11 @@ json Quotes::update(const std::string& organization_id, const std::string& quote
   return s_.store.write([&](Db& db) {
     auto stored = load_stored(db, organization_id, quote_id);
     refuse_unless_draft(stored);
-    // An edit that did not start from the version held here would overwrite a newer one.
-    const auto base = body.base_edited_at ? parse_instant(*body.base_edited_at) : std::nullopt;
-    if (!base || to_millis(*base) != to_millis(stored.record.edited_at)) throw conflict("VERSION_PLUS_RECENTE");
+    refuse_unless_current(db, stored, body.base_edited_at, false);
     check_references(db, organization_id, body.input);
     write_content(db, quote_id, body.input, next_stamp(now, stored.record.edited_at));
-    return quote_json(db, load_quote(db, organization_id, quote_id), now);
+    mark_saved_from_version(db, quote_id);
+    return saved_quote(db, organization_id, quote_id, now);
   });
 }
 

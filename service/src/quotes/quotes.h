@@ -41,6 +41,7 @@ struct QuoteRecord {
   bool charges_vat = true;
   bool vat_known = true;
   DocumentTotals totals;
+  bool total_too_large = false;  // over the cap at the rates the lines carry: the totals above are then empty
   std::optional<std::int64_t> deposit_cents;
   std::optional<TimePoint> signed_at;
   std::optional<std::string> valid_until;  // YYYY-MM-DD in the organisation's time zone
@@ -71,7 +72,8 @@ class Quotes {
 
   nlohmann::json list(const std::string& organization_id);
   nlohmann::json get(const std::string& organization_id, const std::string& quote_id);
-  // Idempotent on the device draft: a second creation from the same draft lands on the same quote.
+  // Idempotent on the device draft: a second creation from the same draft lands on the same quote,
+  // as long as no save from a version of it (an update) came in between (VERSION_PLUS_RECENTE).
   nlohmann::json create(const std::string& organization_id, const QuoteSyncBody& body);
   nlohmann::json update(const std::string& organization_id, const std::string& quote_id, const QuoteSyncBody& body);
   void discard(const std::string& organization_id, const std::string& quote_id);

@@ -264,6 +264,11 @@ CREATE TABLE quote_emails (
 );
 CREATE INDEX quote_emails_by_quote ON quote_emails(quote_id);
 )sql",
+    // 7: whether a quote was saved from a version it held (an update) since its creation, so that
+    // a creation sent again by the device draft no longer lands on it.
+    R"sql(
+ALTER TABLE quotes ADD COLUMN saved_from_version INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 }  // namespace
 
