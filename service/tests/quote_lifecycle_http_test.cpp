@@ -1,6 +1,5 @@
 // Signed quotes on the running binary: accepted with their stock reserved, refused,
 // corrected, cancelled; their PDF; their e-mail prepared, approved and sent with the file.
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "sales_http.h"
+#include "company_setup.h"
 
 using nlohmann::json;
 using pelmar::testing::Answer;
@@ -34,15 +33,8 @@ class QuoteLifecycle : public ::testing::Test {
   std::string owner = service.owner_token("patron@exemple.fr");
   bool ready = make_ready_to_sign();
 
-  // What the company setup records once the owner went through it: identity, confirmed taxes, signature.
   bool make_ready_to_sign() const {
-    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    db.exec("INSERT OR REPLACE INTO company_profiles (organization_id, identity, tax_answers, tax_rates, "
-            "taxes_confirmed_at, signature_png, signature_source) SELECT id, "
-            "'{\"siret\":\"73282932000074\",\"legalName\":\"Atelier Dupré\",\"addressLine1\":\"3 rue Haute\","
-            "\"postalCode\":\"69003\",\"city\":\"Lyon\"}', "
-            "json_object('territory', 'FR_METRO', 'chargesVat', 'YES'), '[]', 1, x'89504e47', 'DRAWN' "
-            "FROM organizations");
+    pelmar::testing::set_up_company(service, owner);
     return true;
   }
 

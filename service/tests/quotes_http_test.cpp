@@ -2,7 +2,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "sales_http.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "company_setup.h"
 
 using nlohmann::json;
 using pelmar::testing::Answer;
@@ -44,20 +47,19 @@ class Quotes : public ::testing::Test {
   std::string client(const std::string& name, const std::string& token = "") const {
     return service.post("/clients", {{"name", name}}, token.empty() ? owner : token).body["id"];
   }
-  // What the company setup records once the owner went through it: identity, confirmed taxes, signature.
   void make_ready_to_sign(const char* charges_vat = "YES") const {
-    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    SQLite::Statement q(db,
-                        "INSERT OR REPLACE INTO company_profiles (organization_id, identity, tax_answers, tax_rates, "
-                        "taxes_confirmed_at, signature_png, signature_source) SELECT id, "
-                        "'{\"siret\":\"73282932000074\"}', json_object('territory', 'FR_METRO', 'chargesVat', ?), "
-                        "'[]', 1, x'89504e47', 'DRAWN' FROM organizations");
-    q.bind(1, charges_vat);
-    q.exec();
+    pelmar::testing::set_up_company(service, owner, charges_vat);
+  }
+  json vat_rates() const {
+    const Answer vat = service.get("/catalog/vat-categories", owner);
+    json rates;
+    for (const auto& o : vat.body["options"]) rates[o["category"].get<std::string>()] = o["rateBp"];
+    return rates;
   }
 };
 
 TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
+  make_ready_to_sign();
   auto body = draft(kDraftA, {line("Pose", 1500, 4000), line("Dépannage", 1000, 9999, "REDUIT")});
   body["clientId"] = client("Mme Durand");
   body["depositBp"] = 3000;
@@ -97,6 +99,68 @@ TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
   EXPECT_EQ(service.get("/quotes/" + q["id"].get<std::string>(), other).status, 404);
   EXPECT_TRUE(service.get("/quotes", other).body["quotes"].empty());
   EXPECT_EQ(create(draft(kDraftB), pelmar::testing::field_worker_token(service, owner)).status, 403);
+}
+
+// A draft takes the rates the owner confirmed, the very ones the editor offers: none before
+// they are confirmed, none without VAT, and the confirmed ones even once the reference table moved on.
+TEST_F(Quotes, DraftRatesAreTheConfirmedOnes) {
+  const json lines = {line("Pose", 1000, 10000), line("Fournitures", 1000, 1000, "REDUIT")};
+  int drafts = 0;
+  auto priced = [&] {
+    char local[37];
+    std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", 100 + ++drafts);
+    Answer a = create(draft(local, lines));
+    EXPECT_EQ(a.status, 200) << a.body.dump();
+    return a.body;
+  };
+  auto rates_of = [](const json& q) { return json{q["lines"][0]["vatBp"], q["lines"][1]["vatBp"]}; };
+
+  json before = priced();
+  EXPECT_EQ(rates_of(before), json({nullptr, nullptr})) << "rates before the owner confirmed any";
+  EXPECT_EQ(before["vatKnown"], false);
+  EXPECT_EQ(before["byRate"], json::array());
+  EXPECT_EQ(before["signBlockers"][1], "TAUX_A_CONFIRMER");
+  EXPECT_EQ(std::count(before["signBlockers"].begin(), before["signBlockers"].end(), "TVA_INDISPONIBLE"), 0)
+      << "the rates are to confirm, not missing from the territory";
+
+  make_ready_to_sign("YES");
+  json charged = priced();
+  EXPECT_EQ(rates_of(charged), json({vat_rates()["NORMAL"], vat_rates()["REDUIT"]}));
+  EXPECT_EQ(rates_of(charged), json({2000, 550}));
+  EXPECT_EQ(charged["totalTtcCents"], 12000 + 1055);
+
+  // Rates confirmed under an older table stay the ones used until the owner confirms again.
+  {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    db.exec("UPDATE company_profiles SET tax_rates = (SELECT json_group_array(CASE WHEN json_extract(r.value, "
+            "'$.activityType') = 'NORMAL' THEN json_set(r.value, '$.rateBp', 1960) ELSE json(r.value) END) "
+            "FROM json_each(tax_rates) r)");
+  }
+  json older = priced();
+  EXPECT_EQ(vat_rates()["NORMAL"], 1960);
+  EXPECT_EQ(rates_of(older), json({1960, 550}));
+  EXPECT_EQ(service.get("/quotes/" + charged["id"].get<std::string>(), owner).body["lines"][0]["vatBp"], 1960)
+      << "a draft follows the confirmed rates";
+
+  // Under the VAT franchise, lines carry no rate at all, and signing keeps none.
+  pelmar::testing::confirm_taxes(service, owner, "NO");
+  auto body = draft(kDraftA, lines);
+  body["clientId"] = client("Mme Durand");
+  json exempt = create(body).body;
+  EXPECT_EQ(exempt["chargesVat"], false);
+  EXPECT_EQ(exempt["vatKnown"], true);
+  EXPECT_EQ(rates_of(exempt), json({nullptr, nullptr}));
+  EXPECT_EQ(exempt["byRate"], json::array());
+  EXPECT_EQ(exempt["totalTtcCents"], exempt["totalHtCents"]);
+  EXPECT_EQ(exempt["signBlockers"], json::array());
+  Answer signed_ = service.post("/quotes/" + exempt["id"].get<std::string>() + "/sign",
+                                {{"updatedAt", exempt["updatedAt"]}, {"totalTtcCents", exempt["totalTtcCents"]}}, owner);
+  ASSERT_EQ(signed_.status, 200) << signed_.body.dump();
+  EXPECT_EQ(rates_of(signed_.body), json({nullptr, nullptr}));
+  EXPECT_EQ(signed_.body["chargesVat"], false);
+  make_ready_to_sign("YES");
+  EXPECT_EQ(rates_of(service.get("/quotes/" + exempt["id"].get<std::string>(), owner).body), json({nullptr, nullptr}))
+      << "a quote signed without VAT took a rate later";
 }
 
 TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
@@ -258,7 +322,7 @@ TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
   EXPECT_EQ(sign(signed_first.body, signed_first.body["updatedAt"], signed_first.body["totalTtcCents"]).body["error"],
             "PAS_UN_BROUILLON");
   EXPECT_EQ(service.post("/quotes/" + id + "/discard", json::object(), owner).body["error"], "PAS_UN_BROUILLON");
-  make_ready_to_sign("NO");
+  pelmar::testing::confirm_taxes(service, owner, "NO");
   Answer later = service.get("/quotes/" + id, owner);
   EXPECT_EQ(later.body["totalTtcCents"], 12000);
   EXPECT_EQ(later.body["lines"][0]["vatBp"], 2000);

@@ -5,7 +5,6 @@ namespace pelmar {
 CompanySetup company_setup(Db& db, const std::string& organization_id) {
   SQLite::Statement q(db,
                       "SELECT signature_png IS NOT NULL, taxes_confirmed_at IS NOT NULL, identity IS NOT NULL, "
-                      "json_extract(tax_answers, '$.territory'), json_extract(tax_answers, '$.chargesVat'), "
                       "substr(json_extract(identity, '$.siret'), 1, 9) "
                       "FROM company_profiles WHERE organization_id = ?");
   q.bind(1, organization_id);
@@ -14,10 +13,7 @@ CompanySetup company_setup(Db& db, const std::string& organization_id) {
   r.has_signature = q.getColumn(0).getInt() != 0;
   r.rates_confirmed = q.getColumn(1).getInt() != 0;
   r.identity_complete = q.getColumn(2).getInt() != 0;
-  if (!q.getColumn(3).isNull()) r.territory = q.getColumn(3).getString();
-  // Only a "NO" answer says that no VAT is charged.
-  if (!q.getColumn(4).isNull()) r.charges_vat = q.getColumn(4).getString() != "NO";
-  if (!q.getColumn(5).isNull() && q.getColumn(5).getString().size() == 9) r.siren = q.getColumn(5).getString();
+  if (!q.getColumn(3).isNull() && q.getColumn(3).getString().size() == 9) r.siren = q.getColumn(3).getString();
   return r;
 }
 

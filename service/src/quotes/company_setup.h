@@ -1,7 +1,7 @@
 #pragma once
-// What the company setup says about signing and rates: the signature, the
-// confirmed tax answers (territory, VAT charged), the identity printed on
-// documents. An organisation that has not set them up is not ready to sign.
+// What the company setup says about signing: the signature, the confirmed tax
+// answers, the identity printed on documents. An organisation that has not set
+// them up is not ready to sign. VAT and its rates are read by `confirmed_vat`.
 #include <optional>
 #include <string>
 
@@ -13,8 +13,6 @@ struct CompanySetup {
   bool has_signature = false;
   bool rates_confirmed = false;
   bool identity_complete = false;
-  bool charges_vat = true;  // assumed until the tax answers say otherwise
-  std::string territory = "FR_METRO";
   std::optional<std::string> siren;
 };
 

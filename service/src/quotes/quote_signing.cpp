@@ -29,7 +29,8 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
 
     SQLite::Statement freeze(db, "UPDATE quote_lines SET vat_bp = ? WHERE quote_id = ? AND position = ?");
     for (size_t i = 0; i < quote.lines.size(); ++i) {
-      freeze.bind(1, quote.lines[i].vat_bp.value_or(0));
+      // Without VAT a line keeps no rate: none is printed next to the VAT exemption.
+      bind_optional(freeze, 1, quote.lines[i].vat_bp);
       freeze.bind(2, quote_id);
       freeze.bind(3, std::int64_t(i));
       freeze.exec();

@@ -91,21 +91,21 @@ std::vector<QuoteLine> read_lines(Db& db, const std::string& quote_id) {
   return lines;
 }
 
-// Rates of a draft follow the territory as it is now; a signed quote keeps the rates it was signed with.
-void price(QuoteRecord& r, const CompanySetup& setup, std::optional<bool> frozen_charges_vat) {
+// A draft takes the rates the owner confirmed, as the editor offers them; a signed quote keeps
+// the VAT and rates it was signed with. Without VAT, lines carry no rate at all.
+void price(QuoteRecord& r, const ConfirmedVat& vat, std::optional<bool> frozen_charges_vat) {
   const bool signed_quote = r.status != "BROUILLON";
-  r.charges_vat = frozen_charges_vat.value_or(setup.charges_vat);
+  r.charges_vat = frozen_charges_vat.value_or(vat.charges_vat);
   r.vat_known = true;
   std::vector<TotalsLine> totals_lines;
   for (auto& l : r.lines) {
-    if (!signed_quote) {
-      auto option = vat_option(setup.territory, l.vat_category);
-      l.vat_bp = option ? std::optional<std::int64_t>(option->rate_bp) : std::nullopt;
-    }
-    if (!l.vat_bp) r.vat_known = false;
+    if (!signed_quote) l.vat_bp = vat.rate_of(l.vat_category);
+    if (!r.charges_vat) l.vat_bp = std::nullopt;
+    else if (!l.vat_bp) r.vat_known = false;
     totals_lines.push_back({l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0)});
   }
-  auto computed = compute_totals(totals_lines, r.charges_vat);
+  // While a rate is missing, no VAT figure is given rather than a partial one.
+  auto computed = compute_totals(totals_lines, r.charges_vat && r.vat_known);
   if (auto* t = std::get_if<DocumentTotals>(&computed)) {
     r.totals = *t;
     for (size_t i = 0; i < r.lines.size(); ++i) r.lines[i].line_total_cents = t->line_totals_cents[i];
@@ -124,7 +124,7 @@ StoredQuote load_stored(Db& db, const std::string& organization_id, const std::s
   auto found = find_quote(db, "id = ?", organization_id, quote_id);
   if (!found) throw not_found("DEVIS_INTROUVABLE");
   found->record.lines = read_lines(db, quote_id);
-  price(found->record, company_setup(db, organization_id), found->frozen_charges_vat);
+  price(found->record, confirmed_vat(db, organization_id), found->frozen_charges_vat);
   return *found;
 }
 
@@ -233,7 +233,8 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
   const auto setup = company_setup(db, r.organization_id);
   if (!setup.has_signature) blockers.push_back("SIGNATURE_MANQUANTE");
   if (!setup.rates_confirmed) blockers.push_back("TAUX_A_CONFIRMER");
-  if (setup.charges_vat && !r.vat_known) blockers.push_back("TVA_INDISPONIBLE");
+  // Before confirmation no rate is known: what is missing is the confirmation, not the territory's rate.
+  else if (r.charges_vat && !r.vat_known) blockers.push_back("TVA_INDISPONIBLE");
   if (!r.client_id) blockers.push_back("SANS_CLIENT");
   else if (client_anonymized(db, r.organization_id, *r.client_id)) blockers.push_back("CLIENT_ANONYMISE");
   if (r.lines.empty()) blockers.push_back("SANS_LIGNE");
@@ -285,7 +286,7 @@ json Quotes::list(const std::string& organization_id) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     const auto today = organization_date(db, organization_id, now);
-    const auto setup = company_setup(db, organization_id);
+    const auto vat = confirmed_vat(db, organization_id);
     SQLite::Statement q(db,
                         "SELECT q.id, c.name FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
                         "WHERE q.organization_id = ? AND q.discarded_at IS NULL "
@@ -297,7 +298,7 @@ json Quotes::list(const std::string& organization_id) {
       auto stored = find_quote(db, "id = ?", organization_id, id);
       QuoteRecord& r = stored->record;
       r.lines = read_lines(db, id);
-      price(r, setup, stored->frozen_charges_vat);
+      price(r, vat, stored->frozen_charges_vat);
       quotes.push_back({{"id", r.id},
                         {"number", or_null(r.number)},
                         {"status", r.status},
