@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "company_setup.h"
 
@@ -331,6 +333,43 @@ TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
   EXPECT_EQ(service.get("/quotes/" + id, owner).body["displayState"], "EN_ATTENTE");
   service.post("/_test/clock", {{"now", "2027-01-16T23:01:00.000Z"}});  // 17 January in Paris
   EXPECT_EQ(service.get("/quotes", owner).body["quotes"][1]["displayState"], "EXPIRE");
+}
+
+// Numbers are taken under the write lock; the signing time must be read there too, or a
+// signing that waited for the lock carries an earlier time than the number before it.
+TEST_F(Quotes, ConcurrentSigningsKeepNumbersAndTimesInOneOrder) {
+  make_ready_to_sign();
+  const auto who = client("Mme Durand");
+  constexpr int kSignings = 24;
+  std::vector<json> drafts;
+  for (int i = 0; i < kSignings; ++i) {
+    char local[37];
+    std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", 500 + i);
+    auto body = draft(local, {line("Pose", 1000, 10000 + i)});
+    body["clientId"] = who;
+    drafts.push_back(create(body).body);
+  }
+  std::vector<Answer> signed_(kSignings);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSignings; ++i)
+    threads.emplace_back([&, i] {
+      const json& q = drafts[size_t(i)];
+      signed_[size_t(i)] = service.post("/quotes/" + q["id"].get<std::string>() + "/sign",
+                                        {{"updatedAt", q["updatedAt"]}, {"totalTtcCents", q["totalTtcCents"]}}, owner);
+    });
+  for (auto& t : threads) t.join();
+
+  std::vector<std::pair<std::string, std::string>> by_number;
+  for (const auto& a : signed_) {
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+    by_number.emplace_back(a.body["number"], a.body["signedAt"]);
+  }
+  std::sort(by_number.begin(), by_number.end());
+  int out_of_order = 0;
+  for (size_t i = 1; i < by_number.size(); ++i)
+    if (by_number[i].second < by_number[i - 1].second) ++out_of_order;
+  EXPECT_EQ(out_of_order, 0) << "signings whose time runs before the number ahead of them";
+  EXPECT_EQ(by_number.back().first, "D-" + by_number.back().first.substr(2, 4) + "-0024");
 }
 
 }  // namespace

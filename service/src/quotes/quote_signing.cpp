@@ -1,17 +1,15 @@
 // Signing a quote: the owner signs what was shown (version and total), the
-// quote takes its yearly number, its validity end and the rates of the day,
-// which it keeps from then on.
+// quote takes its yearly number, its time, its validity end and the rates of
+// the day, which it keeps from then on.
 #include "common/failure.h"
+#include "numbering/document_numbers.h"
 #include "quotes/quote_dates.h"
-#include "quotes/quote_numbers.h"
-#include "quotes/company_setup.h"
 #include "quotes/quotes.h"
 
 namespace pelmar {
 
 nlohmann::json Quotes::sign(const std::string& organization_id, const std::string& quote_id,
                             const std::string& seen_updated_at, std::int64_t seen_total_ttc_cents) {
-  const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
@@ -23,10 +21,7 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     const auto blockers = sign_blockers(db, quote);
     if (!blockers.empty()) throw conflict(blockers.front());
 
-    const auto today = organization_date(db, organization_id, now);
-    const int year = std::stoi(today.substr(0, 4));
-    const auto number = next_quote_number(db, organization_id, year);
-
+    const auto numbered = take_number(db, s_.clock, organization_id, kQuoteSeries);
     SQLite::Statement freeze(db, "UPDATE quote_lines SET vat_bp = ? WHERE quote_id = ? AND position = ?");
     for (size_t i = 0; i < quote.lines.size(); ++i) {
       // Without VAT a line keeps no rate: none is printed next to the VAT exemption.
@@ -39,14 +34,14 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     SQLite::Statement q(db,
                         "UPDATE quotes SET status = 'SIGNE', number = ?, signed_at = ?, valid_until = ?, "
                         "charges_vat = ?, updated_at = ? WHERE id = ?");
-    q.bind(1, number);
-    q.bind(2, to_millis(now));
-    q.bind(3, add_days(today, quote.validity_days));
+    q.bind(1, numbered.number);
+    q.bind(2, to_millis(numbered.at));
+    q.bind(3, add_days(numbered.date, quote.validity_days));
     q.bind(4, quote.charges_vat ? 1 : 0);
-    q.bind(5, std::max(to_millis(now), to_millis(quote.updated_at) + 1));
+    q.bind(5, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
     q.bind(6, quote_id);
     q.exec();
-    return quote_json(db, load_quote(db, organization_id, quote_id), now);
+    return quote_json(db, load_quote(db, organization_id, quote_id), numbered.at);
   });
 }
 
