@@ -213,6 +213,16 @@ TEST_F(QuoteLifecycle, PdfIsARealDocumentKeptOnceRendered) {
   EXPECT_EQ(raw_get("/quotes/0d6c8a38-7f3f-4a43-9d8e-00000000ffff/pdf")->status, 404);
 }
 
+TEST_F(QuoteLifecycle, QuoteUnderTheVatFranchisePrintsTheExemptionAndNoRate) {
+  pelmar::testing::confirm_taxes(service, owner, "NO");
+  const auto quote = signed_quote(json::array({line(nullptr, "Pose de parquet", 12'000)}), client("Martine Lefèvre"));
+  const std::string text = pdf_text(raw_get("/quotes/" + quote["id"].get<std::string>() + "/pdf")->body);
+  EXPECT_NE(text.find("TVA non applicable, art. 293 B du CGI"), std::string::npos) << text;
+  EXPECT_NE(text.find("120,00 €"), std::string::npos) << text;
+  for (const std::string rate : {"20 %", "Total TVA", "TVA 0 %"})
+    EXPECT_EQ(text.find(rate), std::string::npos) << "printed " << rate << " in\n" << text;
+}
+
 class QuoteEmail : public QuoteLifecycle {
  protected:
   json quote = signed_quote(json::array({line(nullptr, "Pose", 1000)}), client("Martine Lefèvre", "martine@exemple.fr"));

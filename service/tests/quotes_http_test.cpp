@@ -276,6 +276,43 @@ TEST_F(Quotes, BlockersAreListedInOrder) {
   EXPECT_EQ(refused.body["error"], "TVA_INDISPONIBLE");
 }
 
+// The quote prints the seller's identity with its SIRET, and a builder's insurance: signing waits for them.
+TEST_F(Quotes, SigningWaitsForTheIdentityAndInsuranceTheQuotePrints) {
+  make_ready_to_sign();
+  auto body = draft(kDraftA, {line("Pose", 1000, 10000)});
+  body["clientId"] = client("Mme Durand");
+  const std::string id = create(body).body["id"];
+  auto builder = pelmar::testing::sole_trader_identity();
+  builder["nafCode"] = "43.22A";
+  builder["nafNomenclature"] = "NAFRev2";
+  auto no_siret = pelmar::testing::sole_trader_identity();
+  no_siret["siret"] = nullptr;
+  json settings = service.get("/quote-settings", owner).body;
+  json insured = settings;
+  insured["insurerName"] = "Mutuelle du Bâtiment";
+  insured["insuranceArea"] = "France métropolitaine";
+  struct {
+    const char* what;
+    json identity, settings, blockers;
+  } cases[] = {
+      {"identity without SIRET", no_siret, settings, {"IDENTITE_MANQUANTE"}},
+      {"a builder without insurance", builder, settings, {"ASSURANCE_MANQUANTE"}},
+      {"a builder insured", builder, insured, json::array()},
+      {"another trade", pelmar::testing::sole_trader_identity(), settings, json::array()},
+  };
+  for (const auto& c : cases) {
+    pelmar::testing::save_identity(service, owner, c.identity);
+    ASSERT_EQ(pelmar::testing::put_json(service, "/quote-settings", c.settings, owner).status, 204) << c.what;
+    const json q = service.get("/quotes/" + id, owner).body;
+    EXPECT_EQ(q["signBlockers"], c.blockers) << c.what;
+    if (c.blockers.empty()) continue;
+    Answer refused = service.post("/quotes/" + id + "/sign",
+                                  {{"updatedAt", q["updatedAt"]}, {"totalTtcCents", q["totalTtcCents"]}}, owner);
+    EXPECT_EQ(refused.status, 409) << c.what;
+    EXPECT_EQ(refused.body["error"], c.blockers[0]) << c.what;
+  }
+}
+
 TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
   make_ready_to_sign();
   const auto who = client("Mme Durand");

@@ -3,9 +3,9 @@
 #include "common/digest.h"
 #include "common/failure.h"
 #include "company/company.h"
-#include "pdf/french_format.h"
 #include "quotes/quote_client.h"
 #include "quotes/quote_dates.h"
+#include "quotes/quote_mentions.h"
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
@@ -15,23 +15,6 @@ namespace pelmar {
 
 namespace {
 using nlohmann::json;
-
-std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::string town_line(const json& o) {
-  const auto postal = text_of(o, "postalCode"), city = text_of(o, "city");
-  return postal.empty() ? city : city.empty() ? postal : postal + " " + city;
-}
-
-// "12345678900012" → "123 456 789 00012", as the registry prints it.
-std::string spaced_siret(const std::string& siret) {
-  if (siret.size() != 14) return siret;
-  return siret.substr(0, 3) + " " + siret.substr(3, 3) + " " + siret.substr(6, 3) + " " + siret.substr(9);
-}
 
 std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id, const std::string& quote_id) {
   SQLite::Statement q(db, "SELECT pdf, sha256, file_name FROM quote_pdfs WHERE quote_id = ? AND organization_id = ?");
@@ -67,9 +50,9 @@ Gathered gather(Db& db, const QuoteRecord& quote) {
   if (quote.signed_at) p.signed_on = organization_date(db, quote.organization_id, *quote.signed_at);
   p.valid_until = quote.valid_until;
   const json client = quote.client_id ? find_client(db, quote.organization_id, *quote.client_id) : json(nullptr);
-  p.client_name = text_of(client, "name");
-  p.client_lines = {text_of(client, "addressLine1"), text_of(client, "addressLine2"), town_line(client)};
-  if (!text_of(client, "siren").empty()) p.client_lines.push_back("SIREN " + text_of(client, "siren"));
+  const auto buyer = client_party(client);
+  p.client_name = buyer.name;
+  p.client_lines = buyer.lines;
   p.site = quote.site;
   for (const auto& l : quote.lines)
     p.lines.push_back({l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0), l.line_total_cents});
@@ -85,24 +68,11 @@ Gathered gather(Db& db, const QuoteRecord& quote) {
   const auto settings = load_quote_settings(db, quote.organization_id);
   if (!settings.payment_terms.empty()) p.payment_terms = settings.payment_terms;
   p.free_quote = settings.free_quote;
-  const auto invoicing = load_invoice_settings(db, quote.organization_id);
-  if (invoicing.vat_number) p.seller_lines.push_back("N° TVA intracommunautaire " + *invoicing.vat_number);
-  if (invoicing.registration) p.seller_lines.push_back(*invoicing.registration);
-  if (invoicing.share_capital_cents) p.seller_lines.push_back("Capital " + format_euros(*invoicing.share_capital_cents));
-  // Sole traders who do not charge VAT must say so on every document (CGI, article 293 B).
-  if (!quote.charges_vat) p.legal_mentions.push_back("TVA non applicable, art. 293 B du CGI");
-  if (settings.insurer_name) {
-    std::string insurance = "Assurance professionnelle : " + *settings.insurer_name;
-    if (settings.insurance_policy) insurance += ", contrat " + *settings.insurance_policy;
-    if (settings.insurance_area) insurance += ", zone couverte : " + *settings.insurance_area;
-    p.legal_mentions.push_back(insurance);
-  }
-  const json identity = company_identity(db, quote.organization_id);
-  p.seller_name = text_of(identity, "legalName");
-  std::vector<std::string> seller = {text_of(identity, "addressLine1"), text_of(identity, "addressLine2"),
-                                     town_line(identity)};
-  if (!text_of(identity, "siret").empty()) seller.push_back("SIRET " + spaced_siret(text_of(identity, "siret")));
-  p.seller_lines.insert(p.seller_lines.begin(), seller.begin(), seller.end());
+  p.legal_mentions = legal_mentions(settings, quote.charges_vat);
+  const auto seller = seller_party(company_identity(db, quote.organization_id),
+                                   load_invoice_settings(db, quote.organization_id));
+  p.seller_name = seller.name;
+  p.seller_lines = seller.lines;
   g.file_name = quote_attachment_name(quote.number);
   return g;
 }

@@ -239,6 +239,7 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
   else if (client_anonymized(db, r.organization_id, *r.client_id)) blockers.push_back("CLIENT_ANONYMISE");
   if (r.lines.empty()) blockers.push_back("SANS_LIGNE");
   if (!setup.identity_complete) blockers.push_back("IDENTITE_MANQUANTE");
+  if (setup.insurance_missing) blockers.push_back("ASSURANCE_MANQUANTE");
   return blockers;
 }
 
