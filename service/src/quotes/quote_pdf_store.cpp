@@ -2,19 +2,16 @@
 
 #include "common/digest.h"
 #include "common/failure.h"
-#include "company/company.h"
-#include "quotes/quote_client.h"
+#include "company/company_records.h"
 #include "quotes/quote_dates.h"
 #include "quotes/quote_mentions.h"
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
-#include "clients/client_record.h"
 
 namespace pelmar {
 
 namespace {
-using nlohmann::json;
 
 std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id, const std::string& quote_id) {
   SQLite::Statement q(db, "SELECT pdf, sha256, file_name FROM quote_pdfs WHERE quote_id = ? AND organization_id = ?");
@@ -26,31 +23,13 @@ std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id
                       q.getColumn(1).getString(), q.getColumn(2).getString()};
 }
 
-}  // namespace
-
-json company_identity(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT identity FROM company_profiles WHERE organization_id = ?");
-  q.bind(1, organization_id);
-  if (!q.executeStep() || q.getColumn(0).isNull()) return nullptr;
-  return json::parse(q.getColumn(0).getString(), nullptr, false);
-}
-
-namespace {
-
-struct Gathered {
-  QuotePrint print;
-  std::string file_name;
-};
-
 // Everything the printed quote shows, read in one go from the quote's own records.
-Gathered gather(Db& db, const QuoteRecord& quote) {
-  Gathered g;
-  QuotePrint& p = g.print;
+QuotePrint gather(Db& db, const QuoteRecord& quote) {
+  QuotePrint p;
   p.number = quote.number.value_or("");
   if (quote.signed_at) p.signed_on = organization_date(db, quote.organization_id, *quote.signed_at);
   p.valid_until = quote.valid_until;
-  const json client = quote.client_id ? find_client(db, quote.organization_id, *quote.client_id) : json(nullptr);
-  const auto buyer = client_party(client);
+  const auto buyer = client_party(quote_client_json(db, quote));
   p.client_name = buyer.name;
   p.client_lines = buyer.lines;
   p.site = quote.site;
@@ -73,48 +52,48 @@ Gathered gather(Db& db, const QuoteRecord& quote) {
                                    load_invoice_settings(db, quote.organization_id));
   p.seller_name = seller.name;
   p.seller_lines = seller.lines;
-  g.file_name = quote_attachment_name(quote.number);
-  return g;
+  p.signature_png = saved_signature_png(db, quote.organization_id).value_or("");
+  p.stamp_png = stamp_png(db, quote.organization_id).value_or("");
+  return p;
 }
 }  // namespace
 
-QuotePdfs::QuotePdfs(Services& services, std::shared_ptr<Company> company)
-    : s_(services), company_(std::move(company)) {}
+void keep_quote_pdf(Db& db, const QuoteRecord& quote, TimePoint now) {
+  const std::string bytes = render_quote_pdf(gather(db, quote));
+  // A first reading of a quote signed before files were made at signing may race another: the first file stays.
+  SQLite::Statement q(db,
+                      "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
+                      "created_at) VALUES (?, ?, ?, ?, ?, ?)");
+  q.bind(1, quote.id);
+  q.bind(2, quote.organization_id);
+  q.bind(3, bytes.data(), int(bytes.size()));
+  q.bind(4, sha256_hex(bytes));
+  q.bind(5, quote_attachment_name(quote.number));
+  q.bind(6, to_millis(now));
+  q.exec();
+  SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
+  flag.bind(1, quote.id);
+  flag.bind(2, quote.organization_id);
+  flag.exec();
+}
+
+QuotePdfs::QuotePdfs(Services& services) : s_(services) {}
 
 QuotePdfFile QuotePdfs::get(const std::string& organization_id, const std::string& quote_id) {
-  auto gathered = s_.store.read([&](Db& db) -> std::optional<Gathered> {
+  auto file = s_.store.read([&](Db& db) {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status == "BROUILLON") throw conflict("STATUT_INCOMPATIBLE");
-    if (read_kept(db, organization_id, quote_id)) return std::nullopt;
-    return gather(db, quote);
+    return read_kept(db, organization_id, quote_id);
   });
-  if (gathered) {
-    QuotePrint& p = gathered->print;
-    p.signature_png = company_->signature_png(organization_id).value_or("");
-    p.stamp_png = company_->stamp_png(organization_id).value_or("");
-    const std::string bytes = render_quote_pdf(p);
-    const auto now = s_.clock.now();
-    s_.store.write([&](Db& db) {
-      // Two first readings at once keep the first file written.
-      SQLite::Statement q(db,
-                          "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
-                          "created_at) VALUES (?, ?, ?, ?, ?, ?)");
-      q.bind(1, quote_id);
-      q.bind(2, organization_id);
-      q.bind(3, bytes.data(), int(bytes.size()));
-      q.bind(4, sha256_hex(bytes));
-      q.bind(5, gathered->file_name);
-      q.bind(6, to_millis(now));
-      q.exec();
-      SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
-      flag.bind(1, quote_id);
-      flag.bind(2, organization_id);
-      flag.exec();
-    });
-  }
-  auto kept_file = kept(organization_id, quote_id);
-  if (!kept_file) throw not_found("DEVIS_INTROUVABLE");
-  return *kept_file;
+  if (file) return *file;
+  // Only a quote signed before its file was made at signing gets here, once.
+  const auto now = s_.clock.now();
+  return s_.store.write([&](Db& db) {
+    keep_quote_pdf(db, load_quote(db, organization_id, quote_id), now);
+    auto kept_file = read_kept(db, organization_id, quote_id);
+    if (!kept_file) throw not_found("DEVIS_INTROUVABLE");
+    return *kept_file;
+  });
 }
 
 std::optional<QuotePdfFile> QuotePdfs::kept(const std::string& organization_id, const std::string& quote_id) {

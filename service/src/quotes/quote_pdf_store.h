@@ -1,22 +1,15 @@
 #pragma once
-// The PDF of a signed quote: rendered the first time it is asked for, from the
-// quote, the company and the settings of that moment, then kept as it is, so
-// that the file downloaded, approved by its digest and attached to the e-mail
-// is always the same file.
-#include <memory>
+// The PDF of a signed quote: rendered inside the signing transaction from the
+// quote, the client block it keeps, the company and the settings of that moment,
+// then kept as it is, so that the file downloaded, approved by its digest and
+// attached to the e-mail is always the same file, whatever changes later.
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "quotes/quotes.h"
 #include "service.h"
 
 namespace pelmar {
-
-class Company;
-
-// The company identity as the setup stored it (`legalName`, address, `siret`), or null.
-nlohmann::json company_identity(Db& db, const std::string& organization_id);
 
 struct QuotePdfFile {
   std::string bytes;
@@ -24,9 +17,12 @@ struct QuotePdfFile {
   std::string file_name;  // the attachment's name
 };
 
+// Renders the signed quote and keeps its file, inside the caller's write transaction.
+void keep_quote_pdf(Db& db, const QuoteRecord& quote, TimePoint now);
+
 class QuotePdfs {
  public:
-  QuotePdfs(Services& services, std::shared_ptr<Company> company);
+  explicit QuotePdfs(Services& services);
 
   // 404 DEVIS_INTROUVABLE; 409 STATUT_INCOMPATIBLE for a draft, which has no PDF.
   QuotePdfFile get(const std::string& organization_id, const std::string& quote_id);
@@ -35,7 +31,6 @@ class QuotePdfs {
 
  private:
   Services& s_;
-  std::shared_ptr<Company> company_;
 };
 
 }  // namespace pelmar

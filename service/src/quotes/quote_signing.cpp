@@ -1,9 +1,10 @@
 // Signing a quote: the owner signs what was shown (version and total), the
-// quote takes its yearly number, its time, its validity end and the rates of
-// the day, which it keeps from then on.
+// quote takes its yearly number, its time, its validity end, its rates and
+// its client block, and its PDF is made: all of it kept from then on.
 #include "common/failure.h"
 #include "numbering/document_numbers.h"
 #include "quotes/quote_dates.h"
+#include "quotes/quote_pdf_store.h"
 #include "quotes/quotes.h"
 
 namespace pelmar {
@@ -33,15 +34,20 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     }
     SQLite::Statement q(db,
                         "UPDATE quotes SET status = 'SIGNE', number = ?, signed_at = ?, valid_until = ?, "
-                        "charges_vat = ?, updated_at = ? WHERE id = ?");
+                        "charges_vat = ?, signed_client = ?, updated_at = ? WHERE id = ?");
     q.bind(1, numbered.number);
     q.bind(2, to_millis(numbered.at));
     q.bind(3, add_days(numbered.date, quote.validity_days));
     q.bind(4, quote.charges_vat ? 1 : 0);
-    q.bind(5, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
-    q.bind(6, quote_id);
+    q.bind(5, signed_client_block(quote_client_json(db, quote)).dump());
+    q.bind(6, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
+    q.bind(7, quote_id);
     q.exec();
-    return quote_json(db, load_quote(db, organization_id, quote_id), numbered.at);
+    // The document is made now, from what the records hold at signing, and never again.
+    auto signed_quote = load_quote(db, organization_id, quote_id);
+    keep_quote_pdf(db, signed_quote, numbered.at);
+    signed_quote.has_pdf = true;
+    return quote_json(db, signed_quote, numbered.at);
   });
 }
 

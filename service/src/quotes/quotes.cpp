@@ -19,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kQuoteColumns =
     "id, organization_id, number, status, client_id, site, note, validity_days, deposit_bp, charges_vat, "
     "signed_at, valid_until, local_draft_id, correction_of, replaced_by_quote_id, has_pdf, last_email_to, "
-    "last_email_at, edited_at, updated_at, discarded_at";
+    "last_email_at, edited_at, updated_at, discarded_at, signed_client";
 
 template <class T>
 std::optional<T> column_or_null(const SQLite::Column& c) {
@@ -68,6 +68,7 @@ std::optional<StoredQuote> find_quote(Db& db, const std::string& where, const st
   r.edited_at = from_millis(q.getColumn(18).getInt64());
   r.updated_at = from_millis(q.getColumn(19).getInt64());
   s.discarded = !q.getColumn(20).isNull();
+  if (!q.getColumn(21).isNull()) r.signed_client = json::parse(q.getColumn(21).getString(), nullptr, false);
   return s;
 }
 
@@ -215,6 +216,29 @@ json by_rate_json(const DocumentTotals& t) {
 }
 }  // namespace
 
+namespace {
+// What a quote prints of its client, kept at signing; the contact details and the state are not printed.
+constexpr const char* kPrintedClientFields[] = {"name", "addressLine1", "addressLine2", "postalCode",
+                                                "city", "kind",         "siren",        "country"};
+}  // namespace
+
+json signed_client_block(const json& client) {
+  if (!client.is_object()) return nullptr;
+  json block = json::object();
+  for (const char* printed : kPrintedClientFields)
+    if (client.contains(printed)) block[printed] = client[printed];
+  return block;
+}
+
+json quote_client_json(Db& db, const QuoteRecord& r) {
+  json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
+  if (!client.is_object() || !r.signed_client.is_object()) return client;
+  // The record keeps telling how to reach the client and whether it is archived or anonymised.
+  for (const char* printed : kPrintedClientFields)
+    if (r.signed_client.contains(printed)) client[printed] = r.signed_client[printed];
+  return client;
+}
+
 QuoteRecord load_quote(Db& db, const std::string& organization_id, const std::string& quote_id) {
   auto stored = load_stored(db, organization_id, quote_id);
   if (stored.discarded) throw not_found("DEVIS_INTROUVABLE");
@@ -245,7 +269,7 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
 
 json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
   const auto today = organization_date(db, r.organization_id, now);
-  json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
+  const json client = quote_client_json(db, r);
   json last_email = r.last_email_to && r.last_email_at
                         ? json{{"to", *r.last_email_to}, {"at", format_instant(*r.last_email_at)}}
                         : json(nullptr);
@@ -289,7 +313,8 @@ json Quotes::list(const std::string& organization_id) {
     const auto today = organization_date(db, organization_id, now);
     const auto vat = confirmed_vat(db, organization_id);
     SQLite::Statement q(db,
-                        "SELECT q.id, c.name FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
+                        "SELECT q.id, coalesce(json_extract(q.signed_client, '$.name'), c.name) "
+                        "FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
                         "WHERE q.organization_id = ? AND q.discarded_at IS NULL "
                         "ORDER BY q.updated_at DESC, q.id");
     q.bind(1, organization_id);

@@ -264,6 +264,10 @@ CREATE TABLE quote_emails (
 );
 CREATE INDEX quote_emails_by_quote ON quote_emails(quote_id);
 )sql",
+    // 7: the client block a signed quote printed, kept as it was at signing.
+    R"sql(
+ALTER TABLE quotes ADD COLUMN signed_client TEXT;
+)sql",
 };
 }  // namespace
 
