@@ -1,5 +1,6 @@
 // Signed quotes on the running binary: accepted with their stock reserved, refused,
 // corrected, cancelled; their PDF; their e-mail prepared, approved and sent with the file.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -227,6 +228,12 @@ TEST_F(QuoteLifecycle, SignedQuoteKeepsWhatItPrinted) {
   const auto quote = signed_quote(json::array({line(nullptr, "Pose de parquet", 12'000)}), who);
   const std::string id = quote["id"], path = "/quotes/" + id + "/pdf";
   EXPECT_EQ(quote["hasPdf"], true) << "the document is made at signing";
+  // Even a file lost since (its rendering failed at signing, say) is made from what was kept then.
+  auto drop_file = [&] {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    db.exec("DELETE FROM quote_pdfs");
+  };
+  drop_file();
 
   // Everything the quote printed changes before its PDF is first asked for.
   auto renamed = pelmar::testing::put_json(service, "/clients/" + who,
@@ -281,6 +288,8 @@ TEST_F(QuoteLifecycle, SignedQuoteKeepsWhatItPrinted) {
   EXPECT_TRUE(record["client"]["anonymizedAt"].is_string());
   EXPECT_EQ(service.get("/quotes", owner).body["quotes"][0]["clientName"], "Martine Lefèvre");
   EXPECT_EQ(raw_get(path)->body, pdf->body);
+  drop_file();
+  EXPECT_EQ(raw_get(path)->body, pdf->body) << "the kept print no longer gives the same bytes";
 }
 
 TEST_F(QuoteLifecycle, QuoteUnderTheVatFranchisePrintsTheExemptionAndNoRate) {

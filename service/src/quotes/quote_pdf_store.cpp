@@ -3,6 +3,7 @@
 #include "common/digest.h"
 #include "common/failure.h"
 #include "company/company_records.h"
+#include "company/stamp.h"
 #include "quotes/quote_dates.h"
 #include "quotes/quote_mentions.h"
 #include "quotes/quote_pdf.h"
@@ -12,6 +13,7 @@
 namespace pelmar {
 
 namespace {
+using nlohmann::json;
 
 std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id, const std::string& quote_id) {
   SQLite::Statement q(db, "SELECT pdf, sha256, file_name FROM quote_pdfs WHERE quote_id = ? AND organization_id = ?");
@@ -23,7 +25,7 @@ std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id
                       q.getColumn(1).getString(), q.getColumn(2).getString()};
 }
 
-// Everything the printed quote shows, read in one go from the quote's own records.
+// Everything the printed quote shows but its stamp, read in one go from the quote's own records.
 QuotePrint gather(Db& db, const QuoteRecord& quote) {
   QuotePrint p;
   p.number = quote.number.value_or("");
@@ -53,46 +55,88 @@ QuotePrint gather(Db& db, const QuoteRecord& quote) {
   p.seller_name = seller.name;
   p.seller_lines = seller.lines;
   p.signature_png = saved_signature_png(db, quote.organization_id).value_or("");
-  p.stamp_png = stamp_png(db, quote.organization_id).value_or("");
   return p;
+}
+
+struct KeptPrint {
+  QuotePrint print;
+  json stamp_identity;
+};
+
+std::optional<KeptPrint> read_print(Db& db, const std::string& organization_id, const std::string& quote_id) {
+  SQLite::Statement q(db,
+                      "SELECT print, signature_png, stamp_identity FROM quote_prints "
+                      "WHERE quote_id = ? AND organization_id = ?");
+  q.bind(1, quote_id);
+  q.bind(2, organization_id);
+  if (!q.executeStep()) return std::nullopt;
+  KeptPrint kept{quote_print_of(json::parse(q.getColumn(0).getString())), nullptr};
+  if (!q.getColumn(1).isNull()) {
+    const auto& blob = q.getColumn(1);
+    kept.print.signature_png.assign(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes()));
+  }
+  if (!q.getColumn(2).isNull()) kept.stamp_identity = json::parse(q.getColumn(2).getString(), nullptr, false);
+  return kept;
 }
 }  // namespace
 
-void keep_quote_pdf(Db& db, const QuoteRecord& quote, TimePoint now) {
-  const std::string bytes = render_quote_pdf(gather(db, quote));
-  // A first reading of a quote signed before files were made at signing may race another: the first file stays.
+void keep_quote_print(Db& db, const QuoteRecord& quote) {
+  const auto print = gather(db, quote);
+  const auto identity = company_identity(db, quote.organization_id);
   SQLite::Statement q(db,
-                      "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
-                      "created_at) VALUES (?, ?, ?, ?, ?, ?)");
+                      "INSERT OR IGNORE INTO quote_prints (quote_id, organization_id, print, signature_png, "
+                      "stamp_identity) VALUES (?, ?, ?, ?, ?)");
   q.bind(1, quote.id);
   q.bind(2, quote.organization_id);
-  q.bind(3, bytes.data(), int(bytes.size()));
-  q.bind(4, sha256_hex(bytes));
-  q.bind(5, quote_attachment_name(quote.number));
-  q.bind(6, to_millis(now));
+  q.bind(3, quote_print_json(print).dump());
+  if (print.signature_png.empty()) q.bind(4);
+  else q.bind(4, print.signature_png.data(), int(print.signature_png.size()));
+  if (identity.is_object()) q.bind(5, identity.dump());
+  else q.bind(5);
   q.exec();
-  SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
-  flag.bind(1, quote.id);
-  flag.bind(2, quote.organization_id);
-  flag.exec();
 }
 
 QuotePdfs::QuotePdfs(Services& services) : s_(services) {}
 
 QuotePdfFile QuotePdfs::get(const std::string& organization_id, const std::string& quote_id) {
-  auto file = s_.store.read([&](Db& db) {
+  auto kept_print = s_.store.read([&](Db& db) -> std::optional<KeptPrint> {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status == "BROUILLON") throw conflict("STATUT_INCOMPATIBLE");
-    return read_kept(db, organization_id, quote_id);
+    if (read_kept(db, organization_id, quote_id)) return std::nullopt;
+    return read_print(db, organization_id, quote_id);
   });
-  if (file) return *file;
-  // Only a quote signed before its file was made at signing gets here, once.
+  if (!kept_print) {
+    if (auto file = kept(organization_id, quote_id)) return *file;
+    // A quote signed before prints were kept at signing: its print is what its records hold now.
+    kept_print = s_.store.write([&](Db& db) {
+      keep_quote_print(db, load_quote(db, organization_id, quote_id));
+      return read_print(db, organization_id, quote_id);
+    });
+  }
+  // Rendered outside the write lock; the same print always gives the same bytes.
+  QuotePrint& p = kept_print->print;
+  if (kept_print->stamp_identity.is_object()) p.stamp_png = render_stamp(kept_print->stamp_identity);
+  const std::string bytes = render_quote_pdf(p);
   const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
-    keep_quote_pdf(db, load_quote(db, organization_id, quote_id), now);
-    auto kept_file = read_kept(db, organization_id, quote_id);
-    if (!kept_file) throw not_found("DEVIS_INTROUVABLE");
-    return *kept_file;
+    // Two first readings at once keep the first file written.
+    SQLite::Statement q(db,
+                        "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
+                        "created_at) VALUES (?, ?, ?, ?, ?, ?)");
+    q.bind(1, quote_id);
+    q.bind(2, organization_id);
+    q.bind(3, bytes.data(), int(bytes.size()));
+    q.bind(4, sha256_hex(bytes));
+    q.bind(5, quote_attachment_name(p.number));
+    q.bind(6, to_millis(now));
+    q.exec();
+    SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
+    flag.bind(1, quote_id);
+    flag.bind(2, organization_id);
+    flag.exec();
+    auto file = read_kept(db, organization_id, quote_id);
+    if (!file) throw not_found("DEVIS_INTROUVABLE");
+    return *file;
   });
 }
 

@@ -1,7 +1,9 @@
 // Signing a quote: the owner signs what was shown (version and total), the
 // quote takes its yearly number, its time, its validity end, its rates and
-// its client block, and its PDF is made: all of it kept from then on.
+// its client block, and what it prints is kept: all of it for good. Its PDF
+// is then rendered from that print.
 #include "common/failure.h"
+#include "common/log.h"
 #include "numbering/document_numbers.h"
 #include "quotes/quote_dates.h"
 #include "quotes/quote_pdf_store.h"
@@ -11,7 +13,7 @@ namespace pelmar {
 
 nlohmann::json Quotes::sign(const std::string& organization_id, const std::string& quote_id,
                             const std::string& seen_updated_at, std::int64_t seen_total_ttc_cents) {
-  return s_.store.write([&](Db& db) {
+  const auto signed_at = s_.store.write([&](Db& db) {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
     // The total is compared too: new rates change it without a new version of the quote.
@@ -43,12 +45,18 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     q.bind(6, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
     q.bind(7, quote_id);
     q.exec();
-    // The document is made now, from what the records hold at signing, and never again.
-    auto signed_quote = load_quote(db, organization_id, quote_id);
-    keep_quote_pdf(db, signed_quote, numbered.at);
-    signed_quote.has_pdf = true;
-    return quote_json(db, signed_quote, numbered.at);
+    // What the document prints is kept now, from the records as they stand at signing.
+    keep_quote_print(db, load_quote(db, organization_id, quote_id));
+    return numbered.at;
   });
+  // The file is rendered from the kept print outside the write lock. The quote is signed
+  // whatever happens here: a file that could not be made now is made at its first reading.
+  try {
+    QuotePdfs(s_).get(organization_id, quote_id);
+  } catch (const std::exception& e) {
+    log_line(std::string("signed quote: its PDF is left for its first reading: ") + e.what());
+  }
+  return s_.store.read([&](Db& db) { return quote_json(db, load_quote(db, organization_id, quote_id), signed_at); });
 }
 
 }  // namespace pelmar

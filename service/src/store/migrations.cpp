@@ -264,9 +264,17 @@ CREATE TABLE quote_emails (
 );
 CREATE INDEX quote_emails_by_quote ON quote_emails(quote_id);
 )sql",
-    // 7: the client block a signed quote printed, kept as it was at signing.
+    // 7: what a signed quote prints, kept at signing: its client block, and the whole print
+    // its PDF is rendered from (the signature image and the identity its stamp is drawn from).
     R"sql(
 ALTER TABLE quotes ADD COLUMN signed_client TEXT;
+CREATE TABLE quote_prints (
+  quote_id TEXT PRIMARY KEY REFERENCES quotes(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  print TEXT NOT NULL,
+  signature_png BLOB,
+  stamp_identity TEXT
+);
 )sql",
 };
 }  // namespace
