@@ -114,7 +114,8 @@ test('the overview lists the client’s quotes, all of them on asking', async ({
   await expect(page.getByRole('heading', { name: 'Devis (6)' })).toBeVisible();
   const quotes = page.getByRole('grid', { name: 'Devis' }).getByRole('row');
   await expect(quotes).toHaveCount(5);
-  await expect(quotes.first()).toHaveText(/Devis en préparation\s*Brouillon · 35,99 €/);
+  // 1,5 h at 19,99 €; the rates are still to confirm, so no VAT is counted yet.
+  await expect(quotes.first()).toHaveText(/Devis en préparation\s*Brouillon · 29,99 €/);
   await page.getByRole('button', { name: 'Tout voir (6)' }).click();
   await expect(quotes).toHaveCount(6);
   await page.getByRole('button', { name: 'Voir moins' }).click();

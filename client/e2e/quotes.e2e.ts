@@ -213,7 +213,7 @@ async function draftForClient(page: Page, app: App, deposit?: string): Promise<v
 
 test('a missing signature sends the owner to that step and back, then signing numbers the quote', async ({ page, app }) => {
   test.setTimeout(90_000);
-  await ownerReadyToSign(page, app, 'Camille', false);
+  await ownerReadyToSign(page, app, 'Camille', { signature: false });
   await draftForClient(page, app);
   const sign = page.getByRole('button', { name: 'Signer et tamponner' });
   await expect(page.getByText("Enregistrez d'abord votre signature.")).toBeVisible();
@@ -236,6 +236,61 @@ test('a missing signature sends the owner to that step and back, then signing nu
   await expect(page.getByText(/^Devis D-\d{4}-0001 signé et tamponné\.$/)).toBeVisible();
   const [signed] = (await call(app, page, 'GET', '/quotes')).quotes;
   expect(signed).toMatchObject({ status: 'SIGNE', displayState: 'EN_ATTENTE', totalTtcCents: 43_200 });
+});
+
+test('a business without VAT sees no rate on its quote, completes its identity from the check, and signs', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app, 'Camille', { chargesVat: 'NO', withoutSiret: true });
+  await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await writeLine(page, 'Débouchage', '2', '45');
+  await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('TVA')).toHaveCount(0);
+  await expect(page.getByText('TVA non applicable, article 293 B du CGI.')).toBeVisible();
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  await page.getByRole('button', { name: 'Voir et signer' }).click();
+
+  const check = page.locator('[data-screen="devis-apercu"]');
+  await expect(check.getByText("Complétez d'abord les informations de votre entreprise.")).toBeVisible();
+  await expect(check.getByText('2 heures × 45,00 € HT', { exact: true })).toBeVisible();
+  await expect(check.getByText('TVA non applicable, article 293 B du CGI.')).toBeVisible();
+  await expect(check).not.toContainText(/TVA \d/);
+  const sign = page.getByRole('button', { name: 'Signer et tamponner' });
+  await expect(sign).toBeDisabled();
+
+  // The repair opens the identity step alone and comes back to the check.
+  await page.getByRole('button', { name: 'Compléter mon entreprise' }).click();
+  await page.getByLabel('Numéro SIRET (14 chiffres)').fill('75192837400014');
+  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: "C'est bien mon entreprise" }).click();
+  await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible({ timeout: 15_000 });
+  await expect(page.getByText("Complétez d'abord les informations de votre entreprise.")).toBeHidden();
+  await sign.click();
+  await expect(page.getByText(/^Devis D-\d{4}-0001 signé et tamponné\.$/)).toBeVisible();
+  const signedView = page.locator('[data-screen="devis-signe"]');
+  await expect(signedView.getByText('TVA non applicable, article 293 B du CGI.')).toBeVisible();
+  await expect(signedView).not.toContainText(/TVA \d/);
+  const [signed] = (await call(app, page, 'GET', '/quotes')).quotes;
+  const record = await call(app, page, 'GET', `/quotes/${signed.id}`);
+  expect(record).toMatchObject({ chargesVat: false, totalTtcCents: 9_000, byRate: [] });
+  expect(record.lines.map((l: { vatBp: number | null }) => l.vatBp)).toEqual([null]);
+});
+
+test('a building firm without its insurance gives it from the check, then signs', async ({ page, app }) => {
+  test.setTimeout(90_000);
+  await ownerReadyToSign(page, app, 'Camille', { insured: false });
+  await draftForClient(page, app);
+  const missing = page.getByText("Indiquez d'abord votre assurance professionnelle : votre métier doit la faire figurer sur ses devis.");
+  await expect(missing).toBeVisible();
+  await page.getByRole('button', { name: 'Indiquer mon assurance' }).click();
+  await expect(page.getByRole('heading', { name: 'Réglages des devis' })).toBeVisible();
+  await page.getByLabel('Assureur').fill('Mutuelle du Bâtiment');
+  await page.getByLabel('Zone couverte').fill('France métropolitaine');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
+  await expect(missing).toBeHidden();
+  await page.getByRole('button', { name: 'Signer et tamponner' }).click();
+  await expect(page.getByText(/^Devis D-\d{4}-0001 signé et tamponné\.$/)).toBeVisible();
 });
 
 test('signing a quote changed since the preview is refused and the preview shows the new version', async ({ page, app }) => {

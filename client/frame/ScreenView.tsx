@@ -90,7 +90,7 @@ export function ScreenView() {
     case 'devis-envoi':
       return <QuoteSendScreen key={String(screen.quote.id)} quote={screen.quote} initial={screen.initial} />;
     case 'reglages-devis':
-      return <QuoteSettingsScreen />;
+      return <QuoteSettingsScreen back={screen.back ?? { name: 'devis' }} />;
     case 'reglages-factures':
       return <InvoiceSettingsScreen back={screen.back} />;
     default:

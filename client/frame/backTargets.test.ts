@@ -11,6 +11,8 @@ describe('back controls', () => {
     [{ name: 'equipe', me: owner }, 'home'],
     [{ name: 'terrain-mission', me, id: 'm' }, { name: 'terrain', me, autoOpen: false }],
     [{ name: 'reglages-factures', back: { name: 'factures' } }, { name: 'factures' }],
+    [{ name: 'reglages-devis' }, { name: 'devis' }],
+    [{ name: 'reglages-devis', back: { name: 'devis-apercu', id: 'q' } }, { name: 'devis-apercu', id: 'q' }],
     [{ name: 'declarations', back: 'accueil' }, 'home'],
     [{ name: 'declarations', back: 'recues' }, { name: 'recues-reglage' }],
     [{ name: 'document-signer', id: null, base: 'latest', fromFolder: 'f' }, { name: 'dossier', id: 'f' }],

@@ -37,8 +37,10 @@ export function backOf(screen: Screen): Back {
       return { name: 'missions' };
     case 'mission-form':
       return screen.back;
-    case 'devis-brouillon': case 'devis-apercu': case 'devis-signe': case 'reglages-devis':
+    case 'devis-brouillon': case 'devis-apercu': case 'devis-signe':
       return { name: 'devis' };
+    case 'reglages-devis':
+      return screen.back ?? { name: 'devis' };
     case 'devis-dictee':
       return screen.back ?? { name: 'devis' };
     case 'devis-envoi':

@@ -69,7 +69,7 @@ export type Screen =
   | { name: 'devis-apercu'; id: string }
   | { name: 'devis-signe'; quote: FeatureRecord; result?: FeatureRecord }
   | { name: 'devis-envoi'; quote: FeatureRecord; initial: FeatureRecord | null }
-  | { name: 'reglages-devis' }
+  | { name: 'reglages-devis'; back?: Screen }
   | { name: 'factures' }
   | { name: 'facture-brouillon'; invoice: FeatureRecord }
   | { name: 'facture-acompte'; invoice: FeatureRecord }

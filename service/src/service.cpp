@@ -28,7 +28,7 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto company = std::make_shared<Company>(s);
   add_company_routes(*api, company);
   add_quote_routes(*api, std::make_shared<Quotes>(s));
-  auto quote_pdfs = std::make_shared<QuotePdfs>(s, company);
+  auto quote_pdfs = std::make_shared<QuotePdfs>(s);
   add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,
                              std::make_shared<QuoteEmails>(s, actions, quote_pdfs));
   add_settings_routes(*api, std::make_shared<Settings>(s));

@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "sales_http.h"
+#include "company_setup.h"
 
 using nlohmann::json;
 using pelmar::testing::Answer;
@@ -124,6 +124,7 @@ TEST_F(Clients, AnonymisingIsFinal) {
 TEST_F(Clients, QuotesMakeTheOverviewSectionAndTheActivity) {
   const auto id = create_id({{"name", "Dupont"}});
   const auto idle = create_id({{"name", "Albert"}});
+  pelmar::testing::confirm_taxes(service, owner, "YES");
   for (int i = 0; i < 6; ++i) {
     char local[40];
     std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0a%02d", i);

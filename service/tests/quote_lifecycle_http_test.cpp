@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "sales_http.h"
+#include "company_setup.h"
 
 using nlohmann::json;
 using pelmar::testing::Answer;
@@ -35,15 +35,8 @@ class QuoteLifecycle : public ::testing::Test {
   std::string owner = service.owner_token("patron@exemple.fr");
   bool ready = make_ready_to_sign();
 
-  // What the company setup records once the owner went through it: identity, confirmed taxes, signature.
   bool make_ready_to_sign() const {
-    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    db.exec("INSERT OR REPLACE INTO company_profiles (organization_id, identity, tax_answers, tax_rates, "
-            "taxes_confirmed_at, signature_png, signature_source) SELECT id, "
-            "'{\"siret\":\"73282932000074\",\"legalName\":\"Atelier Dupré\",\"addressLine1\":\"3 rue Haute\","
-            "\"postalCode\":\"69003\",\"city\":\"Lyon\"}', "
-            "json_object('territory', 'FR_METRO', 'chargesVat', 'YES'), '[]', 1, x'89504e47', 'DRAWN' "
-            "FROM organizations");
+    pelmar::testing::set_up_company(service, owner);
     return true;
   }
 
@@ -220,6 +213,94 @@ TEST_F(QuoteLifecycle, PdfIsARealDocumentKeptOnceRendered) {
                               owner);
   EXPECT_EQ(raw_get("/quotes/" + draft.body["id"].get<std::string>() + "/pdf")->status, 409);
   EXPECT_EQ(raw_get("/quotes/0d6c8a38-7f3f-4a43-9d8e-00000000ffff/pdf")->status, 404);
+}
+
+// A signed quote is a document that has left the owner's hands: what it printed at signing is
+// what its record, its file and its e-mail carry from then on, whatever changes after.
+TEST_F(QuoteLifecycle, SignedQuoteKeepsWhatItPrinted) {
+  const std::string who = service.post("/clients", {{"name", "Martine Lefèvre"}, {"email", "martine@exemple.fr"},
+                                                    {"addressLine1", "4 place du Marché"}, {"postalCode", "38000"},
+                                                    {"city", "Grenoble"}}, owner).body["id"];
+  json settings = service.get("/quote-settings", owner).body;
+  settings["paymentTerms"] = "Paiement à 30 jours par virement.";
+  settings["insurerName"] = "Mutuelle du Bâtiment";
+  settings["insuranceArea"] = "France métropolitaine";
+  ASSERT_EQ(pelmar::testing::put_json(service, "/quote-settings", settings, owner).status, 204);
+  const auto quote = signed_quote(json::array({line(nullptr, "Pose de parquet", 12'000)}), who);
+  const std::string id = quote["id"], path = "/quotes/" + id + "/pdf";
+  EXPECT_EQ(quote["hasPdf"], true) << "the document is made at signing";
+  // Even a file lost since (its rendering failed at signing, say) is made from what was kept then.
+  auto drop_file = [&] {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    db.exec("DELETE FROM quote_pdfs");
+  };
+  drop_file();
+
+  // Everything the quote printed changes before its PDF is first asked for.
+  auto renamed = pelmar::testing::put_json(service, "/clients/" + who,
+                                           {{"name", "Martine Durand"}, {"email", "martine.durand@exemple.fr"},
+                                            {"addressLine1", "1 rue Neuve"}, {"postalCode", "75001"}, {"city", "Paris"}},
+                                           owner);
+  ASSERT_EQ(renamed.status, 200) << renamed.body.dump();
+  auto identity = pelmar::testing::sole_trader_identity();
+  identity["legalName"] = "Menuiserie Nouvelle";
+  pelmar::testing::save_identity(service, owner, identity);
+  settings["paymentTerms"] = "Comptant à la commande.";
+  settings["insurerName"] = "Assureur Bis";
+  ASSERT_EQ(pelmar::testing::put_json(service, "/quote-settings", settings, owner).status, 204);
+  pelmar::testing::confirm_taxes(service, owner, "NO");
+
+  const auto pdf = raw_get(path);
+  ASSERT_TRUE(pdf);
+  ASSERT_EQ(pdf->status, 200);
+  const std::string text = pdf_text(pdf->body);
+  for (const std::string kept : {"Martine Lefèvre", "4 place du Marché", "38000 Grenoble", "Atelier Dupré EI",
+                                 "Paiement à 30 jours par virement.", "Mutuelle du Bâtiment", "TVA 20 %", "144,00 €"})
+    EXPECT_NE(text.find(kept), std::string::npos) << "lost " << kept << " in\n" << text;
+  for (const std::string later : {"Durand", "Paris", "Menuiserie Nouvelle", "Comptant", "Assureur Bis", "293 B"})
+    EXPECT_EQ(text.find(later), std::string::npos) << "printed " << later << " in\n" << text;
+
+  json record = service.get("/quotes/" + id, owner).body;
+  EXPECT_EQ(record["client"]["name"], "Martine Lefèvre");
+  EXPECT_EQ(record["client"]["addressLine1"], "4 place du Marché");
+  EXPECT_EQ(record["client"]["city"], "Grenoble");
+  EXPECT_EQ(record["client"]["email"], "martine.durand@exemple.fr") << "the address to write to is today's";
+  EXPECT_EQ(record["totalTtcCents"], 14400);
+  EXPECT_EQ(service.get("/quotes", owner).body["quotes"][0]["clientName"], "Martine Lefèvre");
+
+  // The approved e-mail carries the very same file.
+  Answer prepared = service.post("/quotes/" + id + "/email",
+                                 {{"to", "martine@exemple.fr"}, {"subject", "Votre devis"}, {"text", "Bonjour."},
+                                  {"saveEmailOnClient", false}}, owner);
+  ASSERT_EQ(prepared.status, 200) << prepared.body.dump();
+  ASSERT_EQ(service.post("/actions/" + prepared.body["actionId"].get<std::string>() + "/approve",
+                         {{"payloadSha256", prepared.body["payloadSha256"]}}, owner).status, 200);
+  service.advance_clock_ms(9000);
+  service.post("/_test/actions/run", json::object());
+  auto attached = raw_get("/_test/mail/last/attachment?to=martine@exemple.fr");
+  ASSERT_TRUE(attached);
+  EXPECT_EQ(attached->body, pdf->body);
+
+  // Anonymising the client erases its record, not the documents it signed for.
+  ASSERT_EQ(service.post("/clients/" + who + "/anonymize", json::object(), owner).status, 204);
+  record = service.get("/quotes/" + id, owner).body;
+  EXPECT_EQ(record["client"]["name"], "Martine Lefèvre");
+  EXPECT_EQ(record["client"]["email"], nullptr);
+  EXPECT_TRUE(record["client"]["anonymizedAt"].is_string());
+  EXPECT_EQ(service.get("/quotes", owner).body["quotes"][0]["clientName"], "Martine Lefèvre");
+  EXPECT_EQ(raw_get(path)->body, pdf->body);
+  drop_file();
+  EXPECT_EQ(raw_get(path)->body, pdf->body) << "the kept print no longer gives the same bytes";
+}
+
+TEST_F(QuoteLifecycle, QuoteUnderTheVatFranchisePrintsTheExemptionAndNoRate) {
+  pelmar::testing::confirm_taxes(service, owner, "NO");
+  const auto quote = signed_quote(json::array({line(nullptr, "Pose de parquet", 12'000)}), client("Martine Lefèvre"));
+  const std::string text = pdf_text(raw_get("/quotes/" + quote["id"].get<std::string>() + "/pdf")->body);
+  EXPECT_NE(text.find("TVA non applicable, art. 293 B du CGI"), std::string::npos) << text;
+  EXPECT_NE(text.find("120,00 €"), std::string::npos) << text;
+  for (const std::string rate : {"20 %", "Total TVA", "TVA 0 %"})
+    EXPECT_EQ(text.find(rate), std::string::npos) << "printed " << rate << " in\n" << text;
 }
 
 class QuoteEmail : public QuoteLifecycle {

@@ -141,6 +141,24 @@ TEST(QuotePdf, SameQuoteGivesTheSameBytes) {
   EXPECT_EQ(render_quote_pdf(q), render_quote_pdf(q));
 }
 
+TEST(QuotePdf, KeptPrintGivesBackTheSameDocument) {
+  // A signed quote is rendered from the print it kept: nothing may be lost on the way.
+  auto q = fixture(3);
+  q.free_quote = true;
+  auto back = quote_print_of(nlohmann::json::parse(quote_print_json(q).dump()));
+  back.signature_png = q.signature_png;
+  back.stamp_png = q.stamp_png;
+  EXPECT_EQ(render_quote_pdf(back), render_quote_pdf(q));
+  auto bare = fixture(1);
+  bare.valid_until.reset();
+  bare.site.reset();
+  bare.deposit_bp.reset();
+  bare.deposit_cents.reset();
+  bare.payment_terms.reset();
+  bare.note.reset();
+  EXPECT_EQ(quote_print_json(quote_print_of(quote_print_json(bare))), quote_print_json(bare));
+}
+
 TEST(QuotePdf, WithoutVatNoRateColumnAndBadImagesAreLeftOut) {
   auto q = fixture(2);
   q.charges_vat = false;

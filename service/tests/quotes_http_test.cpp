@@ -2,9 +2,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <thread>
+#include <vector>
 
+#include "company_setup.h"
 #include "sales_http.h"
 
 using nlohmann::json;
@@ -47,16 +51,14 @@ class Quotes : public ::testing::Test {
   std::string client(const std::string& name, const std::string& token = "") const {
     return service.post("/clients", {{"name", name}}, token.empty() ? owner : token).body["id"];
   }
-  // What the company setup records once the owner went through it: identity, confirmed taxes, signature.
   void make_ready_to_sign(const char* charges_vat = "YES") const {
-    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    SQLite::Statement q(db,
-                        "INSERT OR REPLACE INTO company_profiles (organization_id, identity, tax_answers, tax_rates, "
-                        "taxes_confirmed_at, signature_png, signature_source) SELECT id, "
-                        "'{\"siret\":\"73282932000074\"}', json_object('territory', 'FR_METRO', 'chargesVat', ?), "
-                        "'[]', 1, x'89504e47', 'DRAWN' FROM organizations");
-    q.bind(1, charges_vat);
-    q.exec();
+    pelmar::testing::set_up_company(service, owner, charges_vat);
+  }
+  json vat_rates() const {
+    const Answer vat = service.get("/catalog/vat-categories", owner);
+    json rates;
+    for (const auto& o : vat.body["options"]) rates[o["category"].get<std::string>()] = o["rateBp"];
+    return rates;
   }
   // The metropolitan taxes of a micro-entrepreneur, confirmed as the journey does; the token back.
   std::string confirm_taxes(const std::string& token, const char* charges_vat) const {
@@ -70,6 +72,7 @@ class Quotes : public ::testing::Test {
 };
 
 TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
+  make_ready_to_sign();
   auto body = draft(kDraftA, {line("Pose", 1500, 4000), line("Dépannage", 1000, 9999, "REDUIT")});
   body["clientId"] = client("Mme Durand");
   body["depositBp"] = 3000;
@@ -109,6 +112,68 @@ TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
   EXPECT_EQ(service.get("/quotes/" + q["id"].get<std::string>(), other).status, 404);
   EXPECT_TRUE(service.get("/quotes", other).body["quotes"].empty());
   EXPECT_EQ(create(draft(kDraftB), pelmar::testing::field_worker_token(service, owner)).status, 403);
+}
+
+// A draft takes the rates the owner confirmed, the very ones the editor offers: none before
+// they are confirmed, none without VAT, and the confirmed ones even once the reference table moved on.
+TEST_F(Quotes, DraftRatesAreTheConfirmedOnes) {
+  const json lines = {line("Pose", 1000, 10000), line("Fournitures", 1000, 1000, "REDUIT")};
+  int drafts = 0;
+  auto priced = [&] {
+    char local[37];
+    std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", 100 + ++drafts);
+    Answer a = create(draft(local, lines));
+    EXPECT_EQ(a.status, 200) << a.body.dump();
+    return a.body;
+  };
+  auto rates_of = [](const json& q) { return json{q["lines"][0]["vatBp"], q["lines"][1]["vatBp"]}; };
+
+  json before = priced();
+  EXPECT_EQ(rates_of(before), json({nullptr, nullptr})) << "rates before the owner confirmed any";
+  EXPECT_EQ(before["vatKnown"], false);
+  EXPECT_EQ(before["byRate"], json::array());
+  EXPECT_EQ(before["signBlockers"][1], "TAUX_A_CONFIRMER");
+  EXPECT_EQ(std::count(before["signBlockers"].begin(), before["signBlockers"].end(), "TVA_INDISPONIBLE"), 0)
+      << "the rates are to confirm, not missing from the territory";
+
+  make_ready_to_sign("YES");
+  json charged = priced();
+  EXPECT_EQ(rates_of(charged), json({vat_rates()["NORMAL"], vat_rates()["REDUIT"]}));
+  EXPECT_EQ(rates_of(charged), json({2000, 550}));
+  EXPECT_EQ(charged["totalTtcCents"], 12000 + 1055);
+
+  // Rates confirmed under an older table stay the ones used until the owner confirms again.
+  {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    db.exec("UPDATE company_profiles SET tax_rates = (SELECT json_group_array(CASE WHEN json_extract(r.value, "
+            "'$.activityType') = 'NORMAL' THEN json_set(r.value, '$.rateBp', 1960) ELSE json(r.value) END) "
+            "FROM json_each(tax_rates) r)");
+  }
+  json older = priced();
+  EXPECT_EQ(vat_rates()["NORMAL"], 1960);
+  EXPECT_EQ(rates_of(older), json({1960, 550}));
+  EXPECT_EQ(service.get("/quotes/" + charged["id"].get<std::string>(), owner).body["lines"][0]["vatBp"], 1960)
+      << "a draft follows the confirmed rates";
+
+  // Under the VAT franchise, lines carry no rate at all, and signing keeps none.
+  pelmar::testing::confirm_taxes(service, owner, "NO");
+  auto body = draft(kDraftA, lines);
+  body["clientId"] = client("Mme Durand");
+  json exempt = create(body).body;
+  EXPECT_EQ(exempt["chargesVat"], false);
+  EXPECT_EQ(exempt["vatKnown"], true);
+  EXPECT_EQ(rates_of(exempt), json({nullptr, nullptr}));
+  EXPECT_EQ(exempt["byRate"], json::array());
+  EXPECT_EQ(exempt["totalTtcCents"], exempt["totalHtCents"]);
+  EXPECT_EQ(exempt["signBlockers"], json::array());
+  Answer signed_ = service.post("/quotes/" + exempt["id"].get<std::string>() + "/sign",
+                                {{"updatedAt", exempt["updatedAt"]}, {"totalTtcCents", exempt["totalTtcCents"]}}, owner);
+  ASSERT_EQ(signed_.status, 200) << signed_.body.dump();
+  EXPECT_EQ(rates_of(signed_.body), json({nullptr, nullptr}));
+  EXPECT_EQ(signed_.body["chargesVat"], false);
+  make_ready_to_sign("YES");
+  EXPECT_EQ(rates_of(service.get("/quotes/" + exempt["id"].get<std::string>(), owner).body), json({nullptr, nullptr}))
+      << "a quote signed without VAT took a rate later";
 }
 
 TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
@@ -170,8 +235,9 @@ TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
 
   // Signed meanwhile, it takes no replay at all.
   make_ready_to_sign();
+  const Answer priced = service.get("/quotes/" + id, owner);  // at the rates now confirmed
   ASSERT_EQ(service.post("/quotes/" + id + "/sign",
-                         {{"updatedAt", taken.body["updatedAt"]}, {"totalTtcCents", taken.body["totalTtcCents"]}}, owner)
+                         {{"updatedAt", priced.body["updatedAt"]}, {"totalTtcCents", priced.body["totalTtcCents"]}}, owner)
                 .status,
             200);
   current["baseEditedAt"] = nullptr;
@@ -330,6 +396,43 @@ TEST_F(Quotes, BlockersAreListedInOrder) {
   EXPECT_EQ(refused.body["error"], "TVA_INDISPONIBLE");
 }
 
+// The quote prints the seller's identity with its SIRET, and a builder's insurance: signing waits for them.
+TEST_F(Quotes, SigningWaitsForTheIdentityAndInsuranceTheQuotePrints) {
+  make_ready_to_sign();
+  auto body = draft(kDraftA, {line("Pose", 1000, 10000)});
+  body["clientId"] = client("Mme Durand");
+  const std::string id = create(body).body["id"];
+  auto builder = pelmar::testing::sole_trader_identity();
+  builder["nafCode"] = "43.22A";
+  builder["nafNomenclature"] = "NAFRev2";
+  auto no_siret = pelmar::testing::sole_trader_identity();
+  no_siret["siret"] = nullptr;
+  json settings = service.get("/quote-settings", owner).body;
+  json insured = settings;
+  insured["insurerName"] = "Mutuelle du Bâtiment";
+  insured["insuranceArea"] = "France métropolitaine";
+  struct {
+    const char* what;
+    json identity, settings, blockers;
+  } cases[] = {
+      {"identity without SIRET", no_siret, settings, {"IDENTITE_MANQUANTE"}},
+      {"a builder without insurance", builder, settings, {"ASSURANCE_MANQUANTE"}},
+      {"a builder insured", builder, insured, json::array()},
+      {"another trade", pelmar::testing::sole_trader_identity(), settings, json::array()},
+  };
+  for (const auto& c : cases) {
+    pelmar::testing::save_identity(service, owner, c.identity);
+    ASSERT_EQ(pelmar::testing::put_json(service, "/quote-settings", c.settings, owner).status, 204) << c.what;
+    const json q = service.get("/quotes/" + id, owner).body;
+    EXPECT_EQ(q["signBlockers"], c.blockers) << c.what;
+    if (c.blockers.empty()) continue;
+    Answer refused = service.post("/quotes/" + id + "/sign",
+                                  {{"updatedAt", q["updatedAt"]}, {"totalTtcCents", q["totalTtcCents"]}}, owner);
+    EXPECT_EQ(refused.status, 409) << c.what;
+    EXPECT_EQ(refused.body["error"], c.blockers[0]) << c.what;
+  }
+}
+
 TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
   make_ready_to_sign();
   const auto who = client("Mme Durand");
@@ -378,7 +481,7 @@ TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
   EXPECT_EQ(sign(signed_first.body, signed_first.body["updatedAt"], signed_first.body["totalTtcCents"]).body["error"],
             "PAS_UN_BROUILLON");
   EXPECT_EQ(service.post("/quotes/" + id + "/discard", json::object(), owner).body["error"], "PAS_UN_BROUILLON");
-  make_ready_to_sign("NO");
+  pelmar::testing::confirm_taxes(service, owner, "NO");
   Answer later = service.get("/quotes/" + id, owner);
   EXPECT_EQ(later.body["totalTtcCents"], 12000);
   EXPECT_EQ(later.body["lines"][0]["vatBp"], 2000);
@@ -387,6 +490,48 @@ TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
   EXPECT_EQ(service.get("/quotes/" + id, owner).body["displayState"], "EN_ATTENTE");
   service.post("/_test/clock", {{"now", "2027-01-16T23:01:00.000Z"}});  // 17 January in Paris
   EXPECT_EQ(service.get("/quotes", owner).body["quotes"][1]["displayState"], "EXPIRE");
+}
+
+// Numbers are taken under the write lock; the signing time must be read there too, or a
+// signing that waited for the lock carries an earlier time than the number before it.
+TEST_F(Quotes, ConcurrentSigningsKeepNumbersAndTimesInOneOrder) {
+  make_ready_to_sign();
+  const auto who = client("Mme Durand");
+  constexpr int kSignings = 16;
+  std::vector<json> drafts;
+  for (int i = 0; i < kSignings; ++i) {
+    char local[37];
+    std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", 500 + i);
+    auto body = draft(local, {line("Pose", 1000, 10000 + i)});
+    body["clientId"] = who;
+    drafts.push_back(create(body).body);
+  }
+  // Each signing renders its PDF under the lock: on a loaded machine the last one waits a while.
+  std::vector<json> signed_(kSignings);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSignings; ++i)
+    threads.emplace_back([&, i] {
+      const json& q = drafts[size_t(i)];
+      httplib::Client c("127.0.0.1", service.port());
+      c.set_read_timeout(60, 0);
+      const json body = {{"updatedAt", q["updatedAt"]}, {"totalTtcCents", q["totalTtcCents"]}};
+      auto res = c.Post(("/quotes/" + q["id"].get<std::string>() + "/sign").c_str(),
+                        {{"Authorization", "Bearer " + owner}}, body.dump(), "application/json");
+      if (res && res->status == 200) signed_[size_t(i)] = json::parse(res->body, nullptr, false);
+    });
+  for (auto& t : threads) t.join();
+
+  std::vector<std::pair<std::string, std::string>> by_number;
+  for (const auto& q : signed_) {
+    ASSERT_TRUE(q.is_object()) << "a signing failed";
+    by_number.emplace_back(q["number"], q["signedAt"]);
+  }
+  std::sort(by_number.begin(), by_number.end());
+  int out_of_order = 0;
+  for (size_t i = 1; i < by_number.size(); ++i)
+    if (by_number[i].second < by_number[i - 1].second) ++out_of_order;
+  EXPECT_EQ(out_of_order, 0) << "signings whose time runs before the number ahead of them";
+  EXPECT_EQ(by_number.back().first, "D-" + by_number.back().first.substr(2, 4) + "-0016");
 }
 
 }  // namespace

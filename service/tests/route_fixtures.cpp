@@ -1,5 +1,7 @@
 #include "route_fixtures.h"
 
+#include "company_setup.h"
+
 #include <atomic>
 #include <cstdio>
 #include <regex>
@@ -33,9 +35,6 @@ const json kMicroAnswers = {{"territory", "FR_METRO"},
                             {"chargesVat", "NO"},
                             {"declarationPeriod", "TRIMESTRIELLE"},
                             {"secondMicroActivity", nullptr}};
-
-constexpr const char* kPng =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
 json client_body() { return {{"name", unique("Client témoin")}, {"email", "client@exemple.fr"}}; }
 
@@ -163,7 +162,7 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /catalog/{id}/reception", fixed({{"quantity", "2"}})},
       {"POST /catalog/{id}/recount", fixed({{"counted", "5"}})},
       {"GET /company/lookup", [](const SweepOrg&) { return Outgoing{"?siret=81234567800013"}; }},
-      {"PUT /company/identity", fixed({{"siret", nullptr},
+      {"PUT /company/identity", fixed({{"siret", "73282932000074"},
                                        {"legalName", "Atelier témoin"},
                                        {"addressLine1", "1 place Ronde"},
                                        {"addressLine2", nullptr},
@@ -190,7 +189,7 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
          const auto preview = o.owner_call("POST", "/company/tax-settings/preview", kMicroAnswers);
          return Outgoing::of({{"answers", kMicroAnswers}, {"rates", preview["rates"]}});
        }},
-      {"PUT /company/signature", fixed({{"imagePngBase64", kPng}, {"source", "DRAWN"}})},
+      {"PUT /company/signature", fixed({{"imagePngBase64", kSignaturePng}, {"source", "DRAWN"}})},
       {"POST /quotes", [](const SweepOrg&) { return Outgoing::of(quote_draft_body(nullptr)); }},
       {"PUT /quotes/{id}",
        [](const SweepOrg&) {

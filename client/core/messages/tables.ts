@@ -19,6 +19,7 @@ export const GENERAL_MESSAGES: MessageTable = {
   CLIENT_ANONYMISE: "Ce client a été anonymisé : sa fiche ne change plus et rien ne lui est envoyé.",
   SANS_LIGNE: "Ajoutez au moins une ligne.",
   IDENTITE_MANQUANTE: "Complétez d'abord les informations de votre entreprise.",
+  ASSURANCE_MANQUANTE: "Indiquez d'abord votre assurance professionnelle : votre métier doit la faire figurer sur ses devis.",
   PAS_ENVOYABLE: "Seul un devis signé peut être envoyé au client.",
   ENVOI_EN_COURS: "Un envoi de ce devis est déjà en cours. Attendez qu'il soit parti.",
   FACTURE_EXISTE: "Ce devis a une facture : il ne s'annule plus. Faites plutôt un avoir sur la facture.",

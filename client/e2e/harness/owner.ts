@@ -41,26 +41,52 @@ export async function serviceCall(app: App, page: Page, method: string, path: st
 const SIGNATURE_PNG =
   'iVBORw0KGgoAAAANSUhEUgAAADIAAAAUCAYAAADPym6aAAAABmJLR0QA/wD/AP+gvaeTAAABYklEQVRIie2VsUrEQBCG/5lTTGWR5i7JnaeFoI0oBxZe7AQfwTfwRXwtwSYpBK8QETtFuSwJWAoi6oxFTrAw2TPkAkK+JkVmdr/Z/UmAlpaW/0wnCIJdz/OObYVLTdjMy2g0WjbG7BDREYAQwIGqukT0BGBY1kuNGBbguu6q4zj7yKXHs6dTUD40xjwVrdXojXS73Q1mDpk5VNUQwDbsh5kAiJh5paxokTfS6fV6W0Q0nokfAli3NRHRPYBYRCJVjdM0vZ1ns9oG+S3fAFxL2weAawAxEUWqemGMea6yf+VB/pjvb16Qi0cAzpk5nk6nr1UdfjL3IIPBwBeR8SzbYwB7ANjSlgK4Qi4ee553OZlM3ivbllA6SL/f3xSRM+SnHVjWUgB3RBSJSCQiUZZlD3WJ2ij9aonIG4CTgte15bsOrNHyff8RwBoWmO86sP5HVPWUmbMkSW4AfDbg1NLSsgC+ANU+f03iMvqnAAAAAElFTkSuQmCC';
 
+type Setup = {
+  signature?: boolean;
+  /** The insurance a building firm prints on its quotes. */
+  insured?: boolean;
+  chargesVat?: 'YES' | 'NO';
+  /** A sole trader without a SIRET yet, instead of the building firm of the directory. */
+  withoutSiret?: boolean;
+};
+
 /**
  * Signs up an owner through the screens, then answers the company setup the way the journey
- * would (identity from the directory, confirmed micro-entrepreneur taxes, and a signature unless
- * told otherwise), and ends on the home.
+ * would (by default the identity of a building firm from the directory, confirmed
+ * micro-entrepreneur taxes with VAT, the insurance its trade prints on quotes, and a
+ * signature), and ends on the home.
  */
-export async function ownerReadyToSign(page: Page, app: App, name = 'Camille', signature = true): Promise<void> {
+export async function ownerReadyToSign(
+  page: Page,
+  app: App,
+  name = 'Camille',
+  { signature = true, insured = true, chargesVat = 'YES', withoutSiret = false }: Setup = {},
+): Promise<void> {
   await signUp(page, app, { organization: 'Atelier Martin', name });
   await expect(page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: `Bonjour ${name}` }))).toBeVisible();
   const call = (method: string, path: string, body?: unknown) => serviceCall(app, page, method, path, body);
-  const { identity } = await call('GET', '/company/lookup?siret=81234567800013');
-  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  if (withoutSiret) {
+    await call('PUT', '/company/identity', {
+      siret: null, legalName: `${name} Roux`, addressLine1: '3 rue Haute', addressLine2: null, postalCode: '69003',
+      city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
+    });
+  } else {
+    const { identity } = await call('GET', '/company/lookup?siret=81234567800013');
+    await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  }
   await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
   const answers = {
     territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
-    activityStart: null, chargesVat: 'YES', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
+    activityStart: null, chargesVat, declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
   };
   const preview = await call('POST', '/company/tax-settings/preview', answers);
   await call('POST', '/company/tax-settings', { answers, rates: preview.rates });
   await call('PUT', '/company/accountant', { hasAccountant: false });
   await call('POST', '/onboarding/memory/later', {});
+  if (insured) {
+    const settings = await call('GET', '/quote-settings');
+    await call('PUT', '/quote-settings', { ...settings, insurerName: 'Mutuelle du Bâtiment', insuranceArea: 'France métropolitaine' });
+  }
   if (signature) await call('PUT', '/company/signature', { imagePngBase64: SIGNATURE_PNG, source: 'DRAWN' });
   else await call('POST', '/onboarding/signature/later', {});
   await page.reload();

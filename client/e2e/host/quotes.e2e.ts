@@ -84,7 +84,8 @@ test('inside the host, a quote written offline survives closing the program and 
   await waitForText(session, 'Brouillon enregistré.', 30_000);
   const { quotes } = (await call('GET', '/quotes')) as { quotes: { totalTtcCents: number }[] };
   expect(quotes).toHaveLength(1);
-  expect(quotes[0]!.totalTtcCents).toBe(43_200);
+  // 2 × 180 €; the rates are still to confirm, so no VAT is counted yet.
+  expect(quotes[0]!.totalTtcCents).toBe(36_000);
 });
 
 test('closing the program right after a keystroke keeps what was typed', async () => {

@@ -2,6 +2,8 @@ import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
 import { freeLine, linesFromSaved, MAX_LINES, type EditedLine } from './editedLine';
 import { LineEditor } from './LineEditor';
+import { checkLine } from './checkLine';
+import { liveTotals } from './liveTotals';
 import type { VatState } from './vatOptions';
 
 const vat: VatState = {
@@ -57,6 +59,18 @@ describe('line editor', () => {
     expect(text).not.toContain('TVA');
     expect(text).toContain('Nature');
     expect(text).toContain('Ce que vous facturez');
+  });
+
+  // The editor offers a rate on a line only when the totals say VAT applies.
+  it.each([
+    { about: 'VAT charged', state: vat, shows: true },
+    { about: 'under the VAT franchise', state: { status: 'ready', vat: { ...vat.vat, chargesVat: false } } as VatState, shows: false },
+  ])('a quote line under $about', ({ state, shows }) => {
+    const lines = [line({ priceText: '90' })];
+    const { vatApplies } = liveTotals({ kind: 'quote', lines, checks: lines.map(checkLine), vat: state });
+    const { text } = render(lines, { vat: state, vatApplies });
+    expect(text.includes('TVA')).toBe(shows);
+    expect(text.includes('20 %')).toBe(shows);
   });
 
   it('no line says so; 200 lines offer no more', () => {

@@ -33,7 +33,7 @@ describe('live totals decision table', () => {
     {
       about: 'confirmed rates: rows per rate, REDUIT and PARTICULIER at one rate make one row',
       kind: 'quote' as const, vat: ready(true),
-      expected: { showVat: true, htCents: 13000, rows: [{ vatBp: 2000, baseCents: 10000, vatCents: 2000 }, { vatBp: 550, baseCents: 3000, vatCents: 165 }], ttcCents: 15165, notes: [], warning: null },
+      expected: { vatApplies: true, showVat: true, htCents: 13000, rows: [{ vatBp: 2000, baseCents: 10000, vatCents: 2000 }, { vatBp: 550, baseCents: 3000, vatCents: 165 }], ttcCents: 15165, notes: [], warning: null },
     },
     {
       about: 'an invoice with usable rates says the preview takes the rates of the day of the work',
@@ -43,17 +43,17 @@ describe('live totals decision table', () => {
     {
       about: 'rates not confirmed: HT only, no VAT computed',
       kind: 'quote' as const, vat: ready(false),
-      expected: { showVat: false, htCents: 13000, rows: [], ttcCents: 13000, notes: ["La TVA s'affichera quand vos taux seront confirmés."] },
+      expected: { vatApplies: true, showVat: false, htCents: 13000, rows: [], ttcCents: 13000, notes: ["La TVA s'affichera quand vos taux seront confirmés."] },
     },
     {
       about: 'no VAT charged, in a quote',
       kind: 'quote' as const, vat: ready(true, false),
-      expected: { showVat: false, htCents: 13000, rows: [], notes: ['TVA non applicable, article 293 B du CGI.'] },
+      expected: { vatApplies: false, showVat: false, htCents: 13000, rows: [], notes: ['TVA non applicable, article 293 B du CGI.'] },
     },
     {
       about: 'no VAT charged, in an invoice',
       kind: 'invoice' as const, vat: ready(true, false),
-      expected: { showVat: false, notes: ['Vous ne facturez pas la TVA : la mention qui convient est ajoutée sur la facture.'] },
+      expected: { vatApplies: false, showVat: false, notes: ['Vous ne facturez pas la TVA : la mention qui convient est ajoutée sur la facture.'] },
     },
     {
       about: 'options out of reach: VAT assumed for a new quote, rates unusable',
@@ -65,9 +65,11 @@ describe('live totals decision table', () => {
   });
 
   it('before the options arrive, the document decides whether VAT applies', () => {
-    expect(totals('invoice', two, { status: 'loading' }, false).notes).toEqual([
-      'Vous ne facturez pas la TVA : la mention qui convient est ajoutée sur la facture.',
-    ]);
+    expect(totals('invoice', two, { status: 'loading' }, false)).toMatchObject({
+      vatApplies: false,
+      notes: ['Vous ne facturez pas la TVA : la mention qui convient est ajoutée sur la facture.'],
+    });
+    expect(totals('quote', two, { status: 'loading' }).vatApplies).toBe(true);
   });
 
   it('a category the options do not offer makes the rates unusable', () => {

@@ -8,6 +8,8 @@ import { optionOf, type VatState } from './vatOptions';
 // leave the figures at "—".
 
 export type LiveTotals = {
+  /** VAT is charged: the line editor offers a rate on each line only then. */
+  vatApplies: boolean;
   /** Rate rows and the TTC line are shown (VAT applies and the rates are usable). */
   showVat: boolean;
   htCents: number | null;
@@ -49,7 +51,7 @@ export function liveTotals(input: {
     notes.push("L'aperçu reprend les taux du jour des travaux.");
   }
 
-  const blank: LiveTotals = { showVat, htCents: null, rows: [], ttcCents: null, notes, warning: null };
+  const blank: LiveTotals = { vatApplies, showVat, htCents: null, rows: [], ttcCents: null, notes, warning: null };
   if (lines.length === 0 || !checks.every((c) => c.ok)) return blank;
 
   const totals = computeTotals(

@@ -27,12 +27,27 @@ describe('saved document totals', () => {
     expect(view.notes).toEqual(notes);
   });
 
-  it('details each line, with its rate only when known', () => {
+  it('details each line', () => {
     expect(savedTotalsView('quote', doc({})).lines.map((l) => [l.total, l.detail, l.free])).toEqual([
       ['29,99 €', '1,5 heure × 19,99 € HT · TVA 20 %', false],
       ['0,00 €', '1 forfait × 0,00 € HT', true],
     ]);
-    expect(savedTotalsView('quote', doc({ vatKnown: false })).lines[0]?.detail).toBe('1,5 heure × 19,99 € HT');
+  });
+
+  it.each([
+    { about: 'VAT known', over: {}, detail: '1,5 heure × 19,99 € HT · TVA 20 %' },
+    { about: 'rates missing', over: { vatKnown: false }, detail: '1,5 heure × 19,99 € HT' },
+    // A quote under the VAT franchise shows no rate next to the exemption, even from a record that holds one.
+    { about: 'no VAT, line with a rate', over: { chargesVat: false }, detail: '1,5 heure × 19,99 € HT' },
+    {
+      about: 'no VAT, line without rate',
+      over: { chargesVat: false, byRate: [], lines: [{ label: 'Pose', unit: 'HEURE' as const, qtyMilli: 1500, unitPriceCents: 1999, vatBp: null, lineTotalCents: 2999 }] },
+      detail: '1,5 heure × 19,99 € HT',
+    },
+  ])('a line shows its rate: $about', ({ over, detail }) => {
+    const view = savedTotalsView('quote', doc(over));
+    expect(view.lines[0]?.detail).toBe(detail);
+    if (over.chargesVat === false) expect(JSON.stringify(view)).not.toMatch(/TVA \d/);
   });
 
   it('flags a free line only on quotes and plain invoices', () => {

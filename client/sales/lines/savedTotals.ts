@@ -46,7 +46,8 @@ export function savedTotalsView(kind: DocumentKind, doc: SavedDocument, invoiceK
       return {
         label: line.label,
         total: formatAmount(line.lineTotalCents),
-        detail: vatKnown && line.vatBp !== null ? `${base} · TVA ${formatRate(line.vatBp)}` : base,
+        // Without VAT no rate is shown, whatever an older record holds: the exemption stands alone.
+        detail: showRows && line.vatBp !== null ? `${base} · TVA ${formatRate(line.vatBp)}` : base,
         free: flagFree && line.unitPriceCents === 0,
       };
     }),

@@ -4,7 +4,7 @@ import { BackButton } from '../../frame/BackButton';
 import { Actions, Button, Message, PageTitle } from '../../ui';
 import { QuotePreview } from './QuotePreview';
 import { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
-import { QUOTE_TEXTS, SIGN_BLOCKER_TEXT } from './quoteTexts';
+import { QUOTE_TEXTS, SIGN_BLOCKER_TEXT, type BlockerRepair } from './quoteTexts';
 import { useImage } from './useImage';
 import './quotes.css';
 
@@ -49,9 +49,11 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
   const edit = () => {
     if (quote) void frame.open.openQuote(quote.id);
   };
-  const repairStep = (step: 'SIGNATURE' | 'TAXES') => {
-    if (!state.identity) return;
-    frame.go({ name: 'parcours', me: state.identity, only: step, then: { name: 'devis-apercu', id } });
+  const repair = (to: NonNullable<BlockerRepair>['to']) => {
+    const back = { name: 'devis-apercu', id } as const;
+    if (to === 'EDITOR') return edit();
+    if (to === 'SETTINGS') return frame.go({ name: 'reglages-devis', back });
+    if (state.identity) frame.go({ name: 'parcours', me: state.identity, only: to, then: back });
   };
   const sign = async () => {
     if (!quote) return;
@@ -79,13 +81,11 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
         <section className="quote-editor__section" aria-label="Avant de signer">
           <h2>Avant de signer</h2>
           {blockers.map((code) => {
-            const { text, repair } = SIGN_BLOCKER_TEXT[code];
+            const { text, repair: fix } = SIGN_BLOCKER_TEXT[code];
             return (
               <div key={code} className="quote-blocker">
                 <Message tone="pending">{text}</Message>
-                {repair ? (
-                  <Button onPress={() => (repair.to === 'EDITOR' ? edit() : repairStep(repair.to))}>{repair.label}</Button>
-                ) : null}
+                {fix ? <Button onPress={() => repair(fix.to)}>{fix.label}</Button> : null}
               </div>
             );
           })}

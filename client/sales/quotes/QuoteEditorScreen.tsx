@@ -230,7 +230,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
         lines={content.lines}
         onChange={(lines) => edit({ lines })}
         vat={vat}
-        vatApplies={vat.status === 'ready' ? vat.vat.chargesVat : (quote?.chargesVat ?? true)}
+        vatApplies={totals.vatApplies}
         catalog={catalog}
         catalogError={catalogError}
       />

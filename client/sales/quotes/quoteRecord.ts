@@ -16,6 +16,7 @@ export const SIGN_BLOCKERS = [
   'CLIENT_ANONYMISE',
   'SANS_LIGNE',
   'IDENTITE_MANQUANTE',
+  'ASSURANCE_MANQUANTE',
 ] as const;
 export type SignBlocker = (typeof SIGN_BLOCKERS)[number];
 export type DisplayState = (typeof DISPLAY_STATES)[number];

@@ -58,8 +58,8 @@ export function displayStateText(state: DisplayState, validUntil: string | null)
   }
 }
 
-/** Where a blocker's repair button leads: an onboarding step, back to the editor, or nowhere. */
-export type BlockerRepair = { label: string; to: 'SIGNATURE' | 'TAXES' | 'EDITOR' } | null;
+/** Where a blocker's repair button leads: an onboarding step, back to the editor, or the quote settings. */
+export type BlockerRepair = { label: string; to: 'SIGNATURE' | 'TAXES' | 'IDENTITY' | 'EDITOR' | 'SETTINGS' } | null;
 
 export const SIGN_BLOCKER_TEXT: Record<SignBlocker, { text: string; repair: BlockerRepair }> = {
   SIGNATURE_MANQUANTE: {
@@ -77,7 +77,14 @@ export const SIGN_BLOCKER_TEXT: Record<SignBlocker, { text: string; repair: Bloc
     repair: { label: 'Modifier le devis', to: 'EDITOR' },
   },
   SANS_LIGNE: { text: 'Ajoutez au moins une ligne.', repair: { label: 'Modifier le devis', to: 'EDITOR' } },
-  IDENTITE_MANQUANTE: { text: "Complétez d'abord les informations de votre entreprise.", repair: null },
+  IDENTITE_MANQUANTE: {
+    text: "Complétez d'abord les informations de votre entreprise.",
+    repair: { label: 'Compléter mon entreprise', to: 'IDENTITY' },
+  },
+  ASSURANCE_MANQUANTE: {
+    text: "Indiquez d'abord votre assurance professionnelle : votre métier doit la faire figurer sur ses devis.",
+    repair: { label: 'Indiquer mon assurance', to: 'SETTINGS' },
+  },
 };
 
 export const DEPOSIT_STEPS = [2000, 3000, 4000, 5000] as const;

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
+import type { Screen } from '../../frame/screens';
 import { BackButton } from '../../frame/BackButton';
 import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
 import { SelectField } from '../lines';
@@ -8,7 +9,7 @@ import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quot
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
 // "Réglages des devis": what every new quote starts from, and the mentions quotes carry.
-export function QuoteSettingsScreen() {
+export function QuoteSettingsScreen({ back }: { back: Screen }) {
   const { frame, state } = useFrame();
   const [loaded, setLoaded] = useState<QuoteSettings | null>(null);
   const [form, setForm] = useState<QuoteSettingsForm | null>(null);
@@ -41,7 +42,7 @@ export function QuoteSettingsScreen() {
       const session = state.session as OfflineSession | null;
       await readThrough(session, 'quote-settings', () => frame.core.api.quoteSettings()).catch(() => undefined);
       frame.showNotice(SETTINGS_TEXTS.saved, 'ok');
-      frame.go({ name: 'devis' });
+      frame.go(back);
     } catch (failure) {
       setBusy(false);
       setError(frame.core.errorMessage(failure, 'general'));
@@ -94,7 +95,7 @@ export function QuoteSettingsScreen() {
           </Actions>
         </>
       ) : null}
-      <BackButton onPress={() => frame.go({ name: 'devis' })} />
+      <BackButton onPress={() => frame.go(back)} />
     </div>
   );
 }

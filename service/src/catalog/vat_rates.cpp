@@ -48,50 +48,52 @@ std::vector<VatOption> vat_options(std::string_view territory, const std::string
   return options;
 }
 
-std::optional<VatOption> vat_option(std::string_view territory, std::string_view category, const std::string& date) {
-  for (auto& o : vat_options(territory, date))
-    if (o.category == category) return o;
-  return std::nullopt;
-}
-
-std::vector<VatOption> vat_options(std::string_view territory) {
-  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-  return vat_options(territory, calendar_date_in(now, kDefaultTimeZone));
-}
-
-std::optional<VatOption> vat_option(std::string_view territory, std::string_view category) {
-  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-  return vat_option(territory, category, calendar_date_in(now, kDefaultTimeZone));
-}
-
-VatOptions vat_options(SQLite::Database& db, const std::string& organization_id, TimePoint now) {
+ConfirmedVat confirmed_vat(SQLite::Database& db, const std::string& organization_id) {
   SQLite::Statement q(db,
-                      "SELECT o.time_zone, p.tax_answers, p.tax_rates, p.taxes_confirmed_at FROM organizations o "
-                      "LEFT JOIN company_profiles p ON p.organization_id = o.id WHERE o.id = ?");
+                      "SELECT p.tax_answers, p.tax_rates FROM company_profiles p "
+                      "WHERE p.organization_id = ? AND p.taxes_confirmed_at IS NOT NULL");
   q.bind(1, organization_id);
-  VatOptions vat;
-  std::string zone;
-  if (q.executeStep()) {
-    zone = q.getColumn(0).getString();
-    if (!q.getColumn(3).isNull() && !q.getColumn(1).isNull() && !q.getColumn(2).isNull()) {
-      const auto answers = json::parse(q.getColumn(1).getString(), nullptr, false);
-      const auto rates = json::parse(q.getColumn(2).getString(), nullptr, false);
-      if (answers.is_object() && rates.is_array()) {
-        vat.confirmed = true;
-        vat.charges_vat = answers.value("chargesVat", "") == "YES";
-        if (vat.charges_vat) {
-          for (const auto& r : rates)
-            if (r.value("tax", "") == "TVA" && r.contains("rateBp") && r["rateBp"].is_number_integer())
-              vat.options.push_back({r.value("activityType", ""), r["rateBp"].get<std::int64_t>(), r.value("label", "")});
-        } else {
-          vat.options = reference_options(answers.value("territory", "FR_METRO"), calendar_date_in(now, zone));
-        }
+  ConfirmedVat vat;
+  if (q.executeStep() && !q.getColumn(0).isNull() && !q.getColumn(1).isNull()) {
+    const auto answers = json::parse(q.getColumn(0).getString(), nullptr, false);
+    const auto rates = json::parse(q.getColumn(1).getString(), nullptr, false);
+    if (answers.is_object() && rates.is_array()) {
+      vat.confirmed = true;
+      vat.territory = answers.value("territory", "FR_METRO");
+      vat.charges_vat = answers.value("chargesVat", "") == "YES";
+      if (vat.charges_vat) {
+        for (const auto& r : rates)
+          if (r.value("tax", "") == "TVA" && r.contains("rateBp") && r["rateBp"].is_number_integer())
+            vat.options.push_back({r.value("activityType", ""), r["rateBp"].get<std::int64_t>(), r.value("label", "")});
+        offer_normal(vat.options);
       }
     }
   }
-  // Until the owner confirms the tax answers, the metropolitan rates stand in and VAT is assumed.
-  if (!vat.confirmed) vat.options = reference_options("FR_METRO", calendar_date_in(now, zone));
-  offer_normal(vat.options);
+  return vat;
+}
+
+std::optional<std::int64_t> ConfirmedVat::rate_of(std::string_view category) const {
+  if (!confirmed || !charges_vat) return std::nullopt;
+  for (const auto& o : options)
+    if (o.category == category) return o.rate_bp;
+  return std::nullopt;
+}
+
+VatOptions vat_options(SQLite::Database& db, const std::string& organization_id, TimePoint now) {
+  const auto confirmed = confirmed_vat(db, organization_id);
+  VatOptions vat;
+  vat.confirmed = confirmed.confirmed;
+  vat.charges_vat = confirmed.charges_vat;
+  if (confirmed.confirmed && confirmed.charges_vat) {
+    vat.options = confirmed.options;
+  } else {
+    // Categories are still to choose on items without VAT or before the rates are confirmed: the
+    // territory's reference rows on the organisation's today (the metropolitan ones until then).
+    SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
+    q.bind(1, organization_id);
+    const auto zone = q.executeStep() ? q.getColumn(0).getString() : std::string();
+    vat.options = vat_options(confirmed.territory, calendar_date_in(now, zone));
+  }
   return vat;
 }
 

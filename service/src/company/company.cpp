@@ -3,10 +3,10 @@
 #include "common/failure.h"
 #include "common/time_zones.h"
 #include "common/value_rules.h"
+#include "company/company_records.h"
 #include "company/company_rules.h"
 #include "company/directory.h"
 #include "company/invoice_reader.h"
-#include "company/stamp.h"
 #include "company/tax_rates.h"
 
 namespace pelmar {
@@ -228,24 +228,11 @@ void Company::defer(const std::string& org, const std::string& step) {
 }
 
 std::optional<std::string> Company::signature_png(const std::string& org) {
-  return s_.store.read([&](Db& db) -> std::optional<std::string> {
-    SQLite::Statement q(db, "SELECT signature_png FROM company_profiles WHERE organization_id = ?");
-    q.bind(1, org);
-    if (!q.executeStep() || q.getColumn(0).isNull()) return std::nullopt;
-    const auto& c = q.getColumn(0);
-    return std::string(static_cast<const char*>(c.getBlob()), size_t(c.getBytes()));
-  });
+  return s_.store.read([&](Db& db) { return saved_signature_png(db, org); });
 }
 
 std::optional<std::string> Company::stamp_png(const std::string& org) {
-  auto identity = s_.store.read([&](Db& db) -> std::optional<json> {
-    SQLite::Statement q(db, "SELECT identity FROM company_profiles WHERE organization_id = ?");
-    q.bind(1, org);
-    if (!q.executeStep() || q.getColumn(0).isNull()) return std::nullopt;
-    return json::parse(q.getColumn(0).getString());
-  });
-  if (!identity) return std::nullopt;
-  return render_stamp(*identity);
+  return s_.store.read([&](Db& db) { return pelmar::stamp_png(db, org); });
 }
 
 }  // namespace pelmar

@@ -1,23 +1,27 @@
 #include "quotes/company_setup.h"
 
+#include <nlohmann/json.hpp>
+
+#include "quotes/quote_mentions.h"
+#include "settings/settings.h"
+
 namespace pelmar {
 
 CompanySetup company_setup(Db& db, const std::string& organization_id) {
   SQLite::Statement q(db,
-                      "SELECT signature_png IS NOT NULL, taxes_confirmed_at IS NOT NULL, identity IS NOT NULL, "
-                      "json_extract(tax_answers, '$.territory'), json_extract(tax_answers, '$.chargesVat'), "
-                      "substr(json_extract(identity, '$.siret'), 1, 9) "
+                      "SELECT signature_png IS NOT NULL, taxes_confirmed_at IS NOT NULL, identity "
                       "FROM company_profiles WHERE organization_id = ?");
   q.bind(1, organization_id);
   CompanySetup r;
   if (!q.executeStep()) return r;
   r.has_signature = q.getColumn(0).getInt() != 0;
   r.rates_confirmed = q.getColumn(1).getInt() != 0;
-  r.identity_complete = q.getColumn(2).getInt() != 0;
-  if (!q.getColumn(3).isNull()) r.territory = q.getColumn(3).getString();
-  // Only a "NO" answer says that no VAT is charged.
-  if (!q.getColumn(4).isNull()) r.charges_vat = q.getColumn(4).getString() != "NO";
-  if (!q.getColumn(5).isNull() && q.getColumn(5).getString().size() == 9) r.siren = q.getColumn(5).getString();
+  const auto identity =
+      q.getColumn(2).isNull() ? nlohmann::json() : nlohmann::json::parse(q.getColumn(2).getString(), nullptr, false);
+  r.identity_complete = identity_complete(identity);
+  r.insurance_missing = insurance_required(identity) && !insurance_given(load_quote_settings(db, organization_id));
+  const auto siret = identity.is_object() ? identity.value("siret", nlohmann::json()) : nlohmann::json();
+  if (siret.is_string() && siret.get<std::string>().size() == 14) r.siren = siret.get<std::string>().substr(0, 9);
   return r;
 }
 

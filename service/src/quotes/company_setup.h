@@ -1,7 +1,7 @@
 #pragma once
-// What the company setup says about signing and rates: the signature, the
-// confirmed tax answers (territory, VAT charged), the identity printed on
-// documents. An organisation that has not set them up is not ready to sign.
+// What the company setup says about signing: the signature, the confirmed tax
+// answers, the identity and insurance printed on documents. An organisation that
+// has not set them up is not ready to sign. VAT and its rates are read by `confirmed_vat`.
 #include <optional>
 #include <string>
 
@@ -12,9 +12,8 @@ namespace pelmar {
 struct CompanySetup {
   bool has_signature = false;
   bool rates_confirmed = false;
-  bool identity_complete = false;
-  bool charges_vat = true;  // assumed until the tax answers say otherwise
-  std::string territory = "FR_METRO";
+  bool identity_complete = false;  // name, address, legal form and SIRET
+  bool insurance_missing = false;   // a building trade that has not given its insurance
   std::optional<std::string> siren;
 };
 

@@ -5,6 +5,7 @@
 #include "actions/actions.h"
 #include "common/failure.h"
 #include "common/utf.h"
+#include "company/company_records.h"
 #include "http/body.h"
 #include "pdf/french_format.h"
 #include "quotes/quote_client.h"

@@ -79,6 +79,61 @@ pdf::Document quote_document(const QuotePrint& q) {
 
 std::string render_quote_pdf(const QuotePrint& quote) { return pdf::render(quote_document(quote)); }
 
+namespace {
+using nlohmann::json;
+
+template <class T>
+json or_null(const std::optional<T>& v) {
+  return v ? json(*v) : json(nullptr);
+}
+template <class T>
+std::optional<T> optional_of(const json& v) {
+  return v.is_null() ? std::nullopt : std::optional<T>(v.get<T>());
+}
+
+}  // namespace
+
+json quote_print_json(const QuotePrint& p) {
+  json lines = json::array(), rates = json::array();
+  for (const auto& l : p.lines)
+    lines.push_back({l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_bp, l.total_ht_cents});
+  for (const auto& r : p.by_rate) rates.push_back({r.vat_bp, r.base_cents, r.vat_cents});
+  return {{"number", p.number},           {"signedOn", p.signed_on},         {"validUntil", or_null(p.valid_until)},
+          {"sellerName", p.seller_name},  {"sellerLines", p.seller_lines},   {"clientName", p.client_name},
+          {"clientLines", p.client_lines}, {"site", or_null(p.site)},         {"lines", lines},
+          {"chargesVat", p.charges_vat},  {"byRate", rates},                 {"totalHtCents", p.total_ht_cents},
+          {"totalVatCents", p.total_vat_cents}, {"totalTtcCents", p.total_ttc_cents},
+          {"depositBp", or_null(p.deposit_bp)}, {"depositCents", or_null(p.deposit_cents)},
+          {"paymentTerms", or_null(p.payment_terms)}, {"freeQuote", p.free_quote}, {"note", or_null(p.note)},
+          {"legalMentions", p.legal_mentions}};
+}
+
+QuotePrint quote_print_of(const json& j) {
+  QuotePrint p;
+  p.number = j.at("number");
+  p.signed_on = j.at("signedOn");
+  p.valid_until = optional_of<std::string>(j.at("validUntil"));
+  p.seller_name = j.at("sellerName");
+  p.seller_lines = j.at("sellerLines").get<std::vector<std::string>>();
+  p.client_name = j.at("clientName");
+  p.client_lines = j.at("clientLines").get<std::vector<std::string>>();
+  p.site = optional_of<std::string>(j.at("site"));
+  for (const auto& l : j.at("lines"))
+    p.lines.push_back({l.at(0), l.at(1), l.at(2), l.at(3), l.at(4), l.at(5)});
+  p.charges_vat = j.at("chargesVat");
+  for (const auto& r : j.at("byRate")) p.by_rate.push_back({r.at(0), r.at(1), r.at(2)});
+  p.total_ht_cents = j.at("totalHtCents");
+  p.total_vat_cents = j.at("totalVatCents");
+  p.total_ttc_cents = j.at("totalTtcCents");
+  p.deposit_bp = optional_of<std::int64_t>(j.at("depositBp"));
+  p.deposit_cents = optional_of<std::int64_t>(j.at("depositCents"));
+  p.payment_terms = optional_of<std::string>(j.at("paymentTerms"));
+  p.free_quote = j.at("freeQuote");
+  p.note = optional_of<std::string>(j.at("note"));
+  p.legal_mentions = j.at("legalMentions").get<std::vector<std::string>>();
+  return p;
+}
+
 std::string clean_file_name(const std::string& name, const std::string& fallback) {
   std::string out;
   for (char c : name) {

@@ -2,6 +2,7 @@
 // The printed quote: what a signed quote shows its client, gathered into a
 // plain record, then set out as a document and rendered as a PDF.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct QuotePrint {
 
 pdf::Document quote_document(const QuotePrint& quote);
 std::string render_quote_pdf(const QuotePrint& quote);
+// The print as a signed quote keeps it, in one JSON form; the images are not in it (kept as blobs).
+nlohmann::json quote_print_json(const QuotePrint& quote);
+QuotePrint quote_print_of(const nlohmann::json& kept);
 
 // A file name without the characters file systems refuse (control characters, / \ : * ? " < > |),
 // without leading or trailing dots and spaces, and never empty.

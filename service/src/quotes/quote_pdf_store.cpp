@@ -2,36 +2,18 @@
 
 #include "common/digest.h"
 #include "common/failure.h"
-#include "company/company.h"
-#include "pdf/french_format.h"
-#include "quotes/quote_client.h"
+#include "company/company_records.h"
+#include "company/stamp.h"
 #include "quotes/quote_dates.h"
+#include "quotes/quote_mentions.h"
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
-#include "clients/client_record.h"
 
 namespace pelmar {
 
 namespace {
 using nlohmann::json;
-
-std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::string town_line(const json& o) {
-  const auto postal = text_of(o, "postalCode"), city = text_of(o, "city");
-  return postal.empty() ? city : city.empty() ? postal : postal + " " + city;
-}
-
-// "12345678900012" → "123 456 789 00012", as the registry prints it.
-std::string spaced_siret(const std::string& siret) {
-  if (siret.size() != 14) return siret;
-  return siret.substr(0, 3) + " " + siret.substr(3, 3) + " " + siret.substr(6, 3) + " " + siret.substr(9);
-}
 
 std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id, const std::string& quote_id) {
   SQLite::Statement q(db, "SELECT pdf, sha256, file_name FROM quote_pdfs WHERE quote_id = ? AND organization_id = ?");
@@ -43,33 +25,15 @@ std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id
                       q.getColumn(1).getString(), q.getColumn(2).getString()};
 }
 
-}  // namespace
-
-json company_identity(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT identity FROM company_profiles WHERE organization_id = ?");
-  q.bind(1, organization_id);
-  if (!q.executeStep() || q.getColumn(0).isNull()) return nullptr;
-  return json::parse(q.getColumn(0).getString(), nullptr, false);
-}
-
-namespace {
-
-struct Gathered {
-  QuotePrint print;
-  std::string file_name;
-};
-
-// Everything the printed quote shows, read in one go from the quote's own records.
-Gathered gather(Db& db, const QuoteRecord& quote) {
-  Gathered g;
-  QuotePrint& p = g.print;
+// Everything the printed quote shows but its stamp, read in one go from the quote's own records.
+QuotePrint gather(Db& db, const QuoteRecord& quote) {
+  QuotePrint p;
   p.number = quote.number.value_or("");
   if (quote.signed_at) p.signed_on = organization_date(db, quote.organization_id, *quote.signed_at);
   p.valid_until = quote.valid_until;
-  const json client = quote.client_id ? find_client(db, quote.organization_id, *quote.client_id) : json(nullptr);
-  p.client_name = text_of(client, "name");
-  p.client_lines = {text_of(client, "addressLine1"), text_of(client, "addressLine2"), town_line(client)};
-  if (!text_of(client, "siren").empty()) p.client_lines.push_back("SIREN " + text_of(client, "siren"));
+  const auto buyer = client_party(quote_client_json(db, quote));
+  p.client_name = buyer.name;
+  p.client_lines = buyer.lines;
   p.site = quote.site;
   for (const auto& l : quote.lines)
     p.lines.push_back({l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0), l.line_total_cents});
@@ -85,66 +49,95 @@ Gathered gather(Db& db, const QuoteRecord& quote) {
   const auto settings = load_quote_settings(db, quote.organization_id);
   if (!settings.payment_terms.empty()) p.payment_terms = settings.payment_terms;
   p.free_quote = settings.free_quote;
-  const auto invoicing = load_invoice_settings(db, quote.organization_id);
-  if (invoicing.vat_number) p.seller_lines.push_back("N° TVA intracommunautaire " + *invoicing.vat_number);
-  if (invoicing.registration) p.seller_lines.push_back(*invoicing.registration);
-  if (invoicing.share_capital_cents) p.seller_lines.push_back("Capital " + format_euros(*invoicing.share_capital_cents));
-  // Sole traders who do not charge VAT must say so on every document (CGI, article 293 B).
-  if (!quote.charges_vat) p.legal_mentions.push_back("TVA non applicable, art. 293 B du CGI");
-  if (settings.insurer_name) {
-    std::string insurance = "Assurance professionnelle : " + *settings.insurer_name;
-    if (settings.insurance_policy) insurance += ", contrat " + *settings.insurance_policy;
-    if (settings.insurance_area) insurance += ", zone couverte : " + *settings.insurance_area;
-    p.legal_mentions.push_back(insurance);
+  p.legal_mentions = legal_mentions(settings, quote.charges_vat);
+  const auto seller = seller_party(company_identity(db, quote.organization_id),
+                                   load_invoice_settings(db, quote.organization_id));
+  p.seller_name = seller.name;
+  p.seller_lines = seller.lines;
+  p.signature_png = saved_signature_png(db, quote.organization_id).value_or("");
+  return p;
+}
+
+struct KeptPrint {
+  QuotePrint print;
+  json stamp_identity;
+};
+
+std::optional<KeptPrint> read_print(Db& db, const std::string& organization_id, const std::string& quote_id) {
+  SQLite::Statement q(db,
+                      "SELECT print, signature_png, stamp_identity FROM quote_prints "
+                      "WHERE quote_id = ? AND organization_id = ?");
+  q.bind(1, quote_id);
+  q.bind(2, organization_id);
+  if (!q.executeStep()) return std::nullopt;
+  KeptPrint kept{quote_print_of(json::parse(q.getColumn(0).getString())), nullptr};
+  if (!q.getColumn(1).isNull()) {
+    const auto& blob = q.getColumn(1);
+    kept.print.signature_png.assign(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes()));
   }
-  const json identity = company_identity(db, quote.organization_id);
-  p.seller_name = text_of(identity, "legalName");
-  std::vector<std::string> seller = {text_of(identity, "addressLine1"), text_of(identity, "addressLine2"),
-                                     town_line(identity)};
-  if (!text_of(identity, "siret").empty()) seller.push_back("SIRET " + spaced_siret(text_of(identity, "siret")));
-  p.seller_lines.insert(p.seller_lines.begin(), seller.begin(), seller.end());
-  g.file_name = quote_attachment_name(quote.number);
-  return g;
+  if (!q.getColumn(2).isNull()) kept.stamp_identity = json::parse(q.getColumn(2).getString(), nullptr, false);
+  return kept;
 }
 }  // namespace
 
-QuotePdfs::QuotePdfs(Services& services, std::shared_ptr<Company> company)
-    : s_(services), company_(std::move(company)) {}
+void keep_quote_print(Db& db, const QuoteRecord& quote) {
+  const auto print = gather(db, quote);
+  const auto identity = company_identity(db, quote.organization_id);
+  SQLite::Statement q(db,
+                      "INSERT OR IGNORE INTO quote_prints (quote_id, organization_id, print, signature_png, "
+                      "stamp_identity) VALUES (?, ?, ?, ?, ?)");
+  q.bind(1, quote.id);
+  q.bind(2, quote.organization_id);
+  q.bind(3, quote_print_json(print).dump());
+  if (print.signature_png.empty()) q.bind(4);
+  else q.bind(4, print.signature_png.data(), int(print.signature_png.size()));
+  if (identity.is_object()) q.bind(5, identity.dump());
+  else q.bind(5);
+  q.exec();
+}
+
+QuotePdfs::QuotePdfs(Services& services) : s_(services) {}
 
 QuotePdfFile QuotePdfs::get(const std::string& organization_id, const std::string& quote_id) {
-  auto gathered = s_.store.read([&](Db& db) -> std::optional<Gathered> {
+  auto kept_print = s_.store.read([&](Db& db) -> std::optional<KeptPrint> {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status == "BROUILLON") throw conflict("STATUT_INCOMPATIBLE");
     if (read_kept(db, organization_id, quote_id)) return std::nullopt;
-    return gather(db, quote);
+    return read_print(db, organization_id, quote_id);
   });
-  if (gathered) {
-    QuotePrint& p = gathered->print;
-    p.signature_png = company_->signature_png(organization_id).value_or("");
-    p.stamp_png = company_->stamp_png(organization_id).value_or("");
-    const std::string bytes = render_quote_pdf(p);
-    const auto now = s_.clock.now();
-    s_.store.write([&](Db& db) {
-      // Two first readings at once keep the first file written.
-      SQLite::Statement q(db,
-                          "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
-                          "created_at) VALUES (?, ?, ?, ?, ?, ?)");
-      q.bind(1, quote_id);
-      q.bind(2, organization_id);
-      q.bind(3, bytes.data(), int(bytes.size()));
-      q.bind(4, sha256_hex(bytes));
-      q.bind(5, gathered->file_name);
-      q.bind(6, to_millis(now));
-      q.exec();
-      SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
-      flag.bind(1, quote_id);
-      flag.bind(2, organization_id);
-      flag.exec();
+  if (!kept_print) {
+    if (auto file = kept(organization_id, quote_id)) return *file;
+    // A quote signed before prints were kept at signing: its print is what its records hold now.
+    kept_print = s_.store.write([&](Db& db) {
+      keep_quote_print(db, load_quote(db, organization_id, quote_id));
+      return read_print(db, organization_id, quote_id);
     });
   }
-  auto kept_file = kept(organization_id, quote_id);
-  if (!kept_file) throw not_found("DEVIS_INTROUVABLE");
-  return *kept_file;
+  // Rendered outside the write lock; the same print always gives the same bytes.
+  QuotePrint& p = kept_print->print;
+  if (kept_print->stamp_identity.is_object()) p.stamp_png = render_stamp(kept_print->stamp_identity);
+  const std::string bytes = render_quote_pdf(p);
+  const auto now = s_.clock.now();
+  return s_.store.write([&](Db& db) {
+    // Two first readings at once keep the first file written.
+    SQLite::Statement q(db,
+                        "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
+                        "created_at) VALUES (?, ?, ?, ?, ?, ?)");
+    q.bind(1, quote_id);
+    q.bind(2, organization_id);
+    q.bind(3, bytes.data(), int(bytes.size()));
+    q.bind(4, sha256_hex(bytes));
+    q.bind(5, quote_attachment_name(p.number));
+    q.bind(6, to_millis(now));
+    q.exec();
+    SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
+    flag.bind(1, quote_id);
+    flag.bind(2, organization_id);
+    flag.exec();
+    auto file = read_kept(db, organization_id, quote_id);
+    if (!file) throw not_found("DEVIS_INTROUVABLE");
+    return *file;
+  });
 }
 
 std::optional<QuotePdfFile> QuotePdfs::kept(const std::string& organization_id, const std::string& quote_id) {

@@ -1,22 +1,17 @@
 #pragma once
-// The PDF of a signed quote: rendered the first time it is asked for, from the
-// quote, the company and the settings of that moment, then kept as it is, so
-// that the file downloaded, approved by its digest and attached to the e-mail
-// is always the same file.
-#include <memory>
+// The PDF of a signed quote. The signing transaction keeps what the quote prints
+// (its lines and totals, the client block, the seller's identity and mentions,
+// the settings' wording, the signature, the identity the stamp is drawn from);
+// the file is rendered from that kept print once, outside the write lock, and
+// kept as it is, so that the file downloaded, approved by its digest and attached
+// to the e-mail is always the same file, whatever changes later.
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "quotes/quotes.h"
 #include "service.h"
 
 namespace pelmar {
-
-class Company;
-
-// The company identity as the setup stored it (`legalName`, address, `siret`), or null.
-nlohmann::json company_identity(Db& db, const std::string& organization_id);
 
 struct QuotePdfFile {
   std::string bytes;
@@ -24,10 +19,14 @@ struct QuotePdfFile {
   std::string file_name;  // the attachment's name
 };
 
+// Inside the signing transaction: what the signed quote prints, from the records as they stand.
+void keep_quote_print(Db& db, const QuoteRecord& quote);
+
 class QuotePdfs {
  public:
-  QuotePdfs(Services& services, std::shared_ptr<Company> company);
+  explicit QuotePdfs(Services& services);
 
+  // The kept file, rendered from the kept print the first time.
   // 404 DEVIS_INTROUVABLE; 409 STATUT_INCOMPATIBLE for a draft, which has no PDF.
   QuotePdfFile get(const std::string& organization_id, const std::string& quote_id);
   // The file kept for the quote, none when it was never rendered.
@@ -35,7 +34,6 @@ class QuotePdfs {
 
  private:
   Services& s_;
-  std::shared_ptr<Company> company_;
 };
 
 }  // namespace pelmar

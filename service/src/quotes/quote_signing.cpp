@@ -1,18 +1,19 @@
 // Signing a quote: the owner signs what was shown (version and total), the
-// quote takes its yearly number, its validity end and the rates of the day,
-// which it keeps from then on.
+// quote takes its yearly number, its time, its validity end, its rates and
+// its client block, and what it prints is kept: all of it for good. Its PDF
+// is then rendered from that print.
 #include "common/failure.h"
+#include "common/log.h"
+#include "numbering/document_numbers.h"
 #include "quotes/quote_dates.h"
-#include "quotes/quote_numbers.h"
-#include "quotes/company_setup.h"
+#include "quotes/quote_pdf_store.h"
 #include "quotes/quotes.h"
 
 namespace pelmar {
 
 nlohmann::json Quotes::sign(const std::string& organization_id, const std::string& quote_id,
                             const std::string& seen_updated_at, std::int64_t seen_total_ttc_cents) {
-  const auto now = s_.clock.now();
-  return s_.store.write([&](Db& db) {
+  const auto signed_at = s_.store.write([&](Db& db) {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status != "BROUILLON") throw conflict("PAS_UN_BROUILLON");
     // Saved under the cap, a draft may pass it later at new rates: it is then not signed at all.
@@ -25,13 +26,11 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     const auto blockers = sign_blockers(db, quote);
     if (!blockers.empty()) throw conflict(blockers.front());
 
-    const auto today = organization_date(db, organization_id, now);
-    const int year = std::stoi(today.substr(0, 4));
-    const auto number = next_quote_number(db, organization_id, year);
-
+    const auto numbered = take_number(db, s_.clock, organization_id, kQuoteSeries);
     SQLite::Statement freeze(db, "UPDATE quote_lines SET vat_bp = ? WHERE quote_id = ? AND position = ?");
     for (size_t i = 0; i < quote.lines.size(); ++i) {
-      freeze.bind(1, quote.lines[i].vat_bp.value_or(0));
+      // Without VAT a line keeps no rate: none is printed next to the VAT exemption.
+      bind_optional(freeze, 1, quote.lines[i].vat_bp);
       freeze.bind(2, quote_id);
       freeze.bind(3, std::int64_t(i));
       freeze.exec();
@@ -39,16 +38,27 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     }
     SQLite::Statement q(db,
                         "UPDATE quotes SET status = 'SIGNE', number = ?, signed_at = ?, valid_until = ?, "
-                        "charges_vat = ?, updated_at = ? WHERE id = ?");
-    q.bind(1, number);
-    q.bind(2, to_millis(now));
-    q.bind(3, add_days(today, quote.validity_days));
+                        "charges_vat = ?, signed_client = ?, updated_at = ? WHERE id = ?");
+    q.bind(1, numbered.number);
+    q.bind(2, to_millis(numbered.at));
+    q.bind(3, add_days(numbered.date, quote.validity_days));
     q.bind(4, quote.charges_vat ? 1 : 0);
-    q.bind(5, std::max(to_millis(now), to_millis(quote.updated_at) + 1));
-    q.bind(6, quote_id);
+    q.bind(5, signed_client_block(quote_client_json(db, quote)).dump());
+    q.bind(6, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
+    q.bind(7, quote_id);
     q.exec();
-    return quote_json(db, load_quote(db, organization_id, quote_id), now);
+    // What the document prints is kept now, from the records as they stand at signing.
+    keep_quote_print(db, load_quote(db, organization_id, quote_id));
+    return numbered.at;
   });
+  // The file is rendered from the kept print outside the write lock. The quote is signed
+  // whatever happens here: a file that could not be made now is made at its first reading.
+  try {
+    QuotePdfs(s_).get(organization_id, quote_id);
+  } catch (const std::exception& e) {
+    log_line(std::string("signed quote: its PDF is left for its first reading: ") + e.what());
+  }
+  return s_.store.read([&](Db& db) { return quote_json(db, load_quote(db, organization_id, quote_id), signed_at); });
 }
 
 }  // namespace pelmar

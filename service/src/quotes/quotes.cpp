@@ -19,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kQuoteColumns =
     "id, organization_id, number, status, client_id, site, note, validity_days, deposit_bp, charges_vat, "
     "signed_at, valid_until, local_draft_id, correction_of, replaced_by_quote_id, has_pdf, last_email_to, "
-    "last_email_at, edited_at, updated_at, discarded_at";
+    "last_email_at, edited_at, updated_at, discarded_at, signed_client";
 
 template <class T>
 std::optional<T> column_or_null(const SQLite::Column& c) {
@@ -68,6 +68,7 @@ std::optional<StoredQuote> find_quote(Db& db, const std::string& where, const st
   r.edited_at = from_millis(q.getColumn(18).getInt64());
   r.updated_at = from_millis(q.getColumn(19).getInt64());
   s.discarded = !q.getColumn(20).isNull();
+  if (!q.getColumn(21).isNull()) r.signed_client = json::parse(q.getColumn(21).getString(), nullptr, false);
   return s;
 }
 
@@ -91,21 +92,21 @@ std::vector<QuoteLine> read_lines(Db& db, const std::string& quote_id) {
   return lines;
 }
 
-// Rates of a draft follow the territory as it is now; a signed quote keeps the rates it was signed with.
-void price(QuoteRecord& r, const CompanySetup& setup, std::optional<bool> frozen_charges_vat) {
+// A draft takes the rates the owner confirmed, as the editor offers them; a signed quote keeps
+// the VAT and rates it was signed with. Without VAT, lines carry no rate at all.
+void price(QuoteRecord& r, const ConfirmedVat& vat, std::optional<bool> frozen_charges_vat) {
   const bool signed_quote = r.status != "BROUILLON";
-  r.charges_vat = frozen_charges_vat.value_or(setup.charges_vat);
+  r.charges_vat = frozen_charges_vat.value_or(vat.charges_vat);
   r.vat_known = true;
   std::vector<TotalsLine> totals_lines;
   for (auto& l : r.lines) {
-    if (!signed_quote) {
-      auto option = vat_option(setup.territory, l.vat_category);
-      l.vat_bp = option ? std::optional<std::int64_t>(option->rate_bp) : std::nullopt;
-    }
-    if (!l.vat_bp) r.vat_known = false;
+    if (!signed_quote) l.vat_bp = vat.rate_of(l.vat_category);
+    if (!r.charges_vat) l.vat_bp = std::nullopt;
+    else if (!l.vat_bp) r.vat_known = false;
     totals_lines.push_back({l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0)});
   }
-  auto computed = compute_totals(totals_lines, r.charges_vat);
+  // While a rate is missing, no VAT figure is given rather than a partial one.
+  auto computed = compute_totals(totals_lines, r.charges_vat && r.vat_known);
   if (auto* t = std::get_if<DocumentTotals>(&computed)) {
     r.totals = *t;
     for (size_t i = 0; i < r.lines.size(); ++i) r.lines[i].line_total_cents = t->line_totals_cents[i];
@@ -125,7 +126,7 @@ StoredQuote load_stored(Db& db, const std::string& organization_id, const std::s
   auto found = find_quote(db, "id = ?", organization_id, quote_id);
   if (!found) throw not_found("DEVIS_INTROUVABLE");
   found->record.lines = read_lines(db, quote_id);
-  price(found->record, company_setup(db, organization_id), found->frozen_charges_vat);
+  price(found->record, confirmed_vat(db, organization_id), found->frozen_charges_vat);
   return *found;
 }
 
@@ -241,6 +242,29 @@ json by_rate_json(const DocumentTotals& t) {
 }
 }  // namespace
 
+namespace {
+// What a quote prints of its client, kept at signing; the contact details and the state are not printed.
+constexpr const char* kPrintedClientFields[] = {"name", "addressLine1", "addressLine2", "postalCode",
+                                                "city", "kind",         "siren",        "country"};
+}  // namespace
+
+json signed_client_block(const json& client) {
+  if (!client.is_object()) return nullptr;
+  json block = json::object();
+  for (const char* printed : kPrintedClientFields)
+    if (client.contains(printed)) block[printed] = client[printed];
+  return block;
+}
+
+json quote_client_json(Db& db, const QuoteRecord& r) {
+  json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
+  if (!client.is_object() || !r.signed_client.is_object()) return client;
+  // The record keeps telling how to reach the client and whether it is archived or anonymised.
+  for (const char* printed : kPrintedClientFields)
+    if (r.signed_client.contains(printed)) client[printed] = r.signed_client[printed];
+  return client;
+}
+
 QuoteRecord load_quote(Db& db, const std::string& organization_id, const std::string& quote_id) {
   auto stored = load_stored(db, organization_id, quote_id);
   if (stored.discarded) throw not_found("DEVIS_INTROUVABLE");
@@ -259,17 +283,19 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
   const auto setup = company_setup(db, r.organization_id);
   if (!setup.has_signature) blockers.push_back("SIGNATURE_MANQUANTE");
   if (!setup.rates_confirmed) blockers.push_back("TAUX_A_CONFIRMER");
-  if (setup.charges_vat && !r.vat_known) blockers.push_back("TVA_INDISPONIBLE");
+  // Before confirmation no rate is known: what is missing is the confirmation, not the territory's rate.
+  else if (r.charges_vat && !r.vat_known) blockers.push_back("TVA_INDISPONIBLE");
   if (!r.client_id) blockers.push_back("SANS_CLIENT");
   else if (client_anonymized(db, r.organization_id, *r.client_id)) blockers.push_back("CLIENT_ANONYMISE");
   if (r.lines.empty()) blockers.push_back("SANS_LIGNE");
   if (!setup.identity_complete) blockers.push_back("IDENTITE_MANQUANTE");
+  if (setup.insurance_missing) blockers.push_back("ASSURANCE_MANQUANTE");
   return blockers;
 }
 
 json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
   const auto today = organization_date(db, r.organization_id, now);
-  json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
+  const json client = quote_client_json(db, r);
   json last_email = r.last_email_to && r.last_email_at
                         ? json{{"to", *r.last_email_to}, {"at", format_instant(*r.last_email_at)}}
                         : json(nullptr);
@@ -311,9 +337,10 @@ json Quotes::list(const std::string& organization_id) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     const auto today = organization_date(db, organization_id, now);
-    const auto setup = company_setup(db, organization_id);
+    const auto vat = confirmed_vat(db, organization_id);
     SQLite::Statement q(db,
-                        "SELECT q.id, c.name FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
+                        "SELECT q.id, coalesce(json_extract(q.signed_client, '$.name'), c.name) "
+                        "FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
                         "WHERE q.organization_id = ? AND q.discarded_at IS NULL "
                         "ORDER BY q.updated_at DESC, q.id");
     q.bind(1, organization_id);
@@ -323,7 +350,7 @@ json Quotes::list(const std::string& organization_id) {
       auto stored = find_quote(db, "id = ?", organization_id, id);
       QuoteRecord& r = stored->record;
       r.lines = read_lines(db, id);
-      price(r, setup, stored->frozen_charges_vat);
+      price(r, vat, stored->frozen_charges_vat);
       quotes.push_back({{"id", r.id},
                         {"number", or_null(r.number)},
                         {"status", r.status},

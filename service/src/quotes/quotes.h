@@ -34,6 +34,7 @@ struct QuoteRecord {
   std::optional<std::string> number;
   std::string status;  // BROUILLON, SIGNE, ACCEPTE, REFUSE, REMPLACE, ANNULE
   std::optional<std::string> client_id;
+  nlohmann::json signed_client;  // the client block as printed at signing; null on drafts
   std::optional<std::string> site, note;
   std::int64_t validity_days = 30;
   std::optional<std::int64_t> deposit_bp;
@@ -61,8 +62,13 @@ QuoteRecord load_quote(Db& db, const std::string& organization_id, const std::st
 // `BROUILLON`, `EN_ATTENTE`, `EXPIRE` (signed, past `validUntil`), or the status itself.
 std::string display_state(const std::string& status, const std::optional<std::string>& valid_until,
                           const std::string& today);
-// The quote record answer, with the client record, the sign blockers and the service time.
+// The quote record answer, with the client record (for a signed quote, the block it printed,
+// with today's contact and state), the sign blockers and the service time.
 nlohmann::json quote_json(Db& db, const QuoteRecord& quote, TimePoint now);
+// The client record a quote answers: for a signed quote, the fields it printed come from the
+// block kept at signing (`signed_client_block`), the contact details and the state from today's record.
+nlohmann::json quote_client_json(Db& db, const QuoteRecord& quote);
+nlohmann::json signed_client_block(const nlohmann::json& client);
 // What prevents signing now, in the order the program lists them.
 std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& quote);
 

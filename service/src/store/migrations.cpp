@@ -269,6 +269,18 @@ CREATE INDEX quote_emails_by_quote ON quote_emails(quote_id);
     R"sql(
 ALTER TABLE quotes ADD COLUMN saved_from_version INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // 8: what a signed quote prints, kept at signing: its client block, and the whole print
+    // its PDF is rendered from (the signature image and the identity its stamp is drawn from).
+    R"sql(
+ALTER TABLE quotes ADD COLUMN signed_client TEXT;
+CREATE TABLE quote_prints (
+  quote_id TEXT PRIMARY KEY REFERENCES quotes(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  print TEXT NOT NULL,
+  signature_png BLOB,
+  stamp_identity TEXT
+);
+)sql",
 };
 }  // namespace
 
