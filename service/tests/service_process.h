@@ -4,7 +4,9 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ class ServiceProcess {
   const std::string& data_dir() const { return data_dir_; }
   // Sends SIGTERM and returns the exit status.
   int stop();
+  // Sends SIGTERM and waits at most `limit`; nullopt (and the process killed) when it was still running.
+  std::optional<int> stop_within(std::chrono::milliseconds limit);
 
   Answer get(const std::string& path, const std::string& token = "", const httplib::Headers& headers = {}) const;
   Answer post(const std::string& path, const nlohmann::json& body, const std::string& token = "",
