@@ -1,8 +1,9 @@
 #pragma once
-// What every area's routes share: the store, the clock, the mail sink and the options.
+// What every area's routes share: the store, the clock, the mail sink, the options and the keyed hash of codes.
 #include <memory>
 
 #include "common/clock.h"
+#include "common/keyed_hash.h"
 #include "common/options.h"
 #include "mail/mail_sink.h"
 #include "store/store.h"
@@ -16,6 +17,7 @@ struct Services {
   Clock& clock;
   MailSink& mail;
   const ServiceOptions& options;
+  const KeyedHash& codes;
 };
 
 // Builds the HTTP surface with every area's routes (and the test hooks when asked).

@@ -37,6 +37,8 @@ class ServiceProcess {
   Answer post(const std::string& path, const nlohmann::json& body, const std::string& token = "",
               const httplib::Headers& headers = {}) const;
   Answer options(const std::string& path, const httplib::Headers& headers) const;
+  // A POST from another loopback address (127.0.0.2, …), as another caller would send it.
+  Answer post_from(const std::string& source_address, const std::string& path, const nlohmann::json& body) const;
 
   // The six-digit code in the latest mail to `email` (through the test hooks).
   std::string mailed_code(const std::string& email) const;

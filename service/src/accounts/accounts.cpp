@@ -1,5 +1,6 @@
 #include "accounts/accounts.h"
 
+#include "accounts/code_hashes.h"
 #include "common/digest.h"
 #include "common/failure.h"
 #include "common/ids.h"
@@ -59,7 +60,7 @@ void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& 
                       "INSERT INTO sign_in_codes (id, user_id, code_hash, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
   q.bind(1, new_id());
   q.bind(2, user_id);
-  q.bind(3, sha256_hex(code));
+  q.bind(3, sign_in_code_hash(s_.codes, user_id, code));
   q.bind(4, ms(now));
   q.bind(5, ms(now + kSignInCodeLife));
   q.exec();
@@ -118,7 +119,8 @@ NewSession Accounts::verify_code(const std::string& email, const std::string& co
                           "AND expires_at > ? ORDER BY created_at DESC LIMIT 1");
       q.bind(1, owner->id);
       q.bind(2, ms(now));
-      if (q.executeStep() && equal_constant_time(sha256_hex(code), q.getColumn(1).getString())) {
+      if (q.executeStep() &&
+          equal_constant_time(sign_in_code_hash(s_.codes, owner->id, code), q.getColumn(1).getString())) {
         SQLite::Statement use(db, "UPDATE sign_in_codes SET used_at = ? WHERE id = ?");
         use.bind(1, ms(now));
         use.bind(2, q.getColumn(0).getString());
@@ -136,24 +138,29 @@ NewSession Accounts::verify_code(const std::string& email, const std::string& co
 
 NewSession Accounts::pair(const std::string& code, const std::string& peer) {
   const auto now = s_.clock.now();
-  const auto normalised = normalise_pairing_code(code);
+  const auto hash = pairing_code_hash(s_.codes, normalise_pairing_code(code));
   return settle(s_.store.write([&](Db& db) -> Attempt {
-    if (long wait = wrong_pairings_.wait_seconds(db, peer, now)) return {Outcome::Locked, wait, {}};
+    // A wrong code names no organisation, so besides each caller's cap one cap counts every
+    // caller together: guesses spread over many addresses are checked no more often.
+    const long wait = std::max(wrong_pairings_.wait_seconds(db, peer, now),
+                               all_wrong_pairings_.wait_seconds(db, kEveryCaller, now));
+    if (wait > 0) return {Outcome::Locked, wait, {}};
     // Access codes carry no account name, so they are found by their hash alone.
     SQLite::Statement q(db,
                         "SELECT p.user_id FROM pairing_codes p JOIN users u ON u.id = p.user_id "
                         "WHERE p.code_hash = ? AND p.used_at IS NULL AND p.expires_at > ? "
                         "AND u.role = 'FIELD' AND u.status = 'ACTIVE'");
-    q.bind(1, sha256_hex(normalised));
+    q.bind(1, hash);
     q.bind(2, ms(now));
     if (!q.executeStep()) {
       wrong_pairings_.count(db, peer, now);
+      all_wrong_pairings_.count(db, kEveryCaller, now);
       return {Outcome::Refused, 0, {}};
     }
     const auto user_id = q.getColumn(0).getString();
     SQLite::Statement use(db, "UPDATE pairing_codes SET used_at = ? WHERE code_hash = ?");
     use.bind(1, ms(now));
-    use.bind(2, sha256_hex(normalised));
+    use.bind(2, hash);
     use.exec();
     return {Outcome::Accepted, 0, open_session(db, user_id, now)};
   }));

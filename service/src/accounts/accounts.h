@@ -22,7 +22,7 @@ class Accounts {
   void signup(const std::string& organization_name, const std::string& display_name, const std::string& email);
   void request_code(const std::string& email);
   NewSession verify_code(const std::string& email, const std::string& code);
-  // `peer` identifies the caller for the cap on wrong access codes.
+  // `peer` identifies the caller for its cap on wrong access codes; every caller together has one too.
   NewSession pair(const std::string& code, const std::string& peer);
   void logout(const Caller& caller);
   nlohmann::json me(const Caller& caller);
@@ -36,6 +36,8 @@ class Accounts {
   AttemptCap code_mails_{"sign-in-mail", 5, kAttemptWindow};
   AttemptCap wrong_codes_{"sign-in-code", 5, kAttemptWindow};
   AttemptCap wrong_pairings_{"pairing-code", 10, kAttemptWindow};
+  AttemptCap all_wrong_pairings_{"pairing-code-all", 50, kAttemptWindow};
+  static constexpr const char* kEveryCaller = "*";
 };
 
 }  // namespace pelmar
