@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     Store store((fs::path(options.data_dir) / "pelmar.db").string(), 16);
     Clock clock;
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
-    Services services{store, clock, mail, options, codes};
+    // Declared after what its jobs use, so it runs what is still queued before they go.
+    Background later;
+    Services services{store, clock, mail, options, codes, later};
     if (options.demo && seed_demo_data(services))
       log_line("demo organisation seeded (README: signing in to the demo)");
 

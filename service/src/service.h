@@ -1,7 +1,9 @@
 #pragma once
-// What every area's routes share: the store, the clock, the mail sink, the options and the keyed hash of codes.
+// What every area's routes share: the store, the clock, the mail sink, the options, the keyed
+// hash of codes and the work done after answers.
 #include <memory>
 
+#include "common/background.h"
 #include "common/clock.h"
 #include "common/keyed_hash.h"
 #include "common/options.h"
@@ -18,6 +20,7 @@ struct Services {
   MailSink& mail;
   const ServiceOptions& options;
   const KeyedHash& codes;
+  Background& later;
 };
 
 // Builds the HTTP surface with every area's routes (and the test hooks when asked).

@@ -94,6 +94,16 @@ TEST_F(Accounts, CodeRequestAnswersAlikeForUnknownAddresses) {
   EXPECT_EQ(verify("inconnu@exemple.fr", "123456").status, 401);
 }
 
+TEST_F(Accounts, TheAnswerToACodeRequestNeverWaitsForItsMail) {
+  service.owner_token("connu@exemple.fr");
+  // A mail folder that refuses every message: the mail is the only work a known address adds.
+  std::filesystem::remove_all(service.data_dir() + "/mail");
+  std::ofstream(service.data_dir() + "/mail") << "not a folder";
+  EXPECT_EQ(service.post("/auth/login/request", {{"email", "connu@exemple.fr"}}).status, 204);
+  EXPECT_EQ(service.post("/auth/login/request", {{"email", "inconnu@exemple.fr"}}).status, 204);
+  EXPECT_EQ(service.get("/_test/mail/last?to=inconnu@exemple.fr").status, 404);
+}
+
 TEST_F(Accounts, WrongCodesAreCappedThen429WithRetryAfter) {
   ASSERT_EQ(signup("essais@exemple.fr").status, 204);
   const auto code = service.mailed_code("essais@exemple.fr");
@@ -277,6 +287,7 @@ TEST(AccountsUpgrade, CodesStoredUnderAPlainDigestAreVoided) {
 
 TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
   ASSERT_EQ(signup("fichier@exemple.fr").status, 204);
+  const auto code = service.mailed_code("fichier@exemple.fr");  // written after the answer: waited for here
   int count = 0;
   std::string content;
   for (const auto& e : std::filesystem::directory_iterator(service.data_dir() + "/mail")) {
@@ -287,7 +298,7 @@ TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
   }
   EXPECT_EQ(count, 1);
   EXPECT_NE(content.find("To: fichier@exemple.fr\r\n"), std::string::npos);
-  EXPECT_NE(content.find(service.mailed_code("fichier@exemple.fr")), std::string::npos);
+  EXPECT_NE(content.find(code), std::string::npos);
 }
 
 }  // namespace

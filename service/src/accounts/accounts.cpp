@@ -70,15 +70,22 @@ void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& 
                     "Si vous n'avez rien demandé, ignorez ce message.\n"});
 }
 
+void Accounts::mail_code_after_answer(const std::string& email, TimePoint now) {
+  // Whether the address has an account, and its code and mail, are worked out after the answer:
+  // the answer itself does the same work for every address, so its time tells nothing.
+  s_.later.post([self = shared_from_this(), email, now] {
+    self->s_.store.write([&](Db& db) {
+      if (auto owner = active_owner_by_email(db, email)) self->mail_code(db, owner->id, owner->display_name, email, now);
+    });
+  });
+}
+
 void Accounts::signup(const std::string& organization_name, const std::string& display_name,
                       const std::string& email) {
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) {
     check_mail_cap(db, email, now);
-    if (auto owner = active_owner_by_email(db, email)) {
-      mail_code(db, owner->id, owner->display_name, email, now);
-      return;
-    }
+    if (active_owner_by_email(db, email)) return;  // the code mail below is all a known address gets
     const auto organization_id = new_id();
     const auto user_id = new_id();
     SQLite::Statement org(db, "INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)");
@@ -95,43 +102,43 @@ void Accounts::signup(const std::string& organization_name, const std::string& d
     user.bind(4, email);
     user.bind(5, ms(now));
     user.exec();
-    mail_code(db, user_id, display_name, email, now);
   });
+  mail_code_after_answer(email, now);
 }
 
 void Accounts::request_code(const std::string& email) {
   const auto now = s_.clock.now();
-  s_.store.write([&](Db& db) {
-    check_mail_cap(db, email, now);
-    if (auto owner = active_owner_by_email(db, email)) mail_code(db, owner->id, owner->display_name, email, now);
-  });
+  s_.store.write([&](Db& db) { check_mail_cap(db, email, now); });
+  mail_code_after_answer(email, now);
 }
 
 NewSession Accounts::verify_code(const std::string& email, const std::string& code) {
   const auto now = s_.clock.now();
-  // The refusal is committed before it is answered, so a wrong code always counts.
+  // The refusal is committed before it is answered, so a wrong code always counts. The same
+  // queries and the same hash run whether the address has an account or not (an unknown one
+  // looks up the codes of nobody), so a wrong code takes as long for both.
   return settle(s_.store.write([&](Db& db) -> Attempt {
     if (long wait = wrong_codes_.wait_seconds(db, email, now)) return {Outcome::Locked, wait, {}};
-    auto owner = active_owner_by_email(db, email);
-    if (owner) {
-      SQLite::Statement q(db,
-                          "SELECT id, code_hash FROM sign_in_codes WHERE user_id = ? AND used_at IS NULL "
-                          "AND expires_at > ? ORDER BY created_at DESC LIMIT 1");
-      q.bind(1, owner->id);
-      q.bind(2, ms(now));
-      if (q.executeStep() &&
-          equal_constant_time(sign_in_code_hash(s_.codes, owner->id, code), q.getColumn(1).getString())) {
-        SQLite::Statement use(db, "UPDATE sign_in_codes SET used_at = ? WHERE id = ?");
-        use.bind(1, ms(now));
-        use.bind(2, q.getColumn(0).getString());
-        use.exec();
-        wrong_codes_.clear(db, email);
-        return {Outcome::Accepted, 0, open_session(db, owner->id, now)};
-      }
+    const auto owner = active_owner_by_email(db, email);
+    const auto user_id = owner ? owner->id : std::string();
+    SQLite::Statement q(db,
+                        "SELECT id, code_hash FROM sign_in_codes WHERE user_id = ? AND used_at IS NULL "
+                        "AND expires_at > ? ORDER BY created_at DESC LIMIT 1");
+    q.bind(1, user_id);
+    q.bind(2, ms(now));
+    const bool found = q.executeStep();
+    const auto stored = found ? q.getColumn(1).getString() : std::string(64, '0');
+    if (equal_constant_time(sign_in_code_hash(s_.codes, user_id, code), stored) && found) {
+      SQLite::Statement use(db, "UPDATE sign_in_codes SET used_at = ? WHERE id = ?");
+      use.bind(1, ms(now));
+      use.bind(2, q.getColumn(0).getString());
+      use.exec();
+      wrong_codes_.clear(db, email);
+      return {Outcome::Accepted, 0, open_session(db, user_id, now)};
     }
     wrong_codes_.count(db, email, now);
     // Once the cap is reached the mailed code is void: the owner asks for a new one after the pause.
-    if (owner && wrong_codes_.wait_seconds(db, email, now) > 0) void_sign_in_codes(db, owner->id, now);
+    if (wrong_codes_.wait_seconds(db, email, now) > 0) void_sign_in_codes(db, user_id, now);
     return {Outcome::Refused, 0, {}};
   }));
 }

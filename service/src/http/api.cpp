@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include "common/background.h"
 #include "common/failure.h"
 #include "common/log.h"
 #include "http/refusal.h"
@@ -83,6 +84,8 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
     : cors_(std::move(allowed_origins)),
       authenticate_(std::move(authenticate)),
       front_({[this](httplib::Stream& stream, bool close_after, bool& client_closes) {
+                // Work a handler leaves for after its answer starts once the answer is written.
+                Background::Held after_the_answer;
                 return server_.process_request(stream, close_after, client_closes, nullptr);
               },
               [this](const std::string& method, const std::string& path) -> std::optional<size_t> {

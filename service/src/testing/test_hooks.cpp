@@ -11,7 +11,9 @@ namespace pelmar {
 void add_test_hooks(Api& api, Services& s) {
   api.add("GET", "/_test/health", Access::Public, [](Call&) { return Reply::json({{"ok", true}}); });
 
+  // Mail written after an answer (a sign-in code) is waited for, so a test reads it right after its request.
   api.add("GET", "/_test/mail/last", Access::Public, [&s](Call& call) {
+    s.later.wait_idle();
     // Read as the sign-in forms send it: trimmed and lower-cased.
     const auto typed = call.request().get_param_value("to");
     auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
@@ -26,6 +28,7 @@ void add_test_hooks(Api& api, Services& s) {
 
   // The bytes of one attachment of that latest mail (`index`, 0 when absent).
   api.add("GET", "/_test/mail/last/attachment", Access::Public, [&s](Call& call) {
+    s.later.wait_idle();
     const auto typed = call.request().get_param_value("to");
     auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
     const auto index_text = call.request().get_param_value("index");
