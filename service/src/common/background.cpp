@@ -14,7 +14,7 @@ Background::Held::Held() : outer_(held_here) { held_here = this; }
 
 Background::Held::~Held() {
   held_here = outer_;
-  for (auto& [background, job] : jobs_) background->post(std::move(job));
+  for (auto& [background, job] : jobs_) background->enqueue(std::move(job), true);
 }
 
 Background::Background() : thread_([this] { run(); }) {}
@@ -30,11 +30,20 @@ Background::~Background() {
 
 void Background::post(std::function<void()> job) {
   if (held_here) {
+    {
+      std::lock_guard lock(mutex_);
+      ++held_;
+    }
     held_here->jobs_.emplace_back(this, std::move(job));
     return;
   }
+  enqueue(std::move(job), false);
+}
+
+void Background::enqueue(std::function<void()> job, bool was_held) {
   {
     std::lock_guard lock(mutex_);
+    if (was_held) --held_;
     jobs_.push_back(std::move(job));
   }
   changed_.notify_all();
@@ -42,7 +51,7 @@ void Background::post(std::function<void()> job) {
 
 void Background::wait_idle() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  changed_.wait(lock, [this] { return jobs_.empty() && held_ == 0 && !busy_; });
 }
 
 void Background::run() {

@@ -37,14 +37,17 @@ class Background {
     Held* outer_;
   };
   // Returns once every job posted before the call has run (for the test hooks that read its results).
+  // Jobs still held by an answer being written count too.
   void wait_idle();
 
  private:
   void run();
+  void enqueue(std::function<void()> job, bool was_held);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> jobs_;
+  size_t held_ = 0;
   bool busy_ = false;
   bool ending_ = false;
   std::thread thread_;
