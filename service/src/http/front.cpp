@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@ using Steady = std::chrono::steady_clock;
 constexpr size_t kRequestsPerConnection = 1000;
 constexpr auto kLinger = 1s;  // a refused connection is read and dropped this long, so the refusal arrives
 constexpr auto kTick = 100ms;
+constexpr auto kFollowUp = 1ms;  // how long a worker waits for the next request on its connection
 
 void address_of(const sockaddr_storage& a, std::string& ip, int& port) {
   char text[INET6_ADDRSTRLEN] = "";
@@ -362,30 +364,57 @@ void Front::work() {
 
 void Front::serve(Job job) {
   auto& c = *job.connection;
-  bool close_after = job.close_after || ++c.served >= kRequestsPerConnection;
-  {
-    std::lock_guard lock(mutex_);
-    close_after = close_after || stopping_;
-  }
-  ConnectionStream stream(c, c.deadline, kWrite, cutoff_);
-  bool client_closes = false;
-  const bool ok = handlers_.serve(stream, close_after, client_closes);
-  if (ok && !close_after && !client_closes && stream.consumed() <= c.request_bytes) {
+  bool close_after = job.close_after;
+  for (;;) {
+    close_after = close_after || ++c.served >= kRequestsPerConnection;
+    {
+      std::lock_guard lock(mutex_);
+      close_after = close_after || stopping_;
+    }
+    ConnectionStream stream(c, c.deadline, kWrite, cutoff_);
+    bool client_closes = false;
+    const bool ok = handlers_.serve(stream, close_after, client_closes);
+    if (!ok || close_after || client_closes || stream.consumed() > c.request_bytes) break;
     // A body the library did not need to read is skipped with its request.
     c.buffer.erase(0, c.request_bytes);
     c.head.reset();
     c.request_bytes = 0;
     c.waiting_since = Steady::now();
+    if (next_request_follows(c)) continue;
     std::unique_lock lock(mutex_);
-    if (!stopping_) {
-      returned_.push_back(std::move(job.connection));
-      lock.unlock();
-      wake();
-      return;
-    }
+    if (stopping_) break;
+    returned_.push_back(std::move(job.connection));
+    lock.unlock();
+    wake();
+    return;
   }
   ::close(c.fd);
   --open_;
+}
+
+bool Front::next_request_follows(Connection& c) {
+  // Most clients send their next request as soon as they have the answer. One that comes whole
+  // within a moment, without a body, is served by the same worker instead of going round the
+  // watcher; a worker waits no longer than that, so no client can hold it.
+  const auto until = Steady::now() + kFollowUp;
+  for (;;) {
+    if (auto head = find_request_head(c.buffer)) {
+      const bool plain = head->length <= kHeadBytes && !head->chunked && !head->unreadable_length &&
+                         !head->expect_bytes && head->content_length.value_or(0) == 0;
+      if (!plain) return false;
+      c.head = head;
+      c.request_bytes = head->length;
+      c.deadline = Steady::now() + kBodyGrace;
+      return true;
+    }
+    if (c.buffer.size() > kHeadBytes || Steady::now() >= until) return false;
+    pollfd p{c.fd, POLLIN, 0};
+    if (::poll(&p, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(kFollowUp).count())) <= 0) return false;
+    char chunk[16384];
+    const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n <= 0) return false;  // the watcher sees the end of stream too
+    c.buffer.append(chunk, size_t(n));
+  }
 }
 
 }  // namespace pelmar

@@ -80,6 +80,7 @@ class Front {
               const nlohmann::json& issues = nullptr);
   void work();
   void serve(Job job);
+  bool next_request_follows(Connection& c);
   void wake();
 
   FrontHandlers handlers_;
