@@ -22,6 +22,26 @@ std::optional<Owner> active_owner_by_email(Db& db, const std::string& email) {
   return Owner{q.getColumn(0).getString(), q.getColumn(1).getString()};
 }
 
+Owner create_owner(Db& db, const NewAccount& account, const std::string& email, TimePoint now) {
+  const auto organization_id = new_id();
+  const auto user_id = new_id();
+  SQLite::Statement org(db, "INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)");
+  org.bind(1, organization_id);
+  org.bind(2, account.organization_name);
+  org.bind(3, ms(now));
+  org.exec();
+  SQLite::Statement user(db,
+                         "INSERT INTO users (id, organization_id, role, display_name, email, created_at) "
+                         "VALUES (?, ?, 'ADMIN', ?, ?, ?)");
+  user.bind(1, user_id);
+  user.bind(2, organization_id);
+  user.bind(3, account.display_name);
+  user.bind(4, email);
+  user.bind(5, ms(now));
+  user.exec();
+  return {user_id, account.display_name};
+}
+
 void void_sign_in_codes(Db& db, const std::string& user_id, TimePoint now) {
   SQLite::Statement q(db, "UPDATE sign_in_codes SET used_at = ? WHERE user_id = ? AND used_at IS NULL");
   q.bind(1, ms(now));
@@ -70,12 +90,15 @@ void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& 
                     "Si vous n'avez rien demandé, ignorez ce message.\n"});
 }
 
-void Accounts::mail_code_after_answer(const std::string& email, TimePoint now) {
-  // Whether the address has an account, and its code and mail, are worked out after the answer:
-  // the answer itself does the same work for every address, so its time tells nothing.
-  s_.later.post([self = shared_from_this(), email, now] {
+// What the address gets is worked out after the answer (whether it has an account, a new account,
+// the code and its mail): the answer itself does the same work for every address, so its time
+// tells nothing. With `account`, an address without one gets it, named so.
+void Accounts::after_answer(const std::string& email, std::optional<NewAccount> account, TimePoint now) {
+  s_.later.post([self = shared_from_this(), email, account = std::move(account), now] {
     self->s_.store.write([&](Db& db) {
-      if (auto owner = active_owner_by_email(db, email)) self->mail_code(db, owner->id, owner->display_name, email, now);
+      auto owner = active_owner_by_email(db, email);
+      if (!owner && account) owner = create_owner(db, *account, email, now);
+      if (owner) self->mail_code(db, owner->id, owner->display_name, email, now);
     });
   });
 }
@@ -83,33 +106,14 @@ void Accounts::mail_code_after_answer(const std::string& email, TimePoint now) {
 void Accounts::signup(const std::string& organization_name, const std::string& display_name,
                       const std::string& email) {
   const auto now = s_.clock.now();
-  s_.store.write([&](Db& db) {
-    check_mail_cap(db, email, now);
-    if (active_owner_by_email(db, email)) return;  // the code mail below is all a known address gets
-    const auto organization_id = new_id();
-    const auto user_id = new_id();
-    SQLite::Statement org(db, "INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)");
-    org.bind(1, organization_id);
-    org.bind(2, organization_name);
-    org.bind(3, ms(now));
-    org.exec();
-    SQLite::Statement user(db,
-                           "INSERT INTO users (id, organization_id, role, display_name, email, created_at) "
-                           "VALUES (?, ?, 'ADMIN', ?, ?, ?)");
-    user.bind(1, user_id);
-    user.bind(2, organization_id);
-    user.bind(3, display_name);
-    user.bind(4, email);
-    user.bind(5, ms(now));
-    user.exec();
-  });
-  mail_code_after_answer(email, now);
+  s_.store.write([&](Db& db) { check_mail_cap(db, email, now); });
+  after_answer(email, NewAccount{organization_name, display_name}, now);
 }
 
 void Accounts::request_code(const std::string& email) {
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) { check_mail_cap(db, email, now); });
-  mail_code_after_answer(email, now);
+  after_answer(email, std::nullopt, now);
 }
 
 NewSession Accounts::verify_code(const std::string& email, const std::string& code) {

@@ -4,6 +4,7 @@
 // Answers never tell whether an address has an account.
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "accounts/sessions.h"
@@ -15,12 +16,17 @@ namespace pelmar {
 inline constexpr std::chrono::minutes kSignInCodeLife{10};
 inline constexpr std::chrono::minutes kAttemptWindow{15};
 
+struct NewAccount {
+  std::string organization_name;
+  std::string display_name;
+};
+
 class Accounts : public std::enable_shared_from_this<Accounts> {
  public:
   explicit Accounts(Services& services);
 
   // Creates the organisation and its owner unless the address has an account; either way a sign-in code
-  // is mailed, after the answer.
+  // is mailed. Both happen after the answer.
   void signup(const std::string& organization_name, const std::string& display_name, const std::string& email);
   // Mails a sign-in code, after the answer, when the address has an account.
   void request_code(const std::string& email);
@@ -34,7 +40,7 @@ class Accounts : public std::enable_shared_from_this<Accounts> {
   void mail_code(Db& db, const std::string& user_id, const std::string& display_name, const std::string& email,
                  TimePoint now);
   void check_mail_cap(Db& db, const std::string& email, TimePoint now);
-  void mail_code_after_answer(const std::string& email, TimePoint now);
+  void after_answer(const std::string& email, std::optional<NewAccount> account, TimePoint now);
 
   Services& s_;
   AttemptCap code_mails_{"sign-in-mail", 5, kAttemptWindow};
