@@ -42,6 +42,7 @@ export async function startService() {
           res.on('end', () => resolve({ status: res.statusCode, body: text ? JSON.parse(text) : null }));
         },
       );
+      req.setTimeout(10_000, () => req.destroy(new Error('no answer within 10 s')));
       req.on('error', reject);
       req.end(data);
     });

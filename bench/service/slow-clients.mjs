@@ -53,12 +53,21 @@ try {
     line++;
     for (const s of sockets) s.write(`X-Slow-${line}: a\r\n`);
   }, 2000);
-  report(`${SLOW} slow connections open`, await measure());
+  try {
+    report(`${SLOW} slow connections open`, await measure());
+  } catch (e) {
+    console.log(`${SLOW} slow connections open`.padEnd(40), e.message);
+  }
 
   const t0 = performance.now();
   service.child.kill('SIGTERM');
-  const { code: status } = await service.exited;
-  console.log(`SIGTERM with ${sockets.size} slow connections open: exit ${status} after ${(performance.now() - t0).toFixed(0)} ms`);
+  const ended = await Promise.race([service.exited, new Promise((r) => setTimeout(() => r(null), 30_000))]);
+  if (ended) {
+    console.log(`SIGTERM with ${sockets.size} slow connections open: exit ${ended.code} after ${(performance.now() - t0).toFixed(0)} ms`);
+  } else {
+    console.log(`SIGTERM with ${sockets.size} slow connections open: still running after 30 s`);
+    service.child.kill('SIGKILL');
+  }
   stopping = true;
   clearInterval(trickle);
   for (const s of sockets) s.destroy();
