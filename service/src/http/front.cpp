@@ -373,7 +373,12 @@ void Front::serve(Job job) {
     }
     ConnectionStream stream(c, c.deadline, kWrite, cutoff_);
     bool client_closes = false;
-    const bool ok = handlers_.serve(stream, close_after, client_closes);
+    bool ok = false;
+    try {
+      ok = handlers_.serve(stream, close_after, client_closes);
+    } catch (const std::exception&) {
+      log_line("unexpected failure while answering; connection closed");  // the worker goes on
+    }
     if (!ok || close_after || client_closes || stream.consumed() > c.request_bytes) break;
     // A body the library did not need to read is skipped with its request.
     c.buffer.erase(0, c.request_bytes);
