@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Throughput and tail latency of GET /me on loopback, and the service's peak memory.
+# Throughput and tail latency of GET /me on loopback and the service's peak memory; then the same
+# calls under 200 slow connections with the time SIGTERM takes, and the timing of the sign-in answers.
 # Usage: bench/service/run.sh [SECONDS]   (PELMAR_SERVICE_BIN overrides the binary)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,3 +38,8 @@ echo "requests/s:    $rps"
 echo "p99 latency:   $p99"
 echo "non-2xx:       ${errors:-0}"
 echo "peak RSS:      $((rss_kb / 1024)) MiB"
+
+echo
+node bench/service/slow-clients.mjs
+echo
+node bench/service/sign-in-timing.mjs

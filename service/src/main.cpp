@@ -52,10 +52,14 @@ int main(int argc, char** argv) {
   if (ec || !fs::is_directory(options.data_dir)) return fail("cannot use data folder " + options.data_dir);
 
   try {
+    // The key is made before the database, so no code is ever stored without it.
+    const auto codes = KeyedHash::load_or_create(fs::path(options.data_dir) / "hmac.key");
     Store store((fs::path(options.data_dir) / "pelmar.db").string(), 16);
     Clock clock;
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
-    Services services{store, clock, mail, options};
+    // Declared after what its jobs use, so it runs what is still queued before they go.
+    Background later;
+    Services services{store, clock, mail, options, codes, later};
     if (options.demo && seed_demo_data(services))
       log_line("demo organisation seeded (README: signing in to the demo)");
 

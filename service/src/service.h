@@ -1,8 +1,11 @@
 #pragma once
-// What every area's routes share: the store, the clock, the mail sink and the options.
+// What every area's routes share: the store, the clock, the mail sink, the options, the keyed
+// hash of codes and the work done after answers.
 #include <memory>
 
+#include "common/background.h"
 #include "common/clock.h"
+#include "common/keyed_hash.h"
 #include "common/options.h"
 #include "mail/mail_sink.h"
 #include "store/store.h"
@@ -16,6 +19,8 @@ struct Services {
   Clock& clock;
   MailSink& mail;
   const ServiceOptions& options;
+  const KeyedHash& codes;
+  Background& later;
 };
 
 // Builds the HTTP surface with every area's routes (and the test hooks when asked).

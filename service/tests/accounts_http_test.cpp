@@ -1,5 +1,8 @@
 // Sign-up, sign-in codes, sessions and `me`, on the running binary.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,27 @@ using pelmar::testing::ServiceProcess;
 namespace {
 
 const std::regex kInstant(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$)");
+
+// A plain digest, what a six-digit code would be found back from by trying the million of them.
+std::string plain_sha256(const std::string& text) {
+  unsigned char md[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), md);
+  std::string out;
+  for (unsigned char c : md) {
+    static const char* hex = "0123456789abcdef";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
+std::vector<std::string> stored_code_hashes(const std::string& data_dir) {
+  SQLite::Database db(data_dir + "/pelmar.db", SQLite::OPEN_READONLY);
+  SQLite::Statement q(db, "SELECT code_hash FROM sign_in_codes UNION ALL SELECT code_hash FROM pairing_codes");
+  std::vector<std::string> out;
+  while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+  return out;
+}
 
 class Accounts : public ::testing::Test {
  protected:
@@ -68,6 +92,16 @@ TEST_F(Accounts, CodeRequestAnswersAlikeForUnknownAddresses) {
   EXPECT_EQ(known.body, unknown.body);
   EXPECT_EQ(service.get("/_test/mail/last?to=inconnu@exemple.fr").status, 404);
   EXPECT_EQ(verify("inconnu@exemple.fr", "123456").status, 401);
+}
+
+TEST_F(Accounts, TheAnswerToACodeRequestNeverWaitsForItsMail) {
+  service.owner_token("connu@exemple.fr");
+  // A mail folder that refuses every message: the mail is the only work a known address adds.
+  std::filesystem::remove_all(service.data_dir() + "/mail");
+  std::ofstream(service.data_dir() + "/mail") << "not a folder";
+  EXPECT_EQ(service.post("/auth/login/request", {{"email", "connu@exemple.fr"}}).status, 204);
+  EXPECT_EQ(service.post("/auth/login/request", {{"email", "inconnu@exemple.fr"}}).status, 204);
+  EXPECT_EQ(service.get("/_test/mail/last?to=inconnu@exemple.fr").status, 404);
 }
 
 TEST_F(Accounts, WrongCodesAreCappedThen429WithRetryAfter) {
@@ -194,6 +228,8 @@ TEST_F(Accounts, DatabaseKeepsOnlyHashesOfTokensAndCodes) {
   const auto code = service.mailed_code("coffre@exemple.fr");
   const auto token = verify("coffre@exemple.fr", code).body["token"].get<std::string>();
   const auto access = service.post("/team/field-users", {{"displayName", "Paul"}}, token).body["code"].get<std::string>();
+  ASSERT_EQ(service.post("/auth/login/request", {{"email", "coffre@exemple.fr"}}).status, 204);
+  const auto live = service.mailed_code("coffre@exemple.fr");
   std::string stored;
   for (const char* file : {"/pelmar.db", "/pelmar.db-wal"}) {
     std::ifstream in(service.data_dir() + file, std::ios::binary);
@@ -203,10 +239,55 @@ TEST_F(Accounts, DatabaseKeepsOnlyHashesOfTokensAndCodes) {
   // The six-digit code is too short to look for in binary pages; the token and the access code are not.
   for (const auto& secret : {token, access})
     EXPECT_EQ(stored.find(secret), std::string::npos) << "stored as such: " << secret;
+  // Codes are stored under a keyed hash: their plain digests, easily reversed, are nowhere.
+  const auto hashes = stored_code_hashes(service.data_dir());
+  ASSERT_EQ(hashes.size(), 3u);
+  for (const auto& secret : {code, live, access})
+    for (const auto& hash : hashes) EXPECT_NE(hash, plain_sha256(secret)) << "a plain digest of " << secret;
+
+  // The key stays in the data folder, readable by its owner only, and never reaches the log.
+  const auto key_file = service.data_dir() + "/hmac.key";
+  struct stat st {};
+  ASSERT_EQ(stat(key_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 32);
+  std::ifstream key_in(key_file, std::ios::binary);
+  const std::string key((std::istreambuf_iterator<char>(key_in)), {});
+  service.stop();
+  std::ifstream log_in(service.data_dir() + "/service.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(log_in)), {});
+  EXPECT_EQ(log.find(key), std::string::npos);
+}
+
+TEST(AccountsUpgrade, CodesStoredUnderAPlainDigestAreVoided) {
+  char tmpl[] = "/tmp/pelmar-upgrade-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  {
+    ServiceProcess first({"--test-hooks"}, dir);
+    first.owner_token("ancien@exemple.fr");
+  }
+  {
+    // What an earlier version left: its schema before the keyed hash, and live codes under plain digests.
+    SQLite::Database db(dir + "/pelmar.db", SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA user_version = 8");
+    db.exec("INSERT INTO sign_in_codes (id, user_id, code_hash, created_at, expires_at) SELECT 'ancien', id, '" +
+            plain_sha256("123456") + "', 0, 99999999999999 FROM users WHERE email = 'ancien@exemple.fr'");
+  }
+  ServiceProcess upgraded({"--test-hooks"}, dir);
+  for (const auto& hash : stored_code_hashes(dir)) EXPECT_NE(hash, plain_sha256("123456"));
+  EXPECT_EQ(upgraded.post("/auth/login/verify", {{"email", "ancien@exemple.fr"}, {"code", "123456"}}).status, 401);
+  ASSERT_EQ(upgraded.post("/auth/login/request", {{"email", "ancien@exemple.fr"}}).status, 204);
+  EXPECT_EQ(upgraded.post("/auth/login/verify",
+                          {{"email", "ancien@exemple.fr"}, {"code", upgraded.mailed_code("ancien@exemple.fr")}})
+                .status,
+            200);
+  upgraded.stop();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
   ASSERT_EQ(signup("fichier@exemple.fr").status, 204);
+  const auto code = service.mailed_code("fichier@exemple.fr");  // written after the answer: waited for here
   int count = 0;
   std::string content;
   for (const auto& e : std::filesystem::directory_iterator(service.data_dir() + "/mail")) {
@@ -217,7 +298,7 @@ TEST_F(Accounts, MailIsWrittenAsOneEmlFilePerMessage) {
   }
   EXPECT_EQ(count, 1);
   EXPECT_NE(content.find("To: fichier@exemple.fr\r\n"), std::string::npos);
-  EXPECT_NE(content.find(service.mailed_code("fichier@exemple.fr")), std::string::npos);
+  EXPECT_NE(content.find(code), std::string::npos);
 }
 
 }  // namespace

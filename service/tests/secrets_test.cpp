@@ -1,13 +1,17 @@
 // Secrets and instants: tokens and codes are random and of the announced form,
 // pairing codes match however they are typed, instants keep their one format.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 
 #include "common/clock.h"
 #include "common/digest.h"
 #include "common/ids.h"
+#include "common/keyed_hash.h"
 #include "common/value_rules.h"
 
 namespace {
@@ -41,6 +45,29 @@ TEST(Secrets, DigestsAndComparison) {
   EXPECT_TRUE(equal_constant_time("abc", "abc"));
   EXPECT_FALSE(equal_constant_time("abc", "abd"));
   EXPECT_FALSE(equal_constant_time("abc", "abcd"));
+}
+
+TEST(Secrets, KeyedHashIsHmacSha256UnderAKeyMadeOnceAndKeptPrivate) {
+  // RFC 4231, test case 2.
+  EXPECT_EQ(hmac_sha256_hex("Jefe", "what do ya want for nothing?"),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+
+  char tmpl[] = "/tmp/pelmar-key-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const auto path = dir / "hmac.key";
+  const auto first = KeyedHash::load_or_create(path);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 32);
+  EXPECT_EQ(KeyedHash::load_or_create(path).hex("pairing code", "ABCDEFGH"), first.hex("pairing code", "ABCDEFGH"))
+      << "the key changed between two starts";
+  EXPECT_NE(first.hex("pairing code", "ABCDEFGH"), first.hex("sign-in code", "ABCDEFGH"));
+  EXPECT_NE(first.hex("pairing code", "ABCDEFGH"), KeyedHash(std::string(32, 'k')).hex("pairing code", "ABCDEFGH"));
+
+  std::ofstream(path, std::ios::trunc) << "short";
+  EXPECT_THROW(KeyedHash::load_or_create(path), std::runtime_error) << "a damaged key was taken";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Instants, FormatAndParseRoundTrip) {

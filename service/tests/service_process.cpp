@@ -1,6 +1,8 @@
 #include "service_process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -129,6 +131,24 @@ void ServiceProcess::kill_now() {
   pid_ = -1;
 }
 
+std::optional<int> ServiceProcess::stop_within(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      return std::nullopt;
+    }
+    poll(nullptr, 0, 10);
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 Answer ServiceProcess::get(const std::string& path, const std::string& token, const httplib::Headers& headers) const {
   httplib::Client c("127.0.0.1", port_);
   return answer_of(c.Get(path.c_str(), with_token(headers, token)));
@@ -138,6 +158,19 @@ Answer ServiceProcess::post(const std::string& path, const nlohmann::json& body,
                             const httplib::Headers& headers) const {
   httplib::Client c("127.0.0.1", port_);
   return answer_of(c.Post(path.c_str(), with_token(headers, token), body.dump(), "application/json"));
+}
+
+Answer ServiceProcess::post_from(const std::string& source_address, const std::string& path,
+                                 const nlohmann::json& body) const {
+  httplib::Client c("127.0.0.1", port_);
+  // Called on the socket before it connects: binding it there picks the source address.
+  c.set_socket_options([source_address](socket_t sock) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source_address.c_str(), &from.sin_addr);
+    if (bind(sock, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) throw std::runtime_error("cannot bind");
+  });
+  return answer_of(c.Post(path.c_str(), body.dump(), "application/json"));
 }
 
 Answer ServiceProcess::options(const std::string& path, const httplib::Headers& headers) const {

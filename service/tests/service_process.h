@@ -4,7 +4,9 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,15 @@ class ServiceProcess {
   int stop();
   // Ends the process at once with SIGKILL, as a crash would (what the system had written stays).
   void kill_now();
+  // Sends SIGTERM and waits at most `limit`; nullopt (and the process killed) when it was still running.
+  std::optional<int> stop_within(std::chrono::milliseconds limit);
 
   Answer get(const std::string& path, const std::string& token = "", const httplib::Headers& headers = {}) const;
   Answer post(const std::string& path, const nlohmann::json& body, const std::string& token = "",
               const httplib::Headers& headers = {}) const;
   Answer options(const std::string& path, const httplib::Headers& headers) const;
+  // A POST from another loopback address (127.0.0.2, …), as another caller would send it.
+  Answer post_from(const std::string& source_address, const std::string& path, const nlohmann::json& body) const;
 
   // The six-digit code in the latest mail to `email` (through the test hooks).
   std::string mailed_code(const std::string& email) const;

@@ -138,4 +138,21 @@ TEST(Pairing, WrongAccessCodesAreCappedPerCaller) {
   EXPECT_GT(std::stoi(capped.header("Retry-After")), 0);
 }
 
+TEST(Pairing, WrongAccessCodesFromManyCallersAreCappedTogether) {
+  ServiceProcess service;
+  const auto owner = service.owner_token("patron@exemple.fr");
+  const auto code = service.post("/team/field-users", {{"displayName", "Louis"}}, owner).body["code"].get<std::string>();
+  // Five callers use their own allowance of ten guesses each; then no caller's guess is checked.
+  for (int caller = 1; caller <= 5; ++caller) {
+    const auto from = "127.0.0." + std::to_string(caller);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(service.post_from(from, "/auth/pair", {{"code", "ZZZZZZZZ"}}).status, 401) << from;
+    EXPECT_EQ(service.post_from(from, "/auth/pair", {{"code", "ZZZZZZZZ"}}).status, 429) << from;
+  }
+  Answer fresh = service.post_from("127.0.0.6", "/auth/pair", {{"code", code}});
+  EXPECT_EQ(fresh.status, 429) << "guesses from a new address are still checked";
+  EXPECT_GT(std::stoi(fresh.header("Retry-After")), 0);
+  service.advance_clock_ms(15 * 60 * 1000 + 1000);
+  EXPECT_EQ(service.post_from("127.0.0.6", "/auth/pair", {{"code", code}}).status, 200);
+}
+
 }  // namespace

@@ -18,8 +18,8 @@ using pelmar::testing::ServiceProcess;
 
 namespace {
 
-// Sends raw bytes and returns the first answer (headers and announced body).
-std::string raw_exchange(int port, const std::string& bytes) {
+// Sends raw bytes (then closes the sending side when asked) and returns the first answer (headers and announced body).
+std::string raw_exchange(int port, const std::string& bytes, bool then_half_close = false) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -29,6 +29,7 @@ std::string raw_exchange(int port, const std::string& bytes) {
   timeval tv{3, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (then_half_close) shutdown(fd, SHUT_WR);
   std::string out;
   char buf[4096];
   for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) {
@@ -140,6 +141,51 @@ TEST_F(Transport, ErrorBodiesHaveTheirCodes) {
   }
 }
 
+TEST_F(Transport, RequestsThatCannotBeReadGetTheProgramsRefusals) {
+  std::string many_headers;
+  for (int i = 0; i < 700; ++i) many_headers += "X-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool half_close;
+    const char* status;
+    const char* code;
+  } cases[] = {
+      {"address too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", false, "414",
+       "TROP_GROS"},
+      {"header line too long", "GET /me HTTP/1.1\r\nHost: x\r\nX-A: " + std::string(9000, 'a') + "\r\n\r\n", false,
+       "400", "INVALIDE"},
+      {"head too large", "GET /me HTTP/1.1\r\nHost: x\r\n" + many_headers + "\r\n", false, "431", "TROP_GROS"},
+      {"not HTTP", "GARBAGE\r\n\r\n", false, "400", "INVALIDE"},
+      {"body shorter than announced",
+       "POST /auth/login/request HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 50\r\n\r\n"
+       "{\"email\":",
+       true, "400", "INVALIDE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto out = raw_exchange(service.port(), c.bytes, c.half_close);
+    EXPECT_EQ(out.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << out.substr(0, 200);
+    const auto body = nlohmann::json::parse(out.substr(std::min(out.size(), out.find("\r\n\r\n") + 4)), nullptr, false);
+    EXPECT_EQ(body.value("error", ""), c.code) << out.substr(0, 300);
+  }
+}
+
+TEST(Log, ControlCharactersOfAPathCannotForgeALine) {
+  ServiceProcess service;
+  for (const char* path : {"/nowhere%0Apelmar-service:%20GET%20/me%20200", "/nulle%0Dpart%1B[2K%C2%85%E2%80%A8fin",
+                           "/octet%FF%0A"})
+    raw_exchange(service.port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  service.stop();
+  std::ifstream in(service.data_dir() + "/service.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(("\n" + log).find("\npelmar-service: GET /me 200"), std::string::npos) << "a forged line: " << log;
+  for (const char* raw : {"\r", "\x1b", "\xc2\x85", "\xe2\x80\xa8", "\xff"})
+    EXPECT_EQ(log.find(raw), std::string::npos) << "a control character reached the log: " << log;
+  EXPECT_NE(log.find("GET /nowhere\\x0Apelmar-service: GET /me 200 404\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("GET /nulle\\x0Dpart\\x1B[2K\\u0085\\u2028fin 404\n"), std::string::npos) << log;
+}
+
 TEST_F(Transport, ConcurrentWritersAndReadersAllSucceed) {
   std::vector<std::thread> threads;
   std::atomic<int> failures{0};
@@ -173,6 +219,35 @@ TEST(TestHooks, AreUnknownWithoutTheOption) {
   ASSERT_EQ(moved.status, 200);
   EXPECT_EQ(moved.body["now"].get<std::string>().substr(0, 16), "2030-01-02T03:04");
   EXPECT_EQ(hooked.post("/_test/clock", {{"now", "hier"}}).status, 400);
+}
+
+TEST(TestHooks, RefuseBadTypesWith400AndKeepTheClockInBounds) {
+  ServiceProcess service;
+  const auto owner = service.owner_token("crochets@exemple.fr");
+  const auto before = service.get("/me", owner).body["serverTime"].get<std::string>();
+  struct Case {
+    const char* path;
+    nlohmann::json body;
+  } cases[] = {
+      {"/_test/actions", {{"kind", 5}}},
+      {"/_test/actions", {{"kind", "EMAIL"}, {"slotTaken", "oui"}}},
+      {"/_test/actions", {{"kind", "EMAIL"}, {"status", 3}}},
+      {"/_test/actions", {{"kind", "EMAIL"}, {"status", "FAILED"}, {"outcome", 1}}},
+      {"/_test/actions", {{"kind", "EMAIL"}, {"linkUrl", 4}}},
+      {"/_test/clock", {{"advanceMs", INT64_MAX}}},
+      {"/_test/clock", {{"advanceMs", -INT64_MAX}}},
+      {"/_test/clock", {{"advanceMs", UINT64_MAX}}},
+      {"/_test/clock", {{"now", "0000-01-01T00:00:00Z"}}},
+      {"/_test/clock", {{"advanceMs", 1000}, {"nowish", true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + (" " + c.body.dump()));
+    Answer a = service.post(c.path, c.body, owner);
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.body.value("error", ""), "INVALIDE");
+  }
+  EXPECT_EQ(service.get("/me", owner).body["serverTime"].get<std::string>().substr(0, 4), before.substr(0, 4))
+      << "a refused move still moved the clock";
 }
 
 TEST(StartUp, RefusesBadOptionsBusyPortsAndUnusableFolders) {

@@ -1,5 +1,6 @@
 #include "accounts/accounts.h"
 
+#include "accounts/code_hashes.h"
 #include "common/digest.h"
 #include "common/failure.h"
 #include "common/ids.h"
@@ -19,6 +20,26 @@ std::optional<Owner> active_owner_by_email(Db& db, const std::string& email) {
   q.bind(1, email);
   if (!q.executeStep()) return std::nullopt;
   return Owner{q.getColumn(0).getString(), q.getColumn(1).getString()};
+}
+
+Owner create_owner(Db& db, const NewAccount& account, const std::string& email, TimePoint now) {
+  const auto organization_id = new_id();
+  const auto user_id = new_id();
+  SQLite::Statement org(db, "INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)");
+  org.bind(1, organization_id);
+  org.bind(2, account.organization_name);
+  org.bind(3, ms(now));
+  org.exec();
+  SQLite::Statement user(db,
+                         "INSERT INTO users (id, organization_id, role, display_name, email, created_at) "
+                         "VALUES (?, ?, 'ADMIN', ?, ?, ?)");
+  user.bind(1, user_id);
+  user.bind(2, organization_id);
+  user.bind(3, account.display_name);
+  user.bind(4, email);
+  user.bind(5, ms(now));
+  user.exec();
+  return {user_id, account.display_name};
 }
 
 void void_sign_in_codes(Db& db, const std::string& user_id, TimePoint now) {
@@ -59,7 +80,7 @@ void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& 
                       "INSERT INTO sign_in_codes (id, user_id, code_hash, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
   q.bind(1, new_id());
   q.bind(2, user_id);
-  q.bind(3, sha256_hex(code));
+  q.bind(3, sign_in_code_hash(s_.codes, user_id, code));
   q.bind(4, ms(now));
   q.bind(5, ms(now + kSignInCodeLife));
   q.exec();
@@ -69,91 +90,88 @@ void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& 
                     "Si vous n'avez rien demandé, ignorez ce message.\n"});
 }
 
+// What the address gets is worked out after the answer (whether it has an account, a new account,
+// the code and its mail): the answer itself does the same work for every address, so its time
+// tells nothing. With `account`, an address without one gets it, named so.
+void Accounts::after_answer(const std::string& email, std::optional<NewAccount> account, TimePoint now) {
+  s_.later.post([self = shared_from_this(), email, account = std::move(account), now] {
+    self->s_.store.write([&](Db& db) {
+      auto owner = active_owner_by_email(db, email);
+      if (!owner && account) owner = create_owner(db, *account, email, now);
+      if (owner) self->mail_code(db, owner->id, owner->display_name, email, now);
+    });
+  });
+}
+
 void Accounts::signup(const std::string& organization_name, const std::string& display_name,
                       const std::string& email) {
   const auto now = s_.clock.now();
-  s_.store.write([&](Db& db) {
-    check_mail_cap(db, email, now);
-    if (auto owner = active_owner_by_email(db, email)) {
-      mail_code(db, owner->id, owner->display_name, email, now);
-      return;
-    }
-    const auto organization_id = new_id();
-    const auto user_id = new_id();
-    SQLite::Statement org(db, "INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)");
-    org.bind(1, organization_id);
-    org.bind(2, organization_name);
-    org.bind(3, ms(now));
-    org.exec();
-    SQLite::Statement user(db,
-                           "INSERT INTO users (id, organization_id, role, display_name, email, created_at) "
-                           "VALUES (?, ?, 'ADMIN', ?, ?, ?)");
-    user.bind(1, user_id);
-    user.bind(2, organization_id);
-    user.bind(3, display_name);
-    user.bind(4, email);
-    user.bind(5, ms(now));
-    user.exec();
-    mail_code(db, user_id, display_name, email, now);
-  });
+  s_.store.write([&](Db& db) { check_mail_cap(db, email, now); });
+  after_answer(email, NewAccount{organization_name, display_name}, now);
 }
 
 void Accounts::request_code(const std::string& email) {
   const auto now = s_.clock.now();
-  s_.store.write([&](Db& db) {
-    check_mail_cap(db, email, now);
-    if (auto owner = active_owner_by_email(db, email)) mail_code(db, owner->id, owner->display_name, email, now);
-  });
+  s_.store.write([&](Db& db) { check_mail_cap(db, email, now); });
+  after_answer(email, std::nullopt, now);
 }
 
 NewSession Accounts::verify_code(const std::string& email, const std::string& code) {
   const auto now = s_.clock.now();
-  // The refusal is committed before it is answered, so a wrong code always counts.
+  // The refusal is committed before it is answered, so a wrong code always counts. The same
+  // queries and the same hash run whether the address has an account or not (an unknown one
+  // looks up the codes of nobody), so a wrong code takes as long for both.
   return settle(s_.store.write([&](Db& db) -> Attempt {
     if (long wait = wrong_codes_.wait_seconds(db, email, now)) return {Outcome::Locked, wait, {}};
-    auto owner = active_owner_by_email(db, email);
-    if (owner) {
-      SQLite::Statement q(db,
-                          "SELECT id, code_hash FROM sign_in_codes WHERE user_id = ? AND used_at IS NULL "
-                          "AND expires_at > ? ORDER BY created_at DESC LIMIT 1");
-      q.bind(1, owner->id);
-      q.bind(2, ms(now));
-      if (q.executeStep() && equal_constant_time(sha256_hex(code), q.getColumn(1).getString())) {
-        SQLite::Statement use(db, "UPDATE sign_in_codes SET used_at = ? WHERE id = ?");
-        use.bind(1, ms(now));
-        use.bind(2, q.getColumn(0).getString());
-        use.exec();
-        wrong_codes_.clear(db, email);
-        return {Outcome::Accepted, 0, open_session(db, owner->id, now)};
-      }
+    const auto owner = active_owner_by_email(db, email);
+    const auto user_id = owner ? owner->id : std::string();
+    SQLite::Statement q(db,
+                        "SELECT id, code_hash FROM sign_in_codes WHERE user_id = ? AND used_at IS NULL "
+                        "AND expires_at > ? ORDER BY created_at DESC LIMIT 1");
+    q.bind(1, user_id);
+    q.bind(2, ms(now));
+    const bool found = q.executeStep();
+    const auto stored = found ? q.getColumn(1).getString() : std::string(64, '0');
+    if (equal_constant_time(sign_in_code_hash(s_.codes, user_id, code), stored) && found) {
+      SQLite::Statement use(db, "UPDATE sign_in_codes SET used_at = ? WHERE id = ?");
+      use.bind(1, ms(now));
+      use.bind(2, q.getColumn(0).getString());
+      use.exec();
+      wrong_codes_.clear(db, email);
+      return {Outcome::Accepted, 0, open_session(db, user_id, now)};
     }
     wrong_codes_.count(db, email, now);
     // Once the cap is reached the mailed code is void: the owner asks for a new one after the pause.
-    if (owner && wrong_codes_.wait_seconds(db, email, now) > 0) void_sign_in_codes(db, owner->id, now);
+    if (wrong_codes_.wait_seconds(db, email, now) > 0) void_sign_in_codes(db, user_id, now);
     return {Outcome::Refused, 0, {}};
   }));
 }
 
 NewSession Accounts::pair(const std::string& code, const std::string& peer) {
   const auto now = s_.clock.now();
-  const auto normalised = normalise_pairing_code(code);
+  const auto hash = pairing_code_hash(s_.codes, normalise_pairing_code(code));
   return settle(s_.store.write([&](Db& db) -> Attempt {
-    if (long wait = wrong_pairings_.wait_seconds(db, peer, now)) return {Outcome::Locked, wait, {}};
+    // A wrong code names no organisation, so besides each caller's cap one cap counts every
+    // caller together: guesses spread over many addresses are checked no more often.
+    const long wait = std::max(wrong_pairings_.wait_seconds(db, peer, now),
+                               all_wrong_pairings_.wait_seconds(db, kEveryCaller, now));
+    if (wait > 0) return {Outcome::Locked, wait, {}};
     // Access codes carry no account name, so they are found by their hash alone.
     SQLite::Statement q(db,
                         "SELECT p.user_id FROM pairing_codes p JOIN users u ON u.id = p.user_id "
                         "WHERE p.code_hash = ? AND p.used_at IS NULL AND p.expires_at > ? "
                         "AND u.role = 'FIELD' AND u.status = 'ACTIVE'");
-    q.bind(1, sha256_hex(normalised));
+    q.bind(1, hash);
     q.bind(2, ms(now));
     if (!q.executeStep()) {
       wrong_pairings_.count(db, peer, now);
+      all_wrong_pairings_.count(db, kEveryCaller, now);
       return {Outcome::Refused, 0, {}};
     }
     const auto user_id = q.getColumn(0).getString();
     SQLite::Statement use(db, "UPDATE pairing_codes SET used_at = ? WHERE code_hash = ?");
     use.bind(1, ms(now));
-    use.bind(2, sha256_hex(normalised));
+    use.bind(2, hash);
     use.exec();
     return {Outcome::Accepted, 0, open_session(db, user_id, now)};
   }));

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "catalog/body_values.h"
 #include "common/clock.h"
 #include "common/failure.h"
 #include "http/body.h"
@@ -66,20 +67,23 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
   // Creates an action for the caller's organisation: `{kind, payload, linkUrl?, slotTaken?, status?, outcome?}`.
   api.add("POST", "/_test/actions", Access::Owner, [actions](Call& call) {
     auto body = call.json_body();
-    NewAction a;
-    a.kind = body.value("kind", std::string());
-    a.payload = body.value("payload", nlohmann::json::object());
-    if (body.contains("linkUrl") && body["linkUrl"].is_string()) a.link_url = body["linkUrl"].get<std::string>();
-    a.slot_taken = body.value("slotTaken", false);
-    a.status = body.value("status", std::string("PENDING_APPROVAL"));
+    BodyValues v(body);
+    const auto present = [&](const char* key) { return body.contains(key) && !body[key].is_null(); };
+    for (const char* key : {"kind", "linkUrl"})
+      if (present(key) && !body[key].is_string()) v.issue(key, "texte attendu");
+    if (present("payload") && !body["payload"].is_object()) v.issue("payload", "objet attendu");
+    const auto slot_taken = v.boolean("slotTaken");
     // EXECUTING stands for a sending caught under way when the service stopped.
-    if (a.status != "PENDING_APPROVAL" && a.status != "FAILED" && a.status != "EXECUTING")
-      throw invalid_field("status", "valeur inconnue");
-    if (a.status == "FAILED") {
-      a.outcome = body.value("outcome", std::string("ERREUR"));
-      if (*a.outcome != "REFUSE" && *a.outcome != "ERREUR" && *a.outcome != "INCERTAIN")
-        throw invalid_field("outcome", "valeur inconnue");
-    }
+    const auto status = v.choice("status", {"PENDING_APPROVAL", "FAILED", "EXECUTING"}, true);
+    const auto outcome = v.choice("outcome", {"REFUSE", "ERREUR", "INCERTAIN"}, true);
+    v.done();
+    NewAction a;
+    if (present("kind")) a.kind = body["kind"].get<std::string>();
+    a.payload = present("payload") ? body["payload"] : nlohmann::json::object();
+    if (present("linkUrl")) a.link_url = body["linkUrl"].get<std::string>();
+    a.slot_taken = slot_taken.value_or(false);
+    a.status = status.value_or("PENDING_APPROVAL");
+    if (a.status == "FAILED") a.outcome = outcome.value_or("ERREUR");
     auto id = actions->create(call.organization_id(), a);
     return Reply::json(actions->get(call.organization_id(), id), 201);
   });

@@ -26,6 +26,11 @@ unsigned random_below(unsigned n) {
 }
 }  // namespace
 
+std::string new_key_bytes() {
+  const auto b = random_bytes<32>();
+  return std::string(b.begin(), b.end());
+}
+
 std::string new_id() {
   auto b = random_bytes<16>();
   b[6] = (b[6] & 0x0f) | 0x40;

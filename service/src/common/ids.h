@@ -3,6 +3,8 @@
 
 namespace pelmar {
 
+// 256 random bits as raw bytes, for a secret key.
+std::string new_key_bytes();
 // Random version-4 UUID, lower case.
 std::string new_id();
 // Session token: 256 random bits, URL-safe base64 without padding.

@@ -2,8 +2,10 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include "common/background.h"
 #include "common/failure.h"
 #include "common/log.h"
+#include "http/refusal.h"
 
 namespace pelmar {
 
@@ -23,10 +25,12 @@ int status_of(FailureKind kind) {
   return 500;
 }
 
-// The code of an answer that no handler filled (an unknown path, a body httplib refused).
+// The code of an answer that no handler filled (an unknown path, a request the library could not read).
 std::string default_code(int status) {
   switch (status) {
     case 400: return "INVALIDE";
+    case 414: return "TROP_GROS";
+    case 431: return "TROP_GROS";
     case 401: return "SESSION_INVALIDE";
     case 403: return "ACCES_REFUSE";
     case 404: return "INTROUVABLE";
@@ -59,10 +63,8 @@ bool is_json_type(const std::string& content_type) {
 }  // namespace
 
 void write_failure(httplib::Response& res, int status, const std::string& code, const nlohmann::json& issues) {
-  nlohmann::json body = {{"error", code}};
-  if (!issues.is_null()) body["issues"] = issues;
   res.status = status;
-  res.set_content(body.dump(), "application/json");
+  res.set_content(refusal_body(code, issues), "application/json");
 }
 
 std::string Call::param(const std::string& name) const {
@@ -79,27 +81,32 @@ nlohmann::json Call::json_body() const {
 }
 
 Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
-    : cors_(std::move(allowed_origins)), authenticate_(std::move(authenticate)) {
+    : cors_(std::move(allowed_origins)),
+      authenticate_(std::move(authenticate)),
+      front_({[this](httplib::Stream& stream, bool close_after, bool& client_closes) {
+                // Work a handler leaves for after its answer starts once the answer is written.
+                Background::Held after_the_answer;
+                return server_.process_request(stream, close_after, client_closes, nullptr);
+              },
+              [this](const std::string& method, const std::string& path) -> std::optional<size_t> {
+                const Route* route = find(method, path);
+                if (!route) return std::nullopt;
+                return route->body.max_bytes;
+              }}) {
   // A backstop only: every route's own limit is checked on the headers first.
   server_.set_payload_max_length(kJsonBodyLimit);
-  // One worker per open connection: a kept-alive connection holds its worker, so a
-  // pool smaller than the callers would leave some waiting for a whole idle period.
-  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  // What the answers' Keep-Alive header announces; the front keeps connections that way.
   server_.set_keep_alive_max_count(1000);
-  // An idle kept-alive connection holds its worker, and stopping waits for it: keep the wait short.
-  server_.set_keep_alive_timeout(2);
-  server_.set_tcp_nodelay(true);
-  // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a
-  // second service share a busy port instead of failing to start.
-  server_.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  server_.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(front_limits::kIdle).count());
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     return before_reading(req, res);
   });
+  // The library's own refusals (a request line or header it cannot read, an address too long) get the
+  // program's body too; a 400 of the library names no field.
   server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty() && res.status >= 400) write_failure(res, res.status, default_code(res.status));
+    if (!res.body.empty() || res.status < 400) return;
+    write_failure(res, res.status, default_code(res.status),
+                  res.status == 400 ? unreadable_request("requête illisible") : nlohmann::json());
   });
   server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     log_line("unexpected failure while serving a request");
@@ -168,25 +175,23 @@ httplib::Server::HandlerResponse Api::before_reading(const httplib::Request& req
   const Route* route = find(req.method, req.path);
   if (!route) {
     write_failure(res, 404, "INTROUVABLE");
-    if (has_body(req)) res.set_header("Connection", "close");
     return HR::Handled;
   }
   if (!has_body(req)) return HR::Unhandled;
+  // Refusals from the headers alone. The front gives the library a body only when the route takes
+  // its size, and closes the connection after an answer given without reading the body.
   // A body whose size is not announced could be of any size: refused before any of it is read.
   if (req.has_header("Transfer-Encoding")) {
     write_failure(res, 411, "LONGUEUR_REQUISE");
-    res.set_header("Connection", "close");
     return HR::Handled;
   }
   const auto length = req.get_header_value<uint64_t>("Content-Length");
   if (length > route->body.max_bytes) {
     write_failure(res, 413, "TROP_GROS");
-    res.set_header("Connection", "close");
     return HR::Handled;
   }
   if (length > 0 && route->body.json && !is_json_type(req.get_header_value("Content-Type"))) {
     write_failure(res, 415, "TYPE_NON_ACCEPTE");
-    res.set_header("Connection", "close");
     return HR::Handled;
   }
   return HR::Unhandled;
@@ -226,18 +231,10 @@ void Api::serve(const Route& route, const httplib::Request& req, httplib::Respon
   }
 }
 
-bool Api::bind(const std::string& host, int port) {
-  if (port == 0) {
-    port_ = server_.bind_to_any_port(host);
-    return port_ > 0;
-  }
-  if (!server_.bind_to_port(host, port)) return false;
-  port_ = port;
-  return true;
-}
+bool Api::bind(const std::string& host, int port) { return front_.bind(host, port); }
 
-void Api::run() { server_.listen_after_bind(); }
+void Api::run() { front_.run(); }
 
-void Api::stop() { server_.stop(); }
+void Api::stop() { front_.stop(); }
 
 }  // namespace pelmar

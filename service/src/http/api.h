@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "http/cors.h"
+#include "http/front.h"
 
 namespace pelmar {
 
@@ -26,7 +27,6 @@ struct Caller {
 };
 
 inline constexpr size_t kJsonBodyLimit = 64 * 1024;
-inline constexpr size_t kWorkers = 64;
 
 // What a route accepts as body, checked on the headers before any byte is read.
 struct BodyRule {
@@ -93,10 +93,10 @@ class Api {
 
   // Binds; false when the address is busy or unusable. Port 0 picks a free port.
   bool bind(const std::string& host, int port);
-  int port() const { return port_; }
+  int port() const { return front_.port(); }
   // Every route added so far, in the order of registration.
   std::vector<RouteEntry> routes() const;
-  // Serves until stop(); requests under way finish first.
+  // Serves until stop(); requests under way finish first, unfinished ones are dropped.
   void run();
   void stop();
 
@@ -114,12 +114,17 @@ class Api {
   httplib::Server::HandlerResponse before_reading(const httplib::Request& req, httplib::Response& res) const;
   void serve(const Route& route, const httplib::Request& req, httplib::Response& res) const;
 
-  httplib::Server server_;
+  // The library parses, routes and answers requests the front has received in full.
+  struct Processor : httplib::Server {
+    using httplib::Server::process_request;
+  };
+
+  Processor server_;
   Cors cors_;
   Authenticator authenticate_;
   std::vector<std::unique_ptr<Route>> routes_;
-  int port_ = 0;
   size_t largest_body_ = kJsonBodyLimit;
+  Front front_;
 };
 
 // Writes `{"error": code}` (plus issues) with the status of a failure kind.

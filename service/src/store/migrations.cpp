@@ -6,7 +6,8 @@
 namespace pelmar {
 
 namespace {
-// Instants are stored as integer milliseconds since the epoch; secrets only as SHA-256 hex.
+// Instants are stored as integer milliseconds since the epoch; secrets only as hex digests
+// (short codes under the service's keyed hash, since migration 7).
 const std::vector<std::string> kMigrations = {
     // 1: organisations, users, sessions, codes, attempt counters.
     R"sql(
@@ -280,6 +281,12 @@ CREATE TABLE quote_prints (
   signature_png BLOB,
   stamp_identity TEXT
 );
+)sql",
+    // 9: sign-in and pairing codes are stored under the service's keyed hash from now on. The
+    // ones stored before under a plain digest could be found back from a copy: they are voided.
+    R"sql(
+DELETE FROM sign_in_codes;
+DELETE FROM pairing_codes;
 )sql",
 };
 }  // namespace

@@ -1,7 +1,7 @@
 #include "team/team.h"
 
+#include "accounts/code_hashes.h"
 #include "accounts/sessions.h"
-#include "common/digest.h"
 #include "common/failure.h"
 #include "common/ids.h"
 #include "common/value_rules.h"
@@ -22,7 +22,7 @@ std::string field_worker_status(Db& db, const std::string& organization_id, cons
 }
 }  // namespace
 
-nlohmann::json issue_pairing_code(Db& db, const std::string& user_id, TimePoint now) {
+nlohmann::json issue_pairing_code(Db& db, const KeyedHash& codes, const std::string& user_id, TimePoint now) {
   SQLite::Statement drop(db, "DELETE FROM pairing_codes WHERE user_id = ? AND used_at IS NULL");
   drop.bind(1, user_id);
   drop.exec();
@@ -33,7 +33,7 @@ nlohmann::json issue_pairing_code(Db& db, const std::string& user_id, TimePoint 
                         "INSERT OR IGNORE INTO pairing_codes (code_hash, user_id, created_at, expires_at) "
                         "VALUES (?, ?, ?, ?)");
     const auto expires_at = now + std::chrono::duration_cast<std::chrono::milliseconds>(kPairingCodeLife);
-    q.bind(1, sha256_hex(code));
+    q.bind(1, pairing_code_hash(codes, code));
     q.bind(2, user_id);
     q.bind(3, ms(now));
     q.bind(4, ms(expires_at));
@@ -76,7 +76,7 @@ nlohmann::json Team::add_field_user(const std::string& organization_id, const st
     q.bind(3, display_name);
     q.bind(4, ms(now));
     q.exec();
-    return issue_pairing_code(db, user_id, now);
+    return issue_pairing_code(db, s_.codes, user_id, now);
   });
 }
 
@@ -84,7 +84,7 @@ nlohmann::json Team::new_pairing_code(const std::string& organization_id, const 
   const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
     if (field_worker_status(db, organization_id, user_id) != "ACTIVE") throw conflict("ACCES_COUPE");
-    return issue_pairing_code(db, user_id, now);
+    return issue_pairing_code(db, s_.codes, user_id, now);
   });
 }
 

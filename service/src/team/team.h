@@ -28,6 +28,6 @@ class Team {
 };
 
 // Creates a pairing code for a worker inside the caller's transaction (earlier unused ones are voided).
-nlohmann::json issue_pairing_code(Db& db, const std::string& user_id, TimePoint now);
+nlohmann::json issue_pairing_code(Db& db, const KeyedHash& codes, const std::string& user_id, TimePoint now);
 
 }  // namespace pelmar

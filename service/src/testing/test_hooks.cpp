@@ -1,8 +1,10 @@
 #include "testing/test_hooks.h"
 
+#include "catalog/body_values.h"
 #include "common/digest.h"
 #include "common/failure.h"
 #include "common/value_rules.h"
+#include "http/body.h"
 
 namespace pelmar {
 
@@ -30,7 +32,9 @@ void add_test_hooks(Api& api, Services& s) {
 
   api.add("GET", "/_test/health", Access::Public, [](Call&) { return Reply::json({{"ok", true}}); });
 
+  // Mail written after an answer (a sign-in code) is waited for, so a test reads it right after its request.
   api.add("GET", "/_test/mail/last", Access::Public, [&s](Call& call) {
+    s.later.wait_idle();
     // Read as the sign-in forms send it: trimmed and lower-cased.
     const auto typed = call.request().get_param_value("to");
     auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
@@ -45,6 +49,7 @@ void add_test_hooks(Api& api, Services& s) {
 
   // The bytes of one attachment of that latest mail (`index`, 0 when absent).
   api.add("GET", "/_test/mail/last/attachment", Access::Public, [&s](Call& call) {
+    s.later.wait_idle();
     const auto typed = call.request().get_param_value("to");
     auto mail = s.mail.last_to(check_email(typed).value.value_or(typed));
     const auto index_text = call.request().get_param_value("index");
@@ -55,17 +60,29 @@ void add_test_hooks(Api& api, Services& s) {
     return Reply::file(a.bytes, a.media_type);
   });
 
+  // The clock stays between 1970 and 9999, where every date of the service is written alike.
   api.add("POST", "/_test/clock", Access::Public, [&s](Call& call) {
+    static const TimePoint earliest = from_millis(0);
+    static const TimePoint latest = *parse_instant("9999-12-31T23:59:59.999Z");
     auto body = call.json_body();
+    Fields(body, {"now", "advanceMs"}).done();
+    BodyValues v(body);
+    const auto advance = v.integer("advanceMs", -to_millis(latest), to_millis(latest), true);
+    v.done();
+    TimePoint target;
+    const char* field = "now";
     if (body.contains("now") && body["now"].is_string()) {
       auto t = parse_instant(body["now"].get<std::string>());
       if (!t) throw invalid_field("now", "date et heure invalides");
-      s.clock.set_now(*t);
-    } else if (body.contains("advanceMs") && body["advanceMs"].is_number_integer()) {
-      s.clock.advance(std::chrono::milliseconds(body["advanceMs"].get<int64_t>()));
+      target = *t;
+    } else if (advance && !body.contains("now")) {
+      target = s.clock.now() + std::chrono::milliseconds(*advance);
+      field = "advanceMs";
     } else {
       throw invalid_field("", "now ou advanceMs attendu");
     }
+    if (target < earliest || target > latest) throw invalid_field(field, "hors limites");
+    s.clock.set_now(target);
     return Reply::json({{"now", format_instant(s.clock.now())}});
   });
 }
