@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app_description.h"
 #include "asset_table.h"
 #include "content_policy.h"
+#include "stack_thread.h"
 #include "media_types.h"
 #include "window_closing.h"
 
@@ -118,6 +120,21 @@ TEST(ContentPolicy, CarriesTheServiceOriginOfThisBuild) {
   EXPECT_NE(policy.find(std::string("connect-src 'self' pelmar-ipc://localhost ") + PELMAR_SERVICE_URL + " blob:;"),
             std::string::npos)
       << policy;
+}
+
+TEST(StackThread, RunsTheJobOnAThreadWithTheStackAsked) {
+  // 16 MiB of locals: the system's usual thread stack (8 MiB) would overflow.
+  constexpr std::size_t kUsed = 16u << 20;
+  std::thread::id ran_on;
+  const auto failed = run_with_stack(kUsed + (8u << 20), [&] {
+    volatile unsigned char block[kUsed];
+    block[0] = 1;
+    block[kUsed - 1] = 1;
+    ran_on = std::this_thread::get_id();
+  });
+  ASSERT_FALSE(failed) << failed->message;
+  EXPECT_NE(ran_on, std::thread::id());
+  EXPECT_NE(ran_on, std::this_thread::get_id());
 }
 
 TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {

@@ -1,12 +1,10 @@
 #include "app_description.h"
 
-#include <pthread.h>
-
-#include <cstring>
 #include <exception>
 #include <optional>
 
 #include "app_identity.h"
+#include "stack_thread.h"
 
 namespace pelmar {
 
@@ -33,42 +31,21 @@ AppDescription describe_application(const AssetTable& assets, const AssetTable& 
   return d;
 }
 
-namespace {
-
-struct Job {
-  const AssetTable* assets;
-  const AssetTable* icons;
-  PolicyVariant variant;
-  std::optional<AppDescription> description;
-  std::string failure;
-};
-
-void* run_job(void* arg) {
-  auto* job = static_cast<Job*>(arg);
-  try {
-    job->description = describe_application(*job->assets, *job->icons, job->variant);
-  } catch (const std::exception& e) {
-    job->failure = e.what();
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 Result<AppDescription> build_description_on_thread(const AssetTable& assets, const AssetTable& icons,
                                                    PolicyVariant variant) {
   constexpr std::size_t kStackSize = 8u * 1024u * 1024u;
-  Job job{&assets, &icons, variant, std::nullopt, {}};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, kStackSize);
-  pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, run_job, &job);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) return Error{std::string("fil de préparation impossible : ") + std::strerror(rc)};
-  pthread_join(thread, nullptr);
-  if (!job.description) return Error{"description de l'application impossible : " + job.failure};
-  return std::move(*job.description);
+  std::optional<AppDescription> description;
+  std::string failure;
+  const auto not_started = run_with_stack(kStackSize, [&] {
+    try {
+      description = describe_application(assets, icons, variant);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  });
+  if (not_started) return Error{"fil de préparation impossible : " + not_started->message};
+  if (!description) return Error{"description de l'application impossible : " + failure};
+  return std::move(*description);
 }
 
 }  // namespace pelmar
