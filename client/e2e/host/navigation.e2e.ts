@@ -1,0 +1,116 @@
+import { expect, test } from '@playwright/test';
+import { HostDriver, type WebDriverSession } from './webdriver';
+
+// The window keeps its page: what would leave it opens in the owner's default programs
+// (here the recorder HostDriver installs), or nowhere.
+test.describe.configure({ mode: 'serial' });
+
+let host: HostDriver;
+let session: WebDriverSession;
+
+test.beforeAll(async () => {
+  host = new HostDriver();
+  await host.start();
+  session = await host.open();
+  await session.waitFor<string>('return document.readyState', (s) => s === 'complete');
+  // A mark on this very document: a page that was left, even for itself, loses it.
+  await session.execute('window.__samePage = true');
+});
+
+test.afterAll(async () => {
+  await host.end(session);
+  await host.stop();
+});
+
+async function expectStillOnItsPage(): Promise<void> {
+  expect(await session.url()).toBe('pelmar://localhost/index.html');
+  expect(await session.execute('return window.__samePage === true && typeof globalThis.__PELMAR_HOST__')).toBe('object');
+}
+
+/** Waits until the recorder holds `count` addresses, and gives them. */
+async function openedOutside(count: number): Promise<string[]> {
+  const until = Date.now() + 15_000;
+  while (host.openedOutside().length < count && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+  return host.openedOutside();
+}
+
+/** Puts a link on the page, as the interface renders outside addresses. */
+async function addLink(href: string, target: string | null): Promise<void> {
+  await session.execute(
+    `const [href, target] = arguments;
+     document.getElementById('essai-lien')?.remove();
+     const a = document.createElement('a');
+     a.id = 'essai-lien';
+     a.href = href;
+     if (target) { a.target = target; a.rel = 'noopener noreferrer'; }
+     a.textContent = 'Lien';
+     document.body.prepend(a);`,
+    [href, target],
+  );
+}
+
+test('addresses that would leave the window open outside it, from a script, a link or a new window', async () => {
+  const addresses = [
+    'https://www.urssaf.fr/accueil/independant/micro-entrepreneur/taux-cotisations.html?onglet=2#taux',
+    'https://exemple.fr/lien-nouvel-onglet',
+    'http://exemple.fr/lien',
+    'https://exemple.fr/fenetre',
+    'mailto:contact@exemple.fr?subject=Devis%20DE-2026-001',
+    'tel:+33123456789',
+  ];
+  await session.execute(`location.href = arguments[0]`, [addresses[0]]);
+  await addLink(addresses[1], '_blank');
+  await session.click('#essai-lien');
+  await addLink(addresses[2], null);
+  await session.click('#essai-lien');
+  await session.execute(
+    `document.getElementById('essai-lien').addEventListener('click', (e) => { e.preventDefault(); window.__opened = window.open(arguments[0], '_blank'); })`,
+    [addresses[3]],
+  );
+  await session.click('#essai-lien');
+  await session.execute(`location.assign(arguments[0])`, [addresses[4]]);
+  await session.execute(`location.href = arguments[0]`, [addresses[5]]);
+
+  expect(await openedOutside(addresses.length)).toEqual(addresses);
+  await expectStillOnItsPage();
+  // The page gets no handle on a second window.
+  expect(await session.execute('return window.__opened')).toBeNull();
+});
+
+test('files, scripts, inline pages and other schemes go nowhere; the page itself stays', async () => {
+  const before = host.openedOutside().length;
+  for (const address of [
+    'file:///etc/passwd',
+    'data:text/html,%3Cp%3Eailleurs%3C/p%3E',
+    'about:blank',
+    'ftp://exemple.fr/fichier',
+    'smb://serveur/partage',
+    'pelmar://localhost.exemple.fr/index.html',
+  ]) {
+    await session.execute(`location.href = arguments[0]`, [address]);
+    await addLink(address, '_blank');
+    await session.click('#essai-lien');
+  }
+  // A last address that does go out: once it is recorded, the ones before it had their turn.
+  await session.execute(`location.href = 'https://exemple.fr/apres'`);
+  expect((await openedOutside(before + 1)).slice(before)).toEqual(['https://exemple.fr/apres']);
+  await expectStillOnItsPage();
+});
+
+test('no frame but the page of the private origin gets the host marker', async () => {
+  await session.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    const empty = document.createElement('iframe');
+    empty.id = 'cadre-vide';
+    document.body.append(empty);
+    const blob = document.createElement('iframe');
+    blob.id = 'cadre-blob';
+    blob.onload = () => done();
+    blob.src = URL.createObjectURL(new Blob(['<p>cadre</p>'], { type: 'text/html' }));
+    document.body.append(blob);
+  `);
+  const marker = 'return location.protocol + " " + typeof globalThis.__PELMAR_HOST__';
+  expect(await session.executeInFrame('#cadre-vide', marker)).toBe('about: undefined');
+  expect(await session.executeInFrame('#cadre-blob', marker)).toBe('blob: undefined');
+  await expectStillOnItsPage();
+});
