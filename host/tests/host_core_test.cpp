@@ -16,7 +16,11 @@
 
 namespace pelmar {
 AssetTable fixture_assets();
+
+void PrintTo(NavigationVerdict verdict, std::ostream* out) {
+  *out << (verdict == NavigationVerdict::stay ? "stay" : verdict == NavigationVerdict::open_outside ? "open_outside" : "refuse");
 }
+}  // namespace pelmar
 
 namespace {
 
@@ -195,6 +199,7 @@ TEST(NavigationPolicy, TheWindowKeepsItsOriginAndHandsOnlyWebMailAndTelephoneOn)
       // Local files, scripts, inline documents and other programs' schemes go nowhere.
       {"file:///etc/passwd", own, window, V::refuse},
       {"file:///home/moi/facture.pdf", own, new_window, V::refuse},
+      {"file://serveur/partage/facture.pdf", own, window, V::refuse},
       {"javascript:alert(1)", own, window, V::refuse},
       {"data:text/html,%3Cp%3Ebonjour%3C/p%3E", own, window, V::refuse},
       {"about:blank", own, new_window, V::refuse},
