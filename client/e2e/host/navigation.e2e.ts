@@ -28,13 +28,6 @@ async function expectStillOnItsPage(): Promise<void> {
   expect(await session.execute('return window.__samePage === true && typeof globalThis.__PELMAR_HOST__')).toBe('object');
 }
 
-/** Waits until the recorder holds `count` addresses, and gives them. */
-async function openedOutside(count: number): Promise<string[]> {
-  const until = Date.now() + 15_000;
-  while (host.openedOutside().length < count && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
-  return host.openedOutside();
-}
-
 /** Puts a link on the page, as the interface renders outside addresses. */
 async function addLink(href: string, target: string | null): Promise<void> {
   await session.execute(
@@ -80,7 +73,7 @@ test('addresses that would leave the window open outside it, from a script, a li
   ];
   for (const [i, { address, how }] of cases.entries()) {
     await how(address);
-    expect(await openedOutside(i + 1), address).toEqual(cases.slice(0, i + 1).map((c) => c.address));
+    expect(await host.openedOutside(i + 1), address).toEqual(cases.slice(0, i + 1).map((c) => c.address));
     await expectStillOnItsPage();
   }
   // The page gets no handle on a second window.
@@ -88,7 +81,7 @@ test('addresses that would leave the window open outside it, from a script, a li
 });
 
 test('files, scripts, inline pages and other schemes go nowhere, and the window keeps its page', async () => {
-  const before = host.openedOutside().length;
+  const before = (await host.openedOutside()).length;
   for (const address of [
     'file:///etc/passwd',
     'data:text/html,%3Cp%3Eailleurs%3C/p%3E',
@@ -102,7 +95,7 @@ test('files, scripts, inline pages and other schemes go nowhere, and the window 
   }
   // A last address that does go out: once it is recorded, the ones before it had their turn.
   await session.execute(`location.href = 'https://exemple.fr/apres'`);
-  expect((await openedOutside(before + 1)).slice(before)).toEqual(['https://exemple.fr/apres']);
+  expect((await host.openedOutside(before + 1)).slice(before)).toEqual(['https://exemple.fr/apres']);
   await expectStillOnItsPage();
 });
 

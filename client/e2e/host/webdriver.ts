@@ -122,9 +122,12 @@ export class HostDriver {
   readonly home = mkdtempSync(join(tmpdir(), 'pelmar-host-'));
   private readonly openedRecord = installOutsideOpener(this.home);
 
-  /** The addresses the host gave the desktop's default programs, in order. */
-  openedOutside(): string[] {
-    return existsSync(this.openedRecord) ? readFileSync(this.openedRecord, 'utf8').split('\n').filter(Boolean) : [];
+  /** The addresses the host gave the desktop's default programs, in order, once there are at least `count`. */
+  async openedOutside(count = 0, timeoutMs = 15_000): Promise<string[]> {
+    const read = () => (existsSync(this.openedRecord) ? readFileSync(this.openedRecord, 'utf8').split('\n').filter(Boolean) : []);
+    const until = Date.now() + timeoutMs;
+    while (read().length < count && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    return read();
   }
 
   async start(): Promise<void> {
