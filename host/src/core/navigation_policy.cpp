@@ -14,8 +14,8 @@ std::string lower(std::string_view s) {
 }
 
 struct Address {
-  std::string scheme;           // lower case
-  std::string_view rest;        // everything after "scheme:"
+  std::string scheme;                    // lower case
+  std::string_view rest;                 // everything after "scheme:"
   std::optional<std::string> authority;  // lower case, when the address has one ("//" after the scheme)
 };
 
