@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
   libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium xvfb xauth dbus-x11 fonts-dejavu-core poppler-utils wrk
+  chromium xvfb xauth dbus-x11 x11-utils fonts-dejavu-core poppler-utils wrk
   nodejs npm
 )
 

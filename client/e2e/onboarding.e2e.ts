@@ -72,6 +72,15 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await expect(page.getByText("Cotisations sociales : 21,20 % de votre chiffre d'affaires")).toBeVisible();
   await expect(page.getByText("Formation professionnelle : 0,30 % de votre chiffre d'affaires")).toBeVisible();
   await expect(page.getByText('Vérifié le 13/12/2026').first()).toBeVisible();
+  // The official source opens in a new tab that gets no handle on the application, nor its address.
+  const source = page.getByRole('link', { name: 'Voir la source officielle' }).first();
+  const sourceUrl = (await source.getAttribute('href'))!;
+  await page.context().route(sourceUrl, (route) => route.fulfill({ contentType: 'text/html', body: '<p>Source</p>' }));
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), source.click()]);
+  await tab.waitForLoadState();
+  expect(tab.url()).toBe(sourceUrl);
+  expect(await tab.evaluate(() => [window.opener, document.referrer])).toEqual([null, '']);
+  await tab.close();
   await page.getByRole('button', { name: 'Je confirme ces taux' }).click();
 
   await expect(page.getByText('Étape 4 sur 6')).toBeVisible();

@@ -1,6 +1,6 @@
 // The tax step: the questions, the preview of the rates that apply, and their confirmation.
 import { useState } from 'react';
-import { Actions, Button, Card, Message, RadioGroup } from '../ui';
+import { Actions, Button, Card, ExternalLink, Message, RadioGroup } from '../ui';
 import { ApiError, formatDate } from '../core';
 import { useFrame } from '../frame/FrameContext';
 import { useFormCall } from '../frame/useFormCall';
@@ -180,7 +180,7 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
                   <p>{card.name}<strong>{card.rate}</strong>{card.suffix}</p>
                   <p className="setup-rate__label">{row.label}</p>
                   <p className="setup-rate__source">
-                    Vérifié le {formatDate(row.verifiedOn)} · <a href={row.sourceUrl} target="_blank" rel="noopener noreferrer">Voir la source officielle</a>
+                    Vérifié le {formatDate(row.verifiedOn)} · <ExternalLink href={row.sourceUrl}>Voir la source officielle</ExternalLink>
                   </p>
                 </Card>
               </li>

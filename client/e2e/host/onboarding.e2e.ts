@@ -44,6 +44,11 @@ test('inside the host, a new owner goes through the journey, sees the stamp, sig
   await choose('Facturez-vous la TVA à vos clients ?', 'Oui');
   await press(session, 'Voir mes taux');
   await waitForText(session, 'TVA : 20 %');
+  // The official source opens in the owner's browser; the window stays on the rates.
+  const source = await session.execute<string>(`return document.querySelector('.setup-rate__source a').href`);
+  await session.click('.setup-rate__source a');
+  expect(await host.openedOutside(1)).toEqual([source]);
+  await waitForText(session, 'Je confirme ces taux');
   await press(session, 'Je confirme ces taux');
 
   await waitForText(session, 'Étape 4 sur 6');

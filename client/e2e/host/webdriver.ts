@@ -1,6 +1,6 @@
 // A minimal W3C WebDriver client for driving the real desktop host through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -59,6 +59,23 @@ export class WebDriverSession {
   setWindowRect(rect: Partial<Rect>): Promise<Rect> {
     return this.call('POST', '/window/rect', rect);
   }
+  private element(selector: string): Promise<Record<string, string>> {
+    return this.call('POST', '/element', { using: 'css selector', value: selector });
+  }
+  /** Clicks the first element matching `selector` as a pointer would (a user gesture for the page). */
+  async click(selector: string): Promise<void> {
+    const found = await this.element(selector);
+    await this.call('POST', `/element/${Object.values(found)[0]}/click`, {});
+  }
+  /** Runs `script` inside the document of the frame element matching `selector`. */
+  async executeInFrame<T>(selector: string, script: string): Promise<T> {
+    await this.call('POST', '/frame', { id: await this.element(selector) });
+    try {
+      return await this.execute<T>(script);
+    } finally {
+      await this.call('POST', '/frame/parent', {});
+    }
+  }
   async screenshot(): Promise<Buffer> {
     return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
   }
@@ -77,11 +94,41 @@ export class WebDriverSession {
   }
 }
 
+/**
+ * Makes a recorder the desktop's default program for web, mail and telephone addresses in
+ * the per-user folders `home` gives the host, so that what the host hands on is written
+ * down, one address a line, and no real program ever starts.
+ */
+function installOutsideOpener(home: string): string {
+  const record = join(home, 'opened-outside.txt');
+  const opener = join(home, 'open-outside');
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  chmodSync(opener, 0o755);
+  const schemes = ['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}`);
+  mkdirSync(join(home, 'data/applications'), { recursive: true });
+  writeFileSync(
+    join(home, 'data/applications/pelmar-test-opener.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Ouverture enregistrée\nNoDisplay=true\nExec=${opener} %u\nMimeType=${schemes.join(';')};\n`,
+  );
+  mkdirSync(join(home, 'config'), { recursive: true });
+  writeFileSync(join(home, 'config/mimeapps.list'), `[Default Applications]\n${schemes.map((s) => `${s}=pelmar-test-opener.desktop`).join('\n')}\n`);
+  return record;
+}
+
 /** One WebKitWebDriver process with its own per-user data folders for the host. */
 export class HostDriver {
   private driver: ChildProcess | null = null;
   private base = '';
   readonly home = mkdtempSync(join(tmpdir(), 'pelmar-host-'));
+  private readonly openedRecord = installOutsideOpener(this.home);
+
+  /** The addresses the host gave the desktop's default programs, in order, once there are at least `count`. */
+  async openedOutside(count = 0, timeoutMs = 15_000): Promise<string[]> {
+    const read = () => (existsSync(this.openedRecord) ? readFileSync(this.openedRecord, 'utf8').split('\n').filter(Boolean) : []);
+    const until = Date.now() + timeoutMs;
+    while (read().length < count && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    return read();
+  }
 
   async start(): Promise<void> {
     const port = await freePort();

@@ -15,9 +15,9 @@ AppDescription describe_application(const AssetTable& assets, const AssetTable& 
   d.application_id = std::string(kApplicationId);
   d.policy_variant = variant;
   d.content_policy = content_policy(variant, build_policy_origins());
-  d.start_url = variant == PolicyVariant::development
-                    ? std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/"
-                    : std::string(kOrigin) + "/index.html";
+  d.page_origin = variant == PolicyVariant::development ? std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT
+                                                         : std::string(kOrigin);
+  d.start_url = d.page_origin + (variant == PolicyVariant::development ? "/" : "/index.html");
   // The default set of core facilities; the interface calls none of them.
   d.permissions = {"core:window:default", "core:webview:default", "core:app:default",
                    "core:path:default",   "core:image:default",   "core:resources:default",

@@ -27,7 +27,8 @@ struct AppDescription {
   WindowConfig window;
   PolicyVariant policy_variant = PolicyVariant::release;
   std::string content_policy;
-  std::string start_url;  // the private origin's page, or the development server
+  std::string page_origin;  // the only origin the window shows: the private one, or the development server's
+  std::string start_url;    // the page, under that origin
   std::vector<std::string> permissions;  // granted to the window `main` only
   AssetTable assets{std::span<const AssetEntry>{}};
   std::vector<std::string_view> asset_index;

@@ -8,9 +8,11 @@
 
 #include "../../core/app_identity.h"
 #include "../../core/asset_table.h"
+#include "../../core/navigation_policy.h"
 #include "../../core/window_closing.h"
 #include "../webview_app.h"
 #include "compat.h"
+#include "gtk_navigation.h"
 #include "gobject_ptr.h"
 
 namespace pelmar {
@@ -248,8 +250,11 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   const std::string marker = "Object.defineProperty(globalThis, '" + std::string(kHostBridgeName) +
                              "', { value: Object.freeze({ version: '" + description.version +
                              "' }), enumerable: false, configurable: false, writable: false });";
+  // Only the page's own origin gets the marker, should any other page ever be shown.
+  const std::string own_pages = page_url_pattern(description.page_origin);
+  const gchar* const marker_pages[] = {own_pages.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, marker_pages, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
 
@@ -284,6 +289,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   g_signal_connect(app.window, "delete-event", G_CALLBACK(on_delete_event), &app);
   g_signal_connect(app.view, "close", G_CALLBACK(on_view_close), &app);
   g_signal_connect(app.view, "script-dialog", G_CALLBACK(on_script_dialog), &app);
+  keep_on_origin(app.view, description.page_origin);
 
   webkit_web_view_load_uri(app.view, description.start_url.c_str());
   gtk_widget_show_all(app.window);
