@@ -54,12 +54,13 @@ int main(int argc, char** argv) {
   try {
     // The key is made before the database, so no code is ever stored without it.
     const auto codes = KeyedHash::load_or_create(fs::path(options.data_dir) / "hmac.key");
+    const auto secrets = SecretBox::load_or_create(fs::path(options.data_dir) / "secret.key");
     Store store((fs::path(options.data_dir) / "pelmar.db").string(), 16);
     Clock clock;
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
     // Declared after what its jobs use, so it runs what is still queued before they go.
     Background later;
-    Services services{store, clock, mail, options, codes, later};
+    Services services{store, clock, mail, options, codes, later, secrets};
     if (options.demo && seed_demo_data(services))
       log_line("demo organisation seeded (README: signing in to the demo)");
 

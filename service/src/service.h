@@ -1,12 +1,13 @@
 #pragma once
 // What every area's routes share: the store, the clock, the mail sink, the options, the keyed
-// hash of codes and the work done after answers.
+// hash of codes, the sealing of secrets shown again, and the work done after answers.
 #include <memory>
 
 #include "common/background.h"
 #include "common/clock.h"
 #include "common/keyed_hash.h"
 #include "common/options.h"
+#include "common/secret_box.h"
 #include "mail/mail_sink.h"
 #include "store/store.h"
 
@@ -21,6 +22,7 @@ struct Services {
   const ServiceOptions& options;
   const KeyedHash& codes;
   Background& later;
+  const SecretBox& secrets;
 };
 
 // Builds the HTTP surface with every area's routes (and the test hooks when asked).

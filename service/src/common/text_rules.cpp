@@ -68,6 +68,9 @@ bool is_message(TextVariant v) { return v == TextVariant::MessageLine || v == Te
 std::string plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n > 1 ? "s" : "");
 }
+bool is_block(TextVariant v) {
+  return v == TextVariant::NormalisedBlock || v == TextVariant::Block || v == TextVariant::MessageBody;
+}
 }  // namespace
 
 std::optional<TextVariant> text_variant_named(std::string_view name) {
@@ -96,6 +99,27 @@ TextCheck check_text(std::string_view input, const TextRule& rule) {
   if (length < rule.min) return {std::nullopt, "trop court : au moins " + plural(rule.min, "caractère")};
   if (length > rule.max) return {std::nullopt, "trop long : " + plural(rule.max, "caractère") + " au plus"};
   return {encode_utf8(text), ""};
+}
+
+std::optional<std::string> fit_text(std::string_view input, const TextRule& rule) {
+  auto decoded = decode_utf8(input);
+  if (!decoded) return std::nullopt;
+  std::u32string kept;
+  for (char32_t c : normalise(rule.variant, *decoded)) {
+    if (!is_block(rule.variant) && (c == '\n' || c == '\r' || c == '\t')) kept.push_back(' ');
+    else if (!refused(rule.variant, c)) kept.push_back(c);
+  }
+  std::u32string cut;
+  size_t length = 0;
+  for (char32_t c : kept) {
+    const size_t units = c > 0xffff ? 2 : 1;
+    if (length + units > rule.max) break;
+    cut.push_back(c);
+    length += units;
+  }
+  auto fitted = check_text(encode_utf8(trim_js(cut)), {rule.variant, rule.min, rule.max, true});
+  if (!fitted.ok()) return std::nullopt;
+  return fitted.value;
 }
 
 }  // namespace pelmar

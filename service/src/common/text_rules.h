@@ -28,4 +28,9 @@ struct TextCheck {
 
 TextCheck check_text(std::string_view input, const TextRule& rule);
 
+// A text taken from elsewhere made to meet the rule: in a line variant line breaks and tabs become
+// spaces, other refused characters go, and what passes the maximum is cut; nullopt when nothing
+// is left (or the bytes are not UTF-8).
+std::optional<std::string> fit_text(std::string_view input, const TextRule& rule);
+
 }  // namespace pelmar
