@@ -6,6 +6,7 @@
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
+#include "planning/planning_routes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
 #include "settings/settings_routes.h"
@@ -32,10 +33,14 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,
                              std::make_shared<QuoteEmails>(s, actions, quote_pdfs));
   add_settings_routes(*api, std::make_shared<Settings>(s));
+  auto calendar_source = std::make_shared<CalendarSource>();
+  auto calendars = std::make_shared<Calendars>(s, calendar_source);
+  add_planning_routes(*api, s, calendars);
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);
     add_company_test_hooks(*api, company);
+    add_calendar_test_hooks(*api, calendar_source);
   }
   return api;
 }

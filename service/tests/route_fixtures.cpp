@@ -53,6 +53,12 @@ std::string signed_quote(const SweepOrg& org) {
   return id;
 }
 
+// An outside calendar's address of its own, so that linking it adds a calendar.
+json calendar_body() {
+  return {{"url", "https://calendar.google.com/calendar/ical/" + unique("sweep").replace(5, 1, "-") + "/private-1/basic.ics"},
+          {"label", nullptr}};
+}
+
 json email_request() {
   return {{"to", "client@exemple.fr"},
           {"subject", "Votre devis"},
@@ -141,6 +147,11 @@ const std::map<std::string, IdMaker>& id_makers() {
       {"catalog/{id}",
        [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/catalog", item_body())["id"]; }},
       {"quotes/{id}", [](const SweepOrg& o, const PathIds&) { return signed_quote(o); }},
+      {"calendars/{id}",
+       [](const SweepOrg& o, const PathIds&) {
+         o.owner_call("POST", "/planning/calendars", calendar_body());
+         return o.owner_call("GET", "/planning/calendars").back()["id"];
+       }},
   };
   return makers;
 }
@@ -202,6 +213,8 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"PUT /quote-settings", as_read("/quote-settings")},
       {"PUT /invoice-settings", as_read("/invoice-settings", {"proposedVatNumber", "counterStartOpen", "counterYear"})},
       {"POST /invoice-settings/counter-start", fixed({{"lastNumber", 41}})},
+      {"PUT /planning/settings", as_read("/planning/settings")},
+      {"POST /planning/calendars", [](const SweepOrg&) { return Outgoing::of(calendar_body()); }},
   };
   return bodies;
 }

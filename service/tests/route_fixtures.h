@@ -68,9 +68,11 @@ const std::map<std::string, std::string>& plain_path_values();
 const std::map<std::string, OutgoingMaker>& outgoing_by_route();
 
 // A public route, called without a session against an organisation's address: what it must answer.
+// A route whose path holds a secret of the organisation is called on the address it was given.
 struct PublicRoute {
   OutgoingMaker request;
   int status;
+  std::function<std::string(const SweepOrg&)> path = nullptr;
 };
 const std::map<std::string, PublicRoute>& public_routes();
 // Routes a field worker may call, with the access they are registered with (`ANY_SESSION` or

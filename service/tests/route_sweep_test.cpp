@@ -202,7 +202,8 @@ class RouteSweep : public ::testing::Test {
                     << "of service/tests/route_fixtures.cpp";
       return;
     }
-    const auto a = control.send(r.method, r.path, declared->second.request(control), "");
+    const auto path = declared->second.path ? declared->second.path(control) : r.path;
+    const auto a = control.send(r.method, path, declared->second.request(control), "");
     EXPECT_EQ(a.status, declared->second.status) << a.bytes;
   }
 };

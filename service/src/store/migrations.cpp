@@ -288,6 +288,41 @@ CREATE TABLE quote_prints (
 DELETE FROM sign_in_codes;
 DELETE FROM pairing_codes;
 )sql",
+    // 10: the planning rules; the linked outside calendars (address sealed, found by its keyed
+    // hash) and their busy hours as last read.
+    R"sql(
+CREATE TABLE planning_rules (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  buffer_minutes INTEGER NOT NULL,
+  notice_days INTEGER NOT NULL,
+  parallel_jobs INTEGER NOT NULL,
+  default_duration_minutes INTEGER NOT NULL,
+  break_start INTEGER,
+  break_end INTEGER
+);
+CREATE TABLE external_calendars (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  kind TEXT NOT NULL CHECK (kind IN ('GOOGLE','OUTLOOK')),
+  label TEXT NOT NULL,
+  address_hash TEXT NOT NULL,
+  address_sealed BLOB NOT NULL,
+  created_at INTEGER NOT NULL,
+  last_ok_at INTEGER,
+  refreshed_at INTEGER,
+  last_error TEXT,
+  truncated INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (organization_id, address_hash)
+);
+CREATE TABLE calendar_busy (
+  calendar_id TEXT NOT NULL REFERENCES external_calendars(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  start_at INTEGER NOT NULL,
+  end_at INTEGER NOT NULL
+);
+CREATE INDEX calendar_busy_by_organization ON calendar_busy(organization_id, start_at);
+CREATE INDEX calendar_busy_by_calendar ON calendar_busy(calendar_id);
+)sql",
 };
 }  // namespace
 
