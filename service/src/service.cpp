@@ -6,6 +6,7 @@
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
+#include "field/field_routes.h"
 #include "planning/planning_routes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
@@ -36,6 +37,7 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);
+  add_field_routes(*api, std::make_shared<Missions>(s, actions));
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);

@@ -53,6 +53,8 @@ std::string signed_quote(const SweepOrg& org) {
   return id;
 }
 
+json mission_body() { return {{"title", unique("Mission témoin")}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:00"}}; }
+
 // An outside calendar's address of its own, so that linking it adds a calendar.
 json calendar_body() {
   return {{"url", "https://calendar.google.com/calendar/ical/" + unique("sweep").replace(5, 1, "-") + "/private-1/basic.ics"},
@@ -147,6 +149,8 @@ const std::map<std::string, IdMaker>& id_makers() {
       {"catalog/{id}",
        [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/catalog", item_body())["id"]; }},
       {"quotes/{id}", [](const SweepOrg& o, const PathIds&) { return signed_quote(o); }},
+      {"missions/{id}",
+       [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/missions", mission_body())["id"]; }},
       {"calendars/{id}",
        [](const SweepOrg& o, const PathIds&) {
          o.owner_call("POST", "/planning/calendars", calendar_body());
@@ -215,6 +219,10 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /invoice-settings/counter-start", fixed({{"lastNumber", 41}})},
       {"PUT /planning/settings", as_read("/planning/settings")},
       {"POST /planning/calendars", [](const SweepOrg&) { return Outgoing::of(calendar_body()); }},
+      {"GET /missions", [](const SweepOrg&) { return Outgoing{"?state=OPEN"}; }},
+      {"POST /missions", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
+      {"PUT /missions/{id}", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
+      {"POST /missions/{id}/status", fixed({{"to", "COMMENCEE"}})},
   };
   return bodies;
 }

@@ -323,6 +323,53 @@ CREATE TABLE calendar_busy (
 CREATE INDEX calendar_busy_by_organization ON calendar_busy(organization_id, start_at);
 CREATE INDEX calendar_busy_by_calendar ON calendar_busy(calendar_id);
 )sql",
+    // 11: missions with their assignees and their delay e-mails; the published planning.
+    R"sql(
+CREATE TABLE missions (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  title TEXT NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('A_FAIRE','COMMENCEE','TERMINEE','ANNULEE')),
+  client_id TEXT REFERENCES clients(id),
+  quote_id TEXT REFERENCES quotes(id),
+  place TEXT,
+  contact_name TEXT,
+  contact_phone TEXT,
+  scheduled_on TEXT,
+  start_time TEXT,
+  starts_at INTEGER,
+  duration_minutes INTEGER CHECK (duration_minutes BETWEEN 15 AND 1440),
+  ends_on TEXT,
+  steps TEXT NOT NULL,
+  instructions TEXT,
+  started_at INTEGER,
+  closed_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  CHECK ((start_time IS NULL) = (starts_at IS NULL))
+);
+CREATE INDEX missions_by_organization ON missions(organization_id, status, scheduled_on);
+CREATE TABLE mission_assignees (
+  mission_id TEXT NOT NULL REFERENCES missions(id),
+  user_id TEXT NOT NULL REFERENCES users(id),
+  position INTEGER NOT NULL,
+  PRIMARY KEY (mission_id, user_id)
+);
+CREATE INDEX mission_assignees_by_user ON mission_assignees(user_id);
+CREATE TABLE mission_delay_notices (
+  mission_id TEXT NOT NULL REFERENCES missions(id),
+  day TEXT NOT NULL,
+  action_id TEXT NOT NULL REFERENCES actions(id),
+  PRIMARY KEY (mission_id, day)
+);
+CREATE TABLE agenda_feeds (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  token_hash TEXT UNIQUE,
+  token_sealed BLOB,
+  show_titles INTEGER NOT NULL DEFAULT 0,
+  CHECK ((token_hash IS NULL) = (token_sealed IS NULL))
+);
+)sql",
 };
 }  // namespace
 
