@@ -16,6 +16,15 @@
 
 namespace pelmar {
 
+namespace {
+// The stand-in's own origin, as the addresses it publishes start with.
+std::string own_origin(const std::string& host, int port) {
+  const std::string reachable = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
+  const bool v6 = reachable.find(':') != std::string::npos;
+  return "http://" + (v6 ? "[" + reachable + "]" : reachable) + ":" + std::to_string(port);
+}
+}  // namespace
+
 std::unique_ptr<Api> build_api(Services& s) {
   auto api = std::make_unique<Api>(s.options.allowed_origins, [&s](const std::string& token) {
     return s.store.read([&](Db& db) { return find_session(db, token, s.clock.now()); });
@@ -37,7 +46,9 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);
-  add_field_routes(*api, std::make_shared<Missions>(s, actions));
+  Api* served = api.get();
+  auto feed = std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
+  add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);

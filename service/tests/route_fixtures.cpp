@@ -223,6 +223,8 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /missions", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
       {"PUT /missions/{id}", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
       {"POST /missions/{id}/status", fixed({{"to", "COMMENCEE"}})},
+      {"GET /planning/week", [](const SweepOrg&) { return Outgoing{"?start=2027-01-04"}; }},
+      {"PUT /agenda/feed", fixed({{"showTitles", true}})},
   };
   return bodies;
 }
@@ -258,6 +260,13 @@ const std::map<std::string, PublicRoute>& public_routes() {
           return Outgoing::of({{"code", "AAAAAAAA"}});
         },
         401}},
+      // The published planning, at the address the owner was given.
+      {"GET /agenda/{token}.ics",
+       {[](const SweepOrg&) { return Outgoing{}; }, 200,
+        [](const SweepOrg& o) {
+          const std::string url = o.owner_call("GET", "/agenda/feed")["url"];
+          return url.substr(url.find("/agenda/"));
+        }}},
   };
   return routes;
 }

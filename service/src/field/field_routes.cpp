@@ -2,6 +2,8 @@
 
 #include "catalog/body_values.h"
 #include "common/failure.h"
+#include "common/local_times.h"
+#include "field/planning_week.h"
 #include "http/body.h"
 
 namespace pelmar {
@@ -17,7 +19,8 @@ std::string query(const Call& call, const char* name) {
 }
 }  // namespace
 
-void add_field_routes(Api& api, std::shared_ptr<Missions> missions) {
+void add_field_routes(Api& api, Services& s, std::shared_ptr<Missions> missions, std::shared_ptr<Calendars> calendars,
+                      std::shared_ptr<AgendaFeed> feed) {
   api.add("GET", "/missions", Access::Owner, [missions](Call& call) {
     const auto state = query(call, "state");
     if (state != "OPEN" && state != "CLOSED") throw invalid_field("state", "valeur inconnue");
@@ -57,6 +60,46 @@ void add_field_routes(Api& api, std::shared_ptr<Missions> missions) {
 
   api.add("GET", "/quotes/{id}/mission-draft", Access::Owner,
           [missions](Call& call) { return Reply::json(missions->draft(call.organization_id(), call.param("id"))); });
+
+  api.add("GET", "/planning/week", Access::Owner, [&s, calendars](Call& call) {
+    const auto start = parse_day(query(call, "start"));
+    if (!start) throw invalid_field("start", "date invalide");
+    const auto now = s.clock.now();
+    auto week = s.store.read([&](Db& db) { return planning_week(db, call.organization_id(), *start, now); });
+    calendars->refresh_stale_later(call.organization_id());
+    return Reply::json(std::move(week));
+  });
+
+  api.add("GET", "/agenda/feed", Access::Owner,
+          [feed](Call& call) { return Reply::json(feed->state(call.organization_id())); });
+
+  api.add("PUT", "/agenda/feed", Access::Owner, [feed](Call& call) {
+    const auto body = call.json_body();
+    Fields f(body, {"showTitles"});
+    BodyValues v(body);
+    const auto show = v.boolean("showTitles");
+    if (!show && !body.contains("showTitles")) v.issue("showTitles", "obligatoire");
+    f.done();
+    v.done();
+    return Reply::json(feed->show_titles(call.organization_id(), *show));
+  });
+
+  api.add("POST", "/agenda/feed/renew", Access::Owner, [feed](Call& call) {
+    expect_empty(call);
+    return Reply::json(feed->renew(call.organization_id()));
+  });
+
+  api.add("POST", "/agenda/feed/revoke", Access::Owner, [feed](Call& call) {
+    expect_empty(call);
+    return Reply::json(feed->revoke(call.organization_id()));
+  });
+
+  // Public: the calendar programs of the owner subscribe to it without a session.
+  api.add("GET", "/agenda/{token}.ics", Access::Public, [feed](Call& call) {
+    auto text = feed->published(call.param("token"));
+    if (!text) throw not_found();
+    return Reply::file(std::move(*text), "text/calendar; charset=utf-8");
+  });
 }
 
 }  // namespace pelmar

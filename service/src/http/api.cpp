@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <algorithm>
+
 #include "common/background.h"
 #include "common/failure.h"
 #include "common/log.h"
@@ -112,9 +114,13 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
     log_line("unexpected failure while serving a request");
     write_failure(res, 500, "ERREUR_INTERNE");
   });
-  // Only the method, the path without its query and the status: no header, query or body is ever logged.
-  server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    log_line(req.method + " " + req.path + " " + std::to_string(res.status));
+  // Only the method, the path without its query and the status: no header, query or body is ever
+  // logged, nor the token of a public address.
+  server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    const std::string* shown = &req.path;
+    for (const Route* r : secret_routes_)
+      if (r->method == req.method && std::regex_match(req.path, r->pattern)) shown = &r->path;
+    log_line(req.method + " " + *shown + " " + std::to_string(res.status));
   });
 }
 
@@ -143,6 +149,7 @@ void Api::add(const std::string& method, const std::string& path, Access access,
   server_.set_payload_max_length(largest_body_);
   route->handler = std::move(handler);
   const Route* r = route.get();
+  if (std::find(r->names.begin(), r->names.end(), "token") != r->names.end()) secret_routes_.push_back(r);
   routes_.push_back(std::move(route));
 
   auto wrapped = [this, r](const httplib::Request& req, httplib::Response& res) { serve(*r, req, res); };

@@ -87,7 +87,8 @@ class Api {
  public:
   Api(std::vector<std::string> allowed_origins, Authenticator authenticate);
 
-  // `path` uses `{name}` for a segment, for instance `/team/{userId}/disable`.
+  // `path` uses `{name}` for a segment, for instance `/team/{userId}/disable`. A `{token}` segment
+  // is a secret of a public address: the log shows the route's path in place of the address.
   void add(const std::string& method, const std::string& path, Access access, RouteHandler handler,
            BodyRule body = json_body());
 
@@ -123,6 +124,7 @@ class Api {
   Cors cors_;
   Authenticator authenticate_;
   std::vector<std::unique_ptr<Route>> routes_;
+  std::vector<const Route*> secret_routes_;
   size_t largest_body_ = kJsonBodyLimit;
   Front front_;
 };
