@@ -230,6 +230,12 @@ TEST(CalendarReader, WhatIsNotAWholeCalendarIsRefused) {
                                 return s;
                               }() + "END:VCALENDAR\r\n",
        "ILLISIBLE"},
+      {"a zone that changes every hour",
+       "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700101T000000\r\n"
+       "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nRRULE:FREQ=HOURLY\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+       "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=Z:20270105T100000\r\nDTEND;TZID=Z:20270105T110000\r\nEND:VEVENT\r\n"
+       "END:VCALENDAR\r\n",
+       "ILLISIBLE"},
       {"a NUL byte", std::string("BEGIN:VCALENDAR\r\n") + event + std::string(1, '\0') + "END:VCALENDAR\r\n", "ILLISIBLE"},
       {"over 5 MiB", "BEGIN:VCALENDAR\r\n" + std::string(kCalendarMaxBytes, ' ') + "END:VCALENDAR\r\n", "TROP_GROS"},
   };
@@ -289,6 +295,16 @@ TEST(CalendarReader, ABusyCalendarIsReadInPartWithinBounds) {
   ASSERT_TRUE(endless.ok()) << endless.error;
   EXPECT_TRUE(endless.truncated);
   EXPECT_TRUE(endless.busy.empty());
+
+  // Under a day with other parts, libical would try every minute for a match that never comes:
+  // only the first occurrence is taken.
+  const auto searching = read_calendar(
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20270105T100000Z\r\nDURATION:PT1H\r\n"
+      "RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+      kWindow, "Europe/Paris");
+  ASSERT_TRUE(searching.ok()) << searching.error;
+  EXPECT_TRUE(searching.truncated);
+  EXPECT_EQ(shown(searching), std::vector<std::string>{"2027-01-05T10:00/2027-01-05T11:00"});
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr int kMaxDepth = 6;
 // Recurrence steps over the whole text, those before the window included: a rule may repeat
 // every second since 1970, and its occurrences before the window cost as much as the others.
 constexpr long kMaxSteps = 50'000;
+// And in time: a rule that matches rarely, or never, makes libical search long inside one step.
+constexpr std::chrono::milliseconds kMaxReadingTime{2000};
 
 using Component = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 
@@ -134,10 +136,22 @@ class Reader {
   CalendarReading result() && { return std::move(out_); }
 
  private:
-  bool stopped() const { return !out_.error.empty() || out_.truncated; }
+  bool stopped() {
+    if (out_.error.empty() && !out_.truncated && spent_.elapsed() > kMaxReadingTime) out_.truncated = true;
+    return !out_.error.empty() || out_.truncated;
+  }
 
   void read_calendar(icalcomponent* calendar) {
     calendar_ = calendar;
+    // A zone changes its offset once a year at most: any other rule is no zone, and libical
+    // would work out its changes for years.
+    for (auto* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); z;
+         z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+      for (auto* part = icalcomponent_get_first_component(z, ICAL_ANY_COMPONENT); part;
+           part = icalcomponent_get_next_component(z, ICAL_ANY_COMPONENT))
+        for (auto* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
+          if (icalproperty_get_rrule(p).freq != ICAL_YEARLY_RECURRENCE) return fail();
     // Occurrences moved or cancelled one by one replace those of their series.
     for (auto* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
@@ -336,8 +350,12 @@ class Reader {
     if (!utc && !icaltime_is_null_time(rule.until) && icaltime_is_utc(rule.until) && !rule.until.is_date) {
       if (const auto until = instant_of(rule.until, {})) rule.until = local_fields(*until, basis, false, false);
     }
+    // Under a day, libical tries every second, minute or hour against the other parts of the rule:
+    // such rules with parts are not followed (calendar programs write none).
+    const bool searching = (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
+                            rule.freq == ICAL_HOURLY_RECURRENCE) && has_parts(rule);
     std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> it(
-        icalrecur_iterator_new(rule, local_start), &icalrecur_iterator_free);
+        searching ? nullptr : icalrecur_iterator_new(rule, local_start), &icalrecur_iterator_free);
     if (!it) {
       // A rule this reader cannot follow: its first occurrence only, and the calendar read in part.
       if (const auto at = instant_of(dtstart, basis)) add(*at, dtstart);
@@ -363,6 +381,13 @@ class Reader {
     }
   }
 
+  static bool has_parts(const icalrecurrencetype& r) {
+    for (const short* part : {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day, r.by_year_day,
+                              r.by_week_no, r.by_month, r.by_set_pos})
+      if (part[0] != ICAL_RECURRENCE_ARRAY_MAX) return true;
+    return false;
+  }
+
   void fail() { out_.error = "ILLISIBLE"; }
 
   icalcomponent* root_;
@@ -372,6 +397,7 @@ class Reader {
   DayNumber first_day_ = 0, last_day_ = 0;
   std::set<std::pair<std::string, TimePoint>> overridden_;
   long steps_ = 0;
+  Stopwatch spent_;
   CalendarReading out_;
 };
 }  // namespace
