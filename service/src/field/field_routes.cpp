@@ -24,7 +24,7 @@ void add_field_routes(Api& api, Services& s, std::shared_ptr<Missions> missions,
   api.add("GET", "/missions", Access::Owner, [missions](Call& call) {
     const auto state = query(call, "state");
     if (state != "OPEN" && state != "CLOSED") throw invalid_field("state", "valeur inconnue");
-    return Reply::json(missions->list(call.organization_id(), state == "OPEN"));
+    return Reply::json_text(missions->list(call.organization_id(), state == "OPEN"));
   });
 
   api.add("GET", "/missions/{id}", Access::Owner,

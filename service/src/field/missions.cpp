@@ -1,7 +1,12 @@
 #include "field/missions.h"
 
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/json_writer.h"
 #include "common/local_times.h"
 #include "common/text_rules.h"
 #include "common/value_rules.h"
@@ -16,11 +21,6 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxDraftSteps = 12;
-
-json text_or_null(const SQLite::Column& c) { return c.isNull() ? json(nullptr) : json(c.getString()); }
-json instant_or_null(const SQLite::Column& c) {
-  return c.isNull() ? json(nullptr) : json(format_instant(from_millis(c.getInt64())));
-}
 
 struct Organization {
   std::string name;
@@ -37,62 +37,133 @@ Organization organization(Db& db, const std::string& organization_id) {
   return o;
 }
 
-// The mission rows with their client's name, their quote's number and their assignees' names,
-// in one query: one row per assignee, the mission's rows next to each other.
+// The missions with their client's name, their quote's number and their workers' names, in one
+// query (a row per worker); put in order and written here, since a list holds up to thousands.
 constexpr const char* kMissionQuery =
     "SELECT m.id, m.title, m.status, m.client_id, c.name, m.quote_id, q.number, m.place, m.contact_name, "
     "m.contact_phone, m.scheduled_on, m.starts_at, m.start_time, m.duration_minutes, m.ends_on, m.steps, "
-    "m.instructions, m.started_at, m.closed_at, m.created_at, m.updated_at, u.id, u.display_name "
+    "m.instructions, m.started_at, m.closed_at, m.created_at, m.updated_at, u.id, u.display_name, a.position "
     "FROM missions m LEFT JOIN clients c ON c.id = m.client_id LEFT JOIN quotes q ON q.id = m.quote_id "
     "LEFT JOIN mission_assignees a ON a.mission_id = m.id LEFT JOIN users u ON u.id = a.user_id "
     "WHERE m.organization_id = ? ";
-constexpr const char* kMissionOrder =
-    " ORDER BY m.scheduled_on IS NULL, m.scheduled_on, m.start_time, m.created_at, m.id, a.position";
 
-json read_missions(SQLite::Statement& q) {
-  json out = json::array();
+struct MissionRow {
+  std::string id, title, status, steps;  // steps as stored, a JSON list
+  std::optional<std::string> client_id, client_name, quote_id, quote_number, place, contact_name, contact_phone,
+      scheduled_on, start_time, ends_on, instructions;
+  std::optional<std::int64_t> starts_at, started_at, closed_at, duration_minutes;
+  std::int64_t created_at = 0, updated_at = 0;
+  struct Assignee {
+    int position;
+    std::string id, name;
+  };
+  std::vector<Assignee> assignees;
+};
+
+// By day (undated last), time (untimed first in their day), creation.
+std::vector<MissionRow> read_missions(SQLite::Statement& q) {
+  auto text = [&](int i) -> std::optional<std::string> {
+    if (q.isColumnNull(i)) return std::nullopt;
+    return q.getColumn(i).getText();
+  };
+  auto integer = [&](int i) -> std::optional<std::int64_t> {
+    if (q.isColumnNull(i)) return std::nullopt;
+    return q.getColumn(i).getInt64();
+  };
+  std::vector<MissionRow> rows;
+  std::unordered_map<std::string, size_t> at;
   while (q.executeStep()) {
-    const auto id = q.getColumn(0).getString();
-    if (out.empty() || out.back()["id"] != id) {
-      out.push_back({{"id", id},
-                     {"title", q.getColumn(1).getString()},
-                     {"status", q.getColumn(2).getString()},
-                     {"clientId", text_or_null(q.getColumn(3))},
-                     {"clientName", text_or_null(q.getColumn(4))},
-                     {"quoteId", text_or_null(q.getColumn(5))},
-                     {"quoteNumber", text_or_null(q.getColumn(6))},
-                     {"place", text_or_null(q.getColumn(7))},
-                     {"contactName", text_or_null(q.getColumn(8))},
-                     {"contactPhone", text_or_null(q.getColumn(9))},
-                     {"scheduledOn", text_or_null(q.getColumn(10))},
-                     {"startsAt", instant_or_null(q.getColumn(11))},
-                     {"startTime", text_or_null(q.getColumn(12))},
-                     {"durationMinutes", q.getColumn(13).isNull() ? json(nullptr) : json(q.getColumn(13).getInt())},
-                     {"endsOn", text_or_null(q.getColumn(14))},
-                     {"steps", json::parse(q.getColumn(15).getString())},
-                     {"instructions", text_or_null(q.getColumn(16))},
-                     {"startedAt", instant_or_null(q.getColumn(17))},
-                     {"closedAt", instant_or_null(q.getColumn(18))},
-                     {"createdAt", format_instant(from_millis(q.getColumn(19).getInt64()))},
-                     {"updatedAt", format_instant(from_millis(q.getColumn(20).getInt64()))},
-                     {"assignees", json::array()},
-                     {"reportCount", 0},
-                     {"toReview", false}});
+    std::string id = q.getColumn(0).getText();
+    auto [found, added] = at.try_emplace(id, rows.size());
+    if (added) {
+      MissionRow& r = rows.emplace_back();
+      r.id = std::move(id);
+      r.title = q.getColumn(1).getString();
+      r.status = q.getColumn(2).getString();
+      r.client_id = text(3);
+      r.client_name = text(4);
+      r.quote_id = text(5);
+      r.quote_number = text(6);
+      r.place = text(7);
+      r.contact_name = text(8);
+      r.contact_phone = text(9);
+      r.scheduled_on = text(10);
+      r.starts_at = integer(11);
+      r.start_time = text(12);
+      r.duration_minutes = integer(13);
+      r.ends_on = text(14);
+      r.steps = q.getColumn(15).getString();
+      r.instructions = text(16);
+      r.started_at = integer(17);
+      r.closed_at = integer(18);
+      r.created_at = q.getColumn(19).getInt64();
+      r.updated_at = q.getColumn(20).getInt64();
     }
-    if (!q.getColumn(21).isNull())
-      out.back()["assignees"].push_back({{"id", q.getColumn(21).getString()}, {"name", q.getColumn(22).getString()}});
+    if (!q.isColumnNull(21))
+      rows[found->second].assignees.push_back(
+          {q.getColumn(23).getInt(), q.getColumn(21).getString(), q.getColumn(22).getString()});
   }
-  return out;
+  for (auto& r : rows)
+    std::sort(r.assignees.begin(), r.assignees.end(),
+              [](const auto& a, const auto& b) { return a.position < b.position; });
+  std::sort(rows.begin(), rows.end(), [](const MissionRow& a, const MissionRow& b) {
+    return std::forward_as_tuple(!a.scheduled_on, a.scheduled_on, a.start_time, a.created_at, a.id) <
+           std::forward_as_tuple(!b.scheduled_on, b.scheduled_on, b.start_time, b.created_at, b.id);
+  });
+  return rows;
+}
+
+void write_mission(JsonWriter& w, const MissionRow& r) {
+  auto instant = [&](const char* name, const std::optional<std::int64_t>& ms) {
+    if (ms) w.key(name).string(format_instant(from_millis(*ms)));
+    else w.key(name).null();
+  };
+  w.begin_object();
+  w.key("id").string(r.id);
+  w.key("title").string(r.title);
+  w.key("status").string(r.status);
+  w.key("clientId").string_or_null(r.client_id);
+  w.key("clientName").string_or_null(r.client_name);
+  w.key("quoteId").string_or_null(r.quote_id);
+  w.key("quoteNumber").string_or_null(r.quote_number);
+  w.key("place").string_or_null(r.place);
+  w.key("contactName").string_or_null(r.contact_name);
+  w.key("contactPhone").string_or_null(r.contact_phone);
+  w.key("scheduledOn").string_or_null(r.scheduled_on);
+  instant("startsAt", r.starts_at);
+  w.key("startTime").string_or_null(r.start_time);
+  if (r.duration_minutes) w.key("durationMinutes").number(*r.duration_minutes);
+  else w.key("durationMinutes").null();
+  w.key("endsOn").string_or_null(r.ends_on);
+  w.key("steps").raw(r.steps);
+  w.key("instructions").string_or_null(r.instructions);
+  instant("startedAt", r.started_at);
+  instant("closedAt", r.closed_at);
+  instant("createdAt", r.created_at);
+  instant("updatedAt", r.updated_at);
+  w.key("assignees").begin_array();
+  for (const auto& a : r.assignees) {
+    w.begin_object();
+    w.key("id").string(a.id);
+    w.key("name").string(a.name);
+    w.end_object();
+  }
+  w.end_array();
+  w.key("reportCount").number(0);
+  w.key("toReview").boolean(false);
+  w.end_object();
 }
 
 json load_mission(Db& db, const std::string& organization_id, const std::string& mission_id) {
   if (!is_uuid(mission_id)) throw not_found();
-  SQLite::Statement q(db, std::string(kMissionQuery) + "AND m.id = ?" + kMissionOrder);
+  SQLite::Statement q(db, std::string(kMissionQuery) + "AND m.id = ?");
   q.bind(1, organization_id);
   q.bind(2, mission_id);
-  auto found = read_missions(q);
+  const auto found = read_missions(q);
   if (found.empty()) throw not_found();
-  return found[0];
+  JsonWriter w;
+  write_mission(w, found[0]);
+  return json::parse(w.text());
 }
 
 std::string status_of(Db& db, const std::string& organization_id, const std::string& mission_id) {
@@ -185,15 +256,18 @@ std::string hour_text(TimePoint t, const LocalZone& zone) {
 Missions::Missions(Services& services, std::shared_ptr<Actions> actions)
     : s_(services), actions_(std::move(actions)) {}
 
-json Missions::list(const std::string& organization_id, bool open) {
-  return s_.store.read([&](Db& db) {
-    SQLite::Statement q(db, std::string(kMissionQuery) +
-                                (open ? "AND m.status IN ('A_FAIRE', 'COMMENCEE')"
-                                      : "AND m.status IN ('TERMINEE', 'ANNULEE')") +
-                                kMissionOrder);
+std::string Missions::list(const std::string& organization_id, bool open) {
+  const auto rows = s_.store.read([&](Db& db) {
+    SQLite::Statement q(db, std::string(kMissionQuery) + (open ? "AND m.status IN ('A_FAIRE', 'COMMENCEE')"
+                                                              : "AND m.status IN ('TERMINEE', 'ANNULEE')"));
     q.bind(1, organization_id);
     return read_missions(q);
   });
+  JsonWriter w(rows.size() * 1024);
+  w.begin_array();
+  for (const auto& r : rows) write_mission(w, r);
+  w.end_array();
+  return w.take();
 }
 
 json Missions::get(const std::string& organization_id, const std::string& mission_id) {

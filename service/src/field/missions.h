@@ -16,8 +16,8 @@ class Missions {
  public:
   Missions(Services& services, std::shared_ptr<Actions> actions);
 
-  // `OPEN` (to do, started) or `CLOSED` (finished, cancelled), by day, time and creation.
-  nlohmann::json list(const std::string& organization_id, bool open);
+  // `OPEN` (to do, started) or `CLOSED` (finished, cancelled), by day, time and creation, as JSON text.
+  std::string list(const std::string& organization_id, bool open);
   nlohmann::json get(const std::string& organization_id, const std::string& mission_id);
   // `{id}`. Refusals: LIEN_INVALIDE, SALARIE_INVALIDE (and FERMEE for an update).
   nlohmann::json create(const std::string& organization_id, const MissionInput& input);

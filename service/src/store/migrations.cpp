@@ -289,9 +289,9 @@ DELETE FROM sign_in_codes;
 DELETE FROM pairing_codes;
 )sql",
     // 10: the planning rules; the linked outside calendars (address sealed, found by its keyed
-    // hash) and their busy hours as last read.
+    // hash) and their busy hours as last read. (10 and 11 may run again over themselves.)
     R"sql(
-CREATE TABLE planning_rules (
+CREATE TABLE IF NOT EXISTS planning_rules (
   organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
   buffer_minutes INTEGER NOT NULL,
   notice_days INTEGER NOT NULL,
@@ -300,7 +300,7 @@ CREATE TABLE planning_rules (
   break_start INTEGER,
   break_end INTEGER
 );
-CREATE TABLE external_calendars (
+CREATE TABLE IF NOT EXISTS external_calendars (
   id TEXT PRIMARY KEY,
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   kind TEXT NOT NULL CHECK (kind IN ('GOOGLE','OUTLOOK')),
@@ -314,18 +314,18 @@ CREATE TABLE external_calendars (
   truncated INTEGER NOT NULL DEFAULT 0,
   UNIQUE (organization_id, address_hash)
 );
-CREATE TABLE calendar_busy (
+CREATE TABLE IF NOT EXISTS calendar_busy (
   calendar_id TEXT NOT NULL REFERENCES external_calendars(id),
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   start_at INTEGER NOT NULL,
   end_at INTEGER NOT NULL
 );
-CREATE INDEX calendar_busy_by_organization ON calendar_busy(organization_id, start_at);
-CREATE INDEX calendar_busy_by_calendar ON calendar_busy(calendar_id);
+CREATE INDEX IF NOT EXISTS calendar_busy_by_organization ON calendar_busy(organization_id, start_at);
+CREATE INDEX IF NOT EXISTS calendar_busy_by_calendar ON calendar_busy(calendar_id);
 )sql",
     // 11: missions with their assignees and their delay e-mails; the published planning.
     R"sql(
-CREATE TABLE missions (
+CREATE TABLE IF NOT EXISTS missions (
   id TEXT PRIMARY KEY,
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   title TEXT NOT NULL,
@@ -348,21 +348,21 @@ CREATE TABLE missions (
   updated_at INTEGER NOT NULL,
   CHECK ((start_time IS NULL) = (starts_at IS NULL))
 );
-CREATE INDEX missions_by_organization ON missions(organization_id, status, scheduled_on);
-CREATE TABLE mission_assignees (
+CREATE INDEX IF NOT EXISTS missions_by_organization ON missions(organization_id, status, scheduled_on);
+CREATE TABLE IF NOT EXISTS mission_assignees (
   mission_id TEXT NOT NULL REFERENCES missions(id),
   user_id TEXT NOT NULL REFERENCES users(id),
   position INTEGER NOT NULL,
   PRIMARY KEY (mission_id, user_id)
 );
-CREATE INDEX mission_assignees_by_user ON mission_assignees(user_id);
-CREATE TABLE mission_delay_notices (
+CREATE INDEX IF NOT EXISTS mission_assignees_by_user ON mission_assignees(user_id);
+CREATE TABLE IF NOT EXISTS mission_delay_notices (
   mission_id TEXT NOT NULL REFERENCES missions(id),
   day TEXT NOT NULL,
   action_id TEXT NOT NULL REFERENCES actions(id),
   PRIMARY KEY (mission_id, day)
 );
-CREATE TABLE agenda_feeds (
+CREATE TABLE IF NOT EXISTS agenda_feeds (
   organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
   token_hash TEXT UNIQUE,
   token_sealed BLOB,
