@@ -10,6 +10,7 @@
 #include "app_description.h"
 #include "asset_table.h"
 #include "content_policy.h"
+#include "host_marker.h"
 #include "media_types.h"
 #include "window_closing.h"
 
@@ -118,6 +119,41 @@ TEST(ContentPolicy, CarriesTheServiceOriginOfThisBuild) {
   EXPECT_NE(policy.find(std::string("connect-src 'self' pelmar-ipc://localhost ") + PELMAR_SERVICE_URL + " blob:;"),
             std::string::npos)
       << policy;
+}
+
+TEST(ContentPolicy, TakesOnlyABareServiceOrigin) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1:3000", true},
+      {"https://service.pelmar.fr", true},
+      {"http://localhost", true},
+      {"http://127.0.0.1:3000/", false},
+      {"http://127.0.0.1:3000/api", false},
+      {"http://127.0.0.1:3000; script-src *", false},
+      {"http://127.0.0.1:3000' });alert(1);//", false},
+      {"http://a b", false},
+      {"ftp://127.0.0.1", false},
+      {"javascript:alert(1)", false},
+      {"http://", false},
+      {"", false},
+  };
+  for (const auto& [text, ok] : cases) EXPECT_EQ(is_service_origin(text), ok) << text;
+}
+
+TEST(AppDescription, AGivenServiceOriginReachesThePolicyAndTheMarker) {
+  const auto table = fixture_assets();
+  const auto given = describe_application(table, AssetTable({}), PolicyVariant::release, "http://127.0.0.1:41234");
+  auto origins = build_policy_origins();
+  origins.service = "http://127.0.0.1:41234";
+  EXPECT_EQ(given.content_policy, content_policy(PolicyVariant::release, origins));
+  EXPECT_EQ(given.marker_script, host_marker_script(PELMAR_VERSION, "http://127.0.0.1:41234"));
+  EXPECT_NE(given.marker_script.find("serviceUrl: 'http://127.0.0.1:41234'"), std::string::npos) << given.marker_script;
+
+  // Without one, the page gets only the marker and the policy names the origin of the build.
+  const auto built = describe_application(table, AssetTable({}), PolicyVariant::release);
+  EXPECT_EQ(built.content_policy, content_policy(PolicyVariant::release, build_policy_origins()));
+  EXPECT_EQ(built.marker_script,
+            std::string("Object.defineProperty(globalThis, '__PELMAR_HOST__', { value: Object.freeze({ version: '") +
+                PELMAR_VERSION + "' }), enumerable: false, configurable: false, writable: false });");
 }
 
 TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {

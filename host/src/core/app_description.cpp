@@ -7,16 +7,21 @@
 #include <optional>
 
 #include "app_identity.h"
+#include "host_marker.h"
 
 namespace pelmar {
 
-AppDescription describe_application(const AssetTable& assets, const AssetTable& icons, PolicyVariant variant) {
+AppDescription describe_application(const AssetTable& assets, const AssetTable& icons, PolicyVariant variant,
+                                    std::string_view service_origin) {
   AppDescription d;
   d.product_name = std::string(kProductName);
   d.version = std::string(kVersion);
   d.application_id = std::string(kApplicationId);
   d.policy_variant = variant;
-  d.content_policy = content_policy(variant, build_policy_origins());
+  auto origins = build_policy_origins();
+  if (!service_origin.empty()) origins.service = service_origin;
+  d.content_policy = content_policy(variant, origins);
+  d.marker_script = host_marker_script(kVersion, service_origin);
   d.start_url = variant == PolicyVariant::development
                     ? std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/"
                     : std::string(kOrigin) + "/index.html";
@@ -39,6 +44,7 @@ struct Job {
   const AssetTable* assets;
   const AssetTable* icons;
   PolicyVariant variant;
+  std::string_view service_origin;
   std::optional<AppDescription> description;
   std::string failure;
 };
@@ -46,7 +52,7 @@ struct Job {
 void* run_job(void* arg) {
   auto* job = static_cast<Job*>(arg);
   try {
-    job->description = describe_application(*job->assets, *job->icons, job->variant);
+    job->description = describe_application(*job->assets, *job->icons, job->variant, job->service_origin);
   } catch (const std::exception& e) {
     job->failure = e.what();
   }
@@ -56,9 +62,9 @@ void* run_job(void* arg) {
 }  // namespace
 
 Result<AppDescription> build_description_on_thread(const AssetTable& assets, const AssetTable& icons,
-                                                   PolicyVariant variant) {
+                                                   PolicyVariant variant, std::string_view service_origin) {
   constexpr std::size_t kStackSize = 8u * 1024u * 1024u;
-  Job job{&assets, &icons, variant, std::nullopt, {}};
+  Job job{&assets, &icons, variant, service_origin, std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kStackSize);

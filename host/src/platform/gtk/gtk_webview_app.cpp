@@ -245,11 +245,9 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   }
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  const std::string marker = "Object.defineProperty(globalThis, '" + std::string(kHostBridgeName) +
-                             "', { value: Object.freeze({ version: '" + description.version +
-                             "' }), enumerable: false, configurable: false, writable: false });";
-  WebKitUserScript* script = webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(description.marker_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
 
