@@ -77,11 +77,19 @@ export class WebDriverSession {
   }
 }
 
-/** One WebKitWebDriver process with its own per-user data folders for the host. */
+/**
+ * One WebKitWebDriver process with its own per-user data folders for the host. Given a service
+ * URL, every host it opens calls that service instead of the one the interface was built with.
+ */
 export class HostDriver {
   private driver: ChildProcess | null = null;
   private base = '';
   readonly home = mkdtempSync(join(tmpdir(), 'pelmar-host-'));
+  private readonly hostArgs: string[];
+
+  constructor({ serviceUrl }: { serviceUrl?: string } = {}) {
+    this.hostArgs = serviceUrl === undefined ? [] : [`--service-origin=${serviceUrl}`];
+  }
 
   async start(): Promise<void> {
     const port = await freePort();
@@ -114,7 +122,7 @@ export class HostDriver {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
       body: JSON.stringify({
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: automationHost, args: [] } } },
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: automationHost, args: this.hostArgs } } },
       }),
     });
     const json = (await res.json()) as { value: { sessionId: string; message?: string } };
