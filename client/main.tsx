@@ -1,3 +1,5 @@
+// First: it sets how schemas are made, before any module makes one.
+import './core/schemaSettings';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './assets/app.css';
@@ -5,6 +7,7 @@ import { AppFrame } from './frame/AppFrame';
 import { createFrameCore, formatClockTime } from './frame/coreBindings';
 import { answerHostClosing, isNativeShell, pendingSaves, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
+import { claimPressableStyle } from './ui';
 
 const root = document.getElementById('root');
 if (!root) throw new Error('Élément #root introuvable');
@@ -15,6 +18,9 @@ export const facilities = { loadPdfRenderer };
 // Inside the desktop host the frame uses the desktop layout. Downloads are offered everywhere:
 // the host saves them where the owner chooses.
 const inHost = isNativeShell();
+
+// The page runs under the host's content policy, which refuses the styles libraries add inline.
+claimPressableStyle();
 
 // The host announces the window's close and waits for the saves still waiting their quiet time.
 answerHostClosing(pendingSaves);

@@ -29,7 +29,6 @@ step "interface in Chromium (playwright)"
 (cd client && npx playwright test)
 
 step "desktop host in the real web view (WebKitWebDriver under Xvfb)"
-# The host suite's service listens on the port the release interface is built with, so two
-# checkouts testing on one machine take turns here.
-(cd client && flock /tmp/pelmar-host-suite.lock \
-  xvfb-run -a -s "-screen 0 1920x1200x24" npx playwright test -c playwright.host.config.ts)
+# The automation build of the host is told its service's address at start: each file's
+# service takes a free port, so this runs beside `make run` or another checkout's tests.
+(cd client && xvfb-run -a -s "-screen 0 1920x1200x24" npx playwright test -c playwright.host.config.ts)

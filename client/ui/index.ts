@@ -9,3 +9,4 @@ export * from './Choice';
 export * from './List';
 export * from './Page';
 export * from './ExternalLink';
+export * from './pressableStyle';

@@ -247,14 +247,12 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   }
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  const std::string marker = "Object.defineProperty(globalThis, '" + std::string(kHostBridgeName) +
-                             "', { value: Object.freeze({ version: '" + description.version +
-                             "' }), enumerable: false, configurable: false, writable: false });";
   // Only the page's own origin gets the marker, should any other page ever be shown.
   const std::string own_pages = page_url_pattern(description.page_origin);
   const gchar* const marker_pages[] = {own_pages.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, marker_pages, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(description.marker_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, marker_pages, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
 
