@@ -41,7 +41,7 @@ test('inside the host, a new owner goes through the journey, sees the stamp, sig
   await waitForText(session, 'TVA : 20 %');
   // The official source opens in the owner's browser; the window stays on the rates.
   const source = await session.execute<string>(`return document.querySelector('.setup-rate__source a').href`);
-  await session.click('.setup-rate__source a');
+  await session.click(await session.findElement('css selector', '.setup-rate__source a'));
   expect(await host.openedOutside(1)).toEqual([source]);
   await waitForText(session, 'Je confirme ces taux');
   await press(session, 'Je confirme ces taux');

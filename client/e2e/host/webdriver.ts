@@ -117,17 +117,9 @@ export class WebDriverSession {
   setWindowRect(rect: Partial<Rect>): Promise<Rect> {
     return this.call('POST', '/window/rect', rect);
   }
-  private element(selector: string): Promise<Record<string, string>> {
-    return this.call('POST', '/element', { using: 'css selector', value: selector });
-  }
-  /** Clicks the first element matching `selector` as a pointer would (a user gesture for the page). */
-  async click(selector: string): Promise<void> {
-    const found = await this.element(selector);
-    await this.call('POST', `/element/${Object.values(found)[0]}/click`, {});
-  }
   /** Runs `script` inside the document of the frame element matching `selector`. */
   async executeInFrame<T>(selector: string, script: string): Promise<T> {
-    await this.call('POST', '/frame', { id: await this.element(selector) });
+    await this.call('POST', '/frame', { id: await this.findElement('css selector', selector) });
     try {
       return await this.execute<T>(script);
     } finally {
