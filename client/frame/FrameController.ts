@@ -11,7 +11,7 @@ import { todayLocal } from '../core';
 import { microProfileOfAnswer, type MicroProfile } from '../setup';
 import type { Identity, TradePack } from './identity';
 import type { Screen } from './screens';
-import type { Tone } from '../ui/tone';
+import type { Tone } from '../ui';
 import type { FrameEnvironment } from './frameEnvironment';
 
 export type Notice = { tone: Tone; text: string };

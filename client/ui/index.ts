@@ -8,3 +8,4 @@ export * from './Dialog';
 export * from './Choice';
 export * from './List';
 export * from './Page';
+export * from './SelectField';

@@ -1,12 +1,10 @@
 import { useEffect, useState } from 'react';
 import { Form } from 'react-aria-components';
 import { formatDuration, formatQuantityUnit, formatRate, UNITS, unitWords, type Unit } from '../../core';
-import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, TextField } from '../../ui';
+import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
 import { useFrame } from '../../frame/FrameContext';
 import { BackButton } from '../../frame/BackButton';
-import { SelectField } from '../lines/SelectField';
-import { useVatOptions } from '../lines/useVatOptions';
-import type { VatCategory } from '../lines/vatOptions';
+import { useVatOptions, type VatCategory } from '../vat';
 import { catalogItemSchema, type CatalogItem, type ItemKind } from './catalogItem';
 import { durationChoices, itemFields, itemInput, reconcileCategory, takesDuration, type ItemFields } from './itemForm';
 import { refreshCatalogCache } from './refreshCatalogCache';

@@ -7,3 +7,5 @@ export { TakeOverScreen } from './TakeOverScreen';
 export { useCatalog } from './useCatalog';
 export { catalogItemSchema, catalogItemsSchema, type CatalogItem } from './catalogItem';
 export { stockStatus } from './stockStatus';
+export { matchesQuery } from './catalogSearch';
+export { StockLine } from './StockLine';

@@ -3,8 +3,7 @@ import { isApiError } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
 import { BackButton } from '../../frame/BackButton';
 import type { Screen } from '../../frame/screens';
-import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
-import { SelectField } from '../lines';
+import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
 import {
   checkInvoiceSettings,
   counterNoted,

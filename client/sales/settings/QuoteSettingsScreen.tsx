@@ -3,8 +3,7 @@ import { readThrough, type OfflineSession } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
 import type { Screen } from '../../frame/screens';
 import { BackButton } from '../../frame/BackButton';
-import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
-import { SelectField } from '../lines';
+import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
 import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
