@@ -1,8 +1,7 @@
 // The trade and accountant steps: one single choice each, then saved.
 import { useState } from 'react';
 import { Actions, Button, RadioGroup } from '../ui';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useFrame, useFormCall } from '../frame';
 import { TRADE_PACKS, tradePackPlural, type TradePack } from './companyRules';
 import { STEP_TITLES } from './journey';
 import { StepPage } from './StepPage';

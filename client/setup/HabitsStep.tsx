@@ -1,8 +1,7 @@
 // The working-habits step, with its prefill from two old invoices.
 import { useRef, useState } from 'react';
 import { Actions, Button, Checkbox, Message, RadioGroup, TextField } from '../ui';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useFrame, useFormCall } from '../frame';
 import { checkHabits, DAYS, MAX_ROWS, type DayCode, type OfferRow } from './habitsForm';
 import { readInvoices } from './invoiceReading';
 import { STEP_TITLES } from './journey';

@@ -2,8 +2,7 @@
 import { useState } from 'react';
 import { Actions, Button, Card, Message, RadioGroup, TextField } from '../ui';
 import { ApiError } from '../core';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useFrame, useFormCall } from '../frame';
 import { LEGAL_FORMS, legalFormLabel } from './companyRules';
 import {
   afterLookup, BANNERS, checkIdentityForm, identityAsFound, openForm, searchedSiret,

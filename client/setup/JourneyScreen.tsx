@@ -2,9 +2,7 @@
 // step alone; when it is done, the screen given as `then`, else the start-up sequence.
 import { useEffect, useRef, useState } from 'react';
 import { Actions, Button, PageTitle, Message } from '../ui';
-import { BusyPage } from '../frame/BusyPage';
-import { useFrame } from '../frame/FrameContext';
-import type { ScreenOf } from '../frame/screens';
+import { BusyPage, useFrame, type ScreenOf } from '../frame';
 import { AccountantStep, TradePackStep } from './ChoiceSteps';
 import { isCorsicanPostalCode, territoryOfPostalCode, tradePackOfNaf } from './companyRules';
 import { HabitsStep } from './HabitsStep';

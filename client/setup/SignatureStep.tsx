@@ -2,8 +2,7 @@
 // PNG sent for the signature.
 import { useEffect, useRef, useState } from 'react';
 import { Actions, Button, Message } from '../ui';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useFrame, useFormCall } from '../frame';
 import type { InkImage } from './ink';
 import { STEP_TITLES } from './journey';
 import { canvasInk, canvasPngEncoder, FRAME, framePoint, inkPreviewUrl, photoInk } from './signatureCanvas';

@@ -2,8 +2,7 @@
 import { useState } from 'react';
 import { Actions, Button, Card, Message, RadioGroup } from '../ui';
 import { ApiError, formatDate } from '../core';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useFrame, useFormCall } from '../frame';
 import { STEP_TITLES } from './journey';
 import { ratePreviewSchema, type RateRow, type TaxAnswers } from './setupContract';
 import {

@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { formatAmount, unitWords } from '../../core';
 import { Actions, Button, List, Message, PageTitle, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, BackButton } from '../../frame';
 import { matchesQuery } from './catalogSearch';
 import { distinctOffers, takeOverButton } from './offers';
 import { StockLine } from './StockLine';

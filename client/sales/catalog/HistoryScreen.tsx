@@ -1,15 +1,13 @@
 import { useEffect, useState } from 'react';
 import { formatInstantDate } from '../../core';
 import { Message, PageTitle } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import { catalogItemSchema, movementSchema, type Movement } from './catalogItem';
+import { useFrame, BackButton } from '../../frame';
+import { movementSchema, type CatalogItem, type Movement } from './catalogItem';
 import { movementLine } from './stockEntry';
 import './catalog.css';
 
-export function HistoryScreen({ record }: { record: unknown }) {
+export function HistoryScreen({ item }: { item: CatalogItem }) {
   const { frame, state } = useFrame();
-  const item = catalogItemSchema.parse(record);
   const timeZone = state.identity?.organization.timeZone ?? null;
   const [movements, setMovements] = useState<Movement[] | null>(null);
   const [error, setError] = useState<string | null>(null);

@@ -2,8 +2,7 @@ import { useEffect, useState } from 'react';
 import { Form } from 'react-aria-components';
 import { formatDuration, formatQuantityUnit, formatRate, UNITS, unitWords, type Unit } from '../../core';
 import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, BackButton } from '../../frame';
 import { useVatOptions, type VatCategory } from '../vat';
 import { catalogItemSchema, type CatalogItem, type ItemKind } from './catalogItem';
 import { durationChoices, itemFields, itemInput, reconcileCategory, takesDuration, type ItemFields } from './itemForm';
@@ -19,10 +18,8 @@ const UNIT_OPTIONS = UNITS.map((u) => ({ value: u, label: unitWords(u).singular 
 const TO_CHOOSE = '';
 const NO_DURATION = '';
 
-export function ItemFormScreen({ record }: { record: unknown }) {
+export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
   const { frame } = useFrame();
-  const parsed = record ? catalogItemSchema.safeParse(record) : null;
-  const item: CatalogItem | null = parsed?.success ? parsed.data : null;
   const vat = useVatOptions();
   const [fields, setFields] = useState<ItemFields>(() => itemFields(item));
   const [busy, setBusy] = useState(false);
@@ -30,7 +27,7 @@ export function ItemFormScreen({ record }: { record: unknown }) {
   const set = (change: Partial<ItemFields>) => setFields((f) => ({ ...f, ...change }));
 
   // A new answer for this item (a stock entry that ran) replaces the fields it shows.
-  useEffect(() => setFields(itemFields(item)), [record]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => setFields(itemFields(item)), [item]);
   useEffect(() => setFields((f) => ({ ...f, vatCategory: reconcileCategory(f.vatCategory, vat) })), [vat]);
 
   const withdrawn = item?.archived ?? false;

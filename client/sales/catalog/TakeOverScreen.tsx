@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { ApiError } from '../../core';
 import { Actions, Button, Checkbox, Message, PageTitle } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, BackButton } from '../../frame';
 import { distinctOffers, offerLabel, type Offer } from './offers';
 import './catalog.css';
 

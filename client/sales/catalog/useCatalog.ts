@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
+import { useFrame } from '../../frame';
 import { catalogItemsSchema, type CatalogItem } from './catalogItem';
 
 export type CatalogLoad = { items: CatalogItem[] | null; error: string | null };

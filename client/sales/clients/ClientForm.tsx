@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
 import { Actions, Button, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
+import { useFrame } from '../../frame';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
 import { clientSchema, type Client, type ClientKind } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';

@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { ApiError, formatAmount, missionWords } from '../../core';
 import { Actions, Button, Card, Dialog, List, Message, PageTitle, StatusLine } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, BackButton } from '../../frame';
 import {
   ANONYMIZE_TEXT,
   anonymizeRefusal,

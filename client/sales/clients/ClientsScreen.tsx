@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, BackButton } from '../../frame';
 import { orderClients, summaryLine } from './clientList';
 import { clientsWithSummarySchema, type Client, type ClientSummary } from './clientRecord';
 import './clients.css';

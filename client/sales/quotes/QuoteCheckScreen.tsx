@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, BackButton } from '../../frame';
 import { Actions, Button, Message, PageTitle } from '../../ui';
 import { QuotePreview } from './QuotePreview';
 import { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';

@@ -1,7 +1,6 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import type { FeatureRecord } from '../../frame/screens';
+import { useFrame } from '../../frame';
 import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
 import { ClientForm, clientSchema, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
@@ -9,7 +8,7 @@ import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
 import { useVatOptions } from '../vat';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
 import { buildQuoteInput, contentOf, editorStart, faultBesidesTexts, parseValidity, quoteTextErrors, type QuoteContent } from './quoteInput';
-import { readQuoteRecord } from './quoteRecord';
+import type { QuoteRecord } from './quoteRecord';
 import { depositChoices, LOCAL_DRAFT_STATUS, QUOTE_TEXTS, SAVE_STATE_TEXT, VOLATILE_WARNING } from './quoteTexts';
 import './quotes.css';
 
@@ -18,16 +17,14 @@ import './quotes.css';
 
 const NO_CLIENT = '';
 
-export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, fromRequest = false }: {
-  quote: FeatureRecord | null;
-  local: FeatureRecord | null;
+export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
+  quote: QuoteRecord | null;
+  local: QuoteDraft | null;
   /** Reached from a client request: the back button returns there. */
   fromRequest?: boolean;
 }) {
   const { frame, state, offline } = useFrame();
   const session = state.session as OfflineSession;
-  const quote = useMemo(() => (quoteRecord ? readQuoteRecord(quoteRecord) : null), [quoteRecord]);
-  const local = localRecord as unknown as QuoteDraft | null;
   const [start] = useState(() => editorStart(quote, local, () => crypto.randomUUID()));
   const [content, setContent] = useState<QuoteContent>(start.content);
   const contentRef = useRef(content);

@@ -1,8 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import { offlineLine } from '../../frame/home/homeSummary';
+import { useFrame, BackButton, offlineLine } from '../../frame';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
 import { mergeQuoteList, type QuoteRow } from './quoteList';
 import { listedQuoteSchema, type ListedQuote } from './quoteRecord';
@@ -69,7 +67,7 @@ export function QuotesScreen() {
   };
   const open = (row: QuoteRow) => {
     if (row.kind === 'local') {
-      frame.go({ name: 'devis-brouillon', quote: null, local: row.draft as unknown as Record<string, unknown> });
+      frame.go({ name: 'devis-brouillon', quote: null, local: row.draft });
     } else {
       void frame.open.openQuote(row.quote.id);
     }

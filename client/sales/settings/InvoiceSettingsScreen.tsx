@@ -1,8 +1,6 @@
 import { useEffect, useState } from 'react';
 import { isApiError } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import type { Screen } from '../../frame/screens';
+import { useFrame, BackButton, type Screen } from '../../frame';
 import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
 import {
   checkInvoiceSettings,

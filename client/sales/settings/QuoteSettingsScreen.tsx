@@ -1,8 +1,6 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import type { Screen } from '../../frame/screens';
-import { BackButton } from '../../frame/BackButton';
+import { useFrame, type Screen, BackButton } from '../../frame';
 import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
 import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
+import { useFrame } from '../../frame';
 import { vatOptionsSchema, type VatState } from './vatOptions';
 
 /** The rate options of the organisation, through the device cache (`vat`) when offline. */

@@ -1,8 +1,6 @@
 import { useEffect, useState } from 'react';
-import { formatAmount, isApiError } from '../../../core';
-import { SEND_UNAVAILABLE, sendPrepared } from '../../../frame/actions';
-import { useFrame } from '../../../frame/FrameContext';
-import type { FeatureRecord } from '../../../frame/screens';
+import { formatAmount, isApiError, type JsonObject } from '../../../core';
+import { SEND_UNAVAILABLE, sendPrepared, useFrame } from '../../../frame';
 import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../../../ui';
 import {
   checkEmailForm,
@@ -19,7 +17,7 @@ import './signed.css';
 
 // "Envoyer le devis {number}": the e-mail the service proposes, as the owner
 // changes it, sent through an approved action held 5 seconds on the strip.
-export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; initial: FeatureRecord | null }) {
+export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial: JsonObject | null }) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const quoteId = String(quote.id ?? '');
