@@ -13,7 +13,7 @@ export type { ErrorContext, FrameCore } from './ports';
 export type { Identity, Role, TradePack } from './identity';
 export { BackButton } from './BackButton';
 export { BusyPage } from './BusyPage';
-export { useFormCall } from './useFormCall';
 export { offlineLine } from './home/homeSummary';
 export { SEND_UNAVAILABLE, sendPrepared, type SendPrepared, type SendResult } from './actions/approval';
 export * from './deferred';
+export { useCall, type CallSteps, type Outcome, type ScreenCall } from './useCall';

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { formatInstantDate } from '../../core';
 import { Message, PageTitle } from '../../ui';
-import { useFrame, BackButton } from '../../frame';
+import { useCall, useFrame, BackButton } from '../../frame';
 import { movementSchema, type CatalogItem, type Movement } from './catalogItem';
 import { movementLine } from './stockEntry';
 import './catalog.css';
@@ -10,18 +10,15 @@ export function HistoryScreen({ item }: { item: CatalogItem }) {
   const { frame, state } = useFrame();
   const timeZone = state.identity?.organization.timeZone ?? null;
   const [movements, setMovements] = useState<Movement[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { error } = call;
 
   useEffect(() => {
-    const token = frame.token();
-    frame.core.api
-      .movements(item.id)
-      .then((answer) => {
-        if (!token.stale()) setMovements(answer.map((m) => movementSchema.parse(m)));
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-      });
+    void call.read(
+      () => frame.core.api.movements(item.id),
+      (answer) => setMovements(answer.map((m) => movementSchema.parse(m))),
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, item.id, state.refresh]);
 
   return (

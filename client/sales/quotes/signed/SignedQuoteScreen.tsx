@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { errorMessage, isApiError, missionWords, type ErrorContext, type JsonObject } from '../../../core';
-import { BackButton, useDeferred, useFrame } from '../../../frame';
+import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
 import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
 import { readQuoteRecord } from '../quoteRecord';
@@ -32,9 +32,12 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
   const api = frame.core.api;
   const parsed = signedQuoteSchema.safeParse(record);
   const [quote, setQuote] = useState<SignedQuote | null>(parsed.success ? parsed.data : null);
-  const [error, setError] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
+  const [unread] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
   const [asking, setAsking] = useState<Asking | null>(null);
-  const [busy, setBusy] = useState(false);
+  const call = useCall('general');
+  const reading = useCall('general');
+  const { busy, setError } = call;
+  const error = call.error ?? unread;
   const deferred = useDeferred();
   const id = String(record.id ?? '');
   const accepting = deferred.isPending(acceptanceId(id));
@@ -50,14 +53,14 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
   // The record is read again whenever the frame refreshes (an e-mail left, an operation ran).
   useEffect(() => {
     if (!id) return;
-    const token = frame.token();
-    api
-      .quote(id)
-      .then((answer) => {
+    void reading.read(() => api.quote(id), {
+      done: (answer) => {
         const read = signedQuoteSchema.safeParse(answer);
-        if (!token.stale() && read.success) setQuote(read.data);
-      })
-      .catch(() => undefined);
+        if (read.success) setQuote(read.data);
+      },
+      failure: () => null,
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, id, state.refresh]);
 
   if (!quote) {
@@ -75,18 +78,9 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
     frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
   };
 
-  async function run(action: () => Promise<void>, context: ErrorContext = 'general') {
-    const token = frame.token();
-    setBusy(true);
-    setError(null);
+  function run(action: () => Promise<void>, context: ErrorContext = 'general') {
     setAsking(null);
-    try {
-      await action();
-    } catch (failure) {
-      if (!token.stale()) setError(errorMessage(failure, context));
-    } finally {
-      if (!token.stale()) setBusy(false);
-    }
+    return call.run(action, { failure: (failure) => errorMessage(failure, context) });
   }
 
   const q = quote;
