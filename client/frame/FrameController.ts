@@ -8,12 +8,18 @@ import { DeferredOperations } from './deferred/DeferredOperations';
 import { SETTINGS_SCREENS } from './settingsList';
 import { todayLocal } from '../core';
 import type { Identity, TradePack } from './identity';
-import type { FrameAreas, Openings } from './areas';
+import type { FrameReadings, Openings } from './offers';
 import type { MicroProfile, Screen } from './screens';
 import type { Tone } from '../ui';
 import type { FrameEnvironment } from './frameEnvironment';
 
 export type Notice = { tone: Tone; text: string };
+
+/** What the frame is given of the feature areas once they are joined (client/app). */
+export type FrameAreas = {
+  openings(frame: FrameController): Openings;
+  readings: FrameReadings;
+};
 
 export type FrameState = {
   nav: Navigation;

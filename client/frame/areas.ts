@@ -3,8 +3,9 @@
 // and what the frame reads of its answers for its own state. The program's root joins the
 // areas (client/app); the frame itself knows no area.
 import type { ReactNode } from 'react';
-import type { FrameController } from './FrameController';
-import type { MicroProfile, Screen, ScreenName, ScreenOf, Section } from './screens';
+import type { FrameAreas, FrameController } from './FrameController';
+import type { FrameReadings, Openings } from './offers';
+import type { Screen, ScreenName, ScreenOf, Section } from './screens';
 
 /** Where a screen's own back or cancel control leads: `home` is the full home loading, null no control. */
 export type Back = Screen | 'home' | null;
@@ -22,24 +23,6 @@ export type ScreenDefinition<N extends ScreenName> = {
 /** Screens by name, each with its own record type. */
 export type ScreenTable<N extends ScreenName = ScreenName> = { [K in N]: ScreenDefinition<K> };
 
-/**
- * The opening operations screens find on `frame.open` (open a quote, an invoice, a client…).
- * Each area adds the ones it offers here (declaration merging) and implements them in its
- * registration; the frame's own is the opening of a search result.
- */
-export interface Openings {
-  /** A result from the search or a client page; lists then come back to `from`. */
-  openResult(kind: string, id: string, from: Screen): Promise<void>;
-}
-
-/** What the frame reads of an area's answers for its own state (the sidebar entries, the home). */
-export type FrameReadings = {
-  /** The micro-enterprise profile of an onboarding answer, or null ("Mes chiffres", the home's figures). */
-  microProfile(onboarding: unknown): MicroProfile | null;
-  /** Whether an onboarding answer holds a declaration rhythm: the home then loads the declaration. */
-  declaresMicro(onboarding: unknown): boolean;
-};
-
 /** What an area may offer besides its screens. */
 export type AreaOffers = {
   openings?: (frame: FrameController) => Partial<Openings>;
@@ -56,12 +39,6 @@ export type Area<N extends ScreenName = ScreenName> = AreaOffers & {
 export function defineArea<N extends ScreenName, O extends AreaOffers>(area: O & { name: string; screens: ScreenTable<N> }): O & Area<N> {
   return area;
 }
-
-/** What the frame is given of the areas once they are joined. */
-export type FrameAreas = {
-  openings(frame: FrameController): Openings;
-  readings: FrameReadings;
-};
 
 /** The whole program: every screen, and what the frame asks of the areas. */
 export type Program = FrameAreas & { screens: ScreenTable };

@@ -1,7 +1,7 @@
 // The home loading's gathering steps after the identity and the onboarding state: each
 // call falls back to its default when it fails, so that a missing area never blocks home.
 import type { JsonObject } from '../core';
-import type { FrameReadings } from './areas';
+import type { FrameReadings } from './offers';
 import type { FrameApi } from './ports';
 import type { HomeRecord, MicroHome, RefusedInvoices } from './screens';
 import type { Identity } from './identity';

@@ -2,10 +2,11 @@
 // use. Feature areas import the frame from here only.
 export * from './screens';
 export * from './areas';
+export * from './offers';
 export { frameArea } from './frameArea';
 export { AppFrame, type AppFrameProps } from './AppFrame';
 export { createFrameCore, formatClockTime, type FrameCoreSettings } from './coreBindings';
-export type { FrameController, FrameState, NavigationToken, Notice } from './FrameController';
+export type { FrameAreas, FrameController, FrameState, NavigationToken, Notice } from './FrameController';
 export { useFrame, type FrameValue } from './FrameContext';
 export type { FrameKind, Layout } from './frameKind';
 export type { MoveOptions } from './navigation';
