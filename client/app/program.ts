@@ -44,7 +44,7 @@ const screens: ScreenTable = {
 };
 
 const twice = registeredTwice(AREAS);
-if (twice.length > 0) throw new Error(`Écrans enregistrés deux fois : ${twice.join(', ')}`);
+if (twice.length > 0) throw new Error(`screens registered twice: ${twice.join(', ')}`);
 
 export const program: Program = {
   screens,
