@@ -3,8 +3,8 @@ import './core/schemaSettings';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './assets/app.css';
-import { AppFrame } from './frame/AppFrame';
-import { createFrameCore, formatClockTime } from './frame/coreBindings';
+import { program } from './app';
+import { AppFrame, createFrameCore, formatClockTime } from './frame';
 import { answerHostClosing, isNativeShell, pendingSaves, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
 import { claimPressableStyle } from './ui';
@@ -29,6 +29,7 @@ createRoot(root).render(
   <StrictMode>
     <AppFrame
       core={createFrameCore({ baseUrl: serviceBaseUrl })}
+      program={program}
       layout={inHost ? 'desktop' : 'mobile'}
       formatTime={formatClockTime}
     />

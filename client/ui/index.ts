@@ -10,3 +10,4 @@ export * from './List';
 export * from './Page';
 export * from './ExternalLink';
 export * from './pressableStyle';
+export * from './SelectField';

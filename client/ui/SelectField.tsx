@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import '../../ui/ui.css';
+import './ui.css';
 
 // A labelled choice from a short list, as a native select: the web views show
 // their own accessible picker for it, keyboard included.

@@ -1,9 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { backOf } from './backTargets';
-import { go, startNavigation } from './navigation';
-import { SCREEN_NAMES, type Screen } from './screens';
+import { backOf as backIn, type Screen } from '../frame';
+import { go, startNavigation } from '../frame/navigation';
+import { owner, worker as me } from '../frame/testing/identities';
+import { program } from './program';
 
-import { owner, worker as me } from './testing/identities';
+// Where each screen's own back control leads, as the areas registered it.
+const backOf = (screen: Screen) => backIn(program.screens, screen);
+const SCREEN_NAMES = Object.keys(program.screens) as Screen['name'][];
 
 describe('back controls', () => {
   it.each<[Screen, ReturnType<typeof backOf>]>([
@@ -32,6 +35,6 @@ describe('back controls', () => {
   });
 
   it('gives every screen an answer', () => {
-    for (const name of SCREEN_NAMES) expect(() => backOf({ name, back: { name: 'accueil' }, me } as unknown as Screen)).not.toThrow();
+    for (const name of SCREEN_NAMES) expect(() => backOf({ name, back: { name: 'accueil' }, me, action: { id: 'a' }, folder: {}, doc: {} } as unknown as Screen)).not.toThrow();
   });
 });

@@ -2,7 +2,11 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { ApiClient } from '../core';
-import { gatherHome, gatherMicro } from './homeLoading';
+import { gatherHome, gatherMicro } from '../frame/homeLoading';
+import { program } from './program';
+
+// The home loading as the program wires it: the company setup reads the onboarding answer.
+const { readings } = program;
 
 // A real loopback server stands in for the service; each case sets its answers.
 let answers: Record<string, [number, unknown]> = {};
@@ -33,7 +37,7 @@ describe('home gathering', () => {
   it('falls back to nothing when no area answers', async () => {
     answers = {};
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
-    expect(await gatherHome(api, memoryStorage(), null, TODAY)).toEqual({
+    expect(await gatherHome(api, memoryStorage(), null, TODAY, readings)).toEqual({
       actionsToApprove: 0, budget: null, micro: null, toMatch: 0, toReview: 0, einvoiceConnected: null,
       newRequests: 0, refused: null, missingEmail: null, reports: null, home: null,
     });
@@ -56,7 +60,7 @@ describe('home gathering', () => {
       '/home': [200, { radarCandidates: [], briefing: false }],
     };
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
-    const home = await gatherHome(api, memoryStorage(), null, TODAY);
+    const home = await gatherHome(api, memoryStorage(), null, TODAY, readings);
     expect(home).toMatchObject({
       actionsToApprove: 2,
       budget: { month: '2026-01', state: 'DEPASSE' },
@@ -77,7 +81,7 @@ describe('home gathering', () => {
   ] as const)('%s', async (_t, budget, stored, state) => {
     answers = { '/ai/budget': [200, budget] };
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
-    const home = await gatherHome(api, memoryStorage(stored), null, TODAY);
+    const home = await gatherHome(api, memoryStorage(stored), null, TODAY, readings);
     expect(home.budget?.state ?? null).toBe(state);
   });
 });
@@ -129,14 +133,14 @@ describe('micro-enterprise part of the home', () => {
     answers = given;
     asked = [];
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
-    expect(await gatherMicro(api, onboarding, TODAY)).toEqual(expected);
+    expect(await gatherMicro(api, onboarding, TODAY, readings)).toEqual(expected);
     expect(asked).toEqual(calls);
   });
 
   it('the whole gathering carries it to the home', async () => {
     answers = { '/micro/declaration': [200, view(q2, [])] };
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
-    const home = await gatherHome(api, memoryStorage(), taxes({}, vat), TODAY);
+    const home = await gatherHome(api, memoryStorage(), taxes({}, vat), TODAY, readings);
     expect(home.micro).toEqual({ profile: micro, declaration: view(q2, []), thresholds: null, today: TODAY });
   });
 });

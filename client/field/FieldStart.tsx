@@ -1,9 +1,7 @@
 // The field worker's first screen until the field application arrives: who is signed
 // in, and the way out.
+import { offlineLine, useFrame, type ScreenOf } from '../frame';
 import { Button, PageTitle, StatusLine } from '../ui';
-import { useFrame } from './FrameContext';
-import { offlineLine } from './home/homeSummary';
-import type { ScreenOf } from './screens';
 
 export function FieldStart({ screen }: { screen: ScreenOf<'terrain'> }) {
   const { frame, state, formatTime } = useFrame();
