@@ -1,5 +1,6 @@
 #include "company/company_routes.h"
 
+#include "common/base64.h"
 #include "common/failure.h"
 #include "company/company_rules.h"
 #include "company/images.h"
