@@ -6,6 +6,7 @@
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/organization_dates.h"
 #include "common/time_zones.h"
 #include "common/value_rules.h"
 #include "quotes/quotes.h"
@@ -59,12 +60,6 @@ bool email_under_way(Db& db, const std::string& organization_id, const std::stri
 
 // Lines a section shows before "Tout voir".
 constexpr size_t kFirstLines = 5;
-
-std::string time_zone_of(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-  q.bind(1, organization_id);
-  return q.executeStep() ? q.getColumn(0).getString() : std::string();
-}
 
 // The client's quotes, latest change first: number, display state, total and signing date.
 json quotes_section(Db& db, const std::string& organization_id, const std::string& client_id, const std::string& zone,
@@ -131,7 +126,7 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     json client = read_client(db, organization_id, client_id);
-    const auto zone = time_zone_of(db, organization_id);
+    const auto zone = organization_time_zone(db, organization_id);
     json sections = json::array();
     // Sections list only what exists; of the documents that name a client, this service keeps quotes so far.
     if (section.empty() || section == "QUOTES") {

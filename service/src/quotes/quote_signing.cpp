@@ -4,8 +4,8 @@
 // is then rendered from that print.
 #include "common/failure.h"
 #include "common/log.h"
+#include "common/organization_dates.h"
 #include "numbering/document_numbers.h"
-#include "quotes/quote_dates.h"
 #include "quotes/quote_pdf_store.h"
 #include "quotes/quotes.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "catalog/vat_rates.h"
+#include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
-#include "quotes/quote_client.h"
-#include "quotes/quote_dates.h"
 #include "quotes/company_setup.h"
-#include "clients/client_record.h"
+#include "quotes/quote_client.h"
 
 namespace pelmar {
 

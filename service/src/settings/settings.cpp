@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
 #include "common/failure.h"
+#include "common/organization_dates.h"
 #include "quotes/company_setup.h"
-#include "quotes/quote_dates.h"
 
 namespace pelmar {
 
