@@ -4,6 +4,7 @@
 
 #include "actions/actions.h"
 #include "common/failure.h"
+#include "common/json_text.h"
 #include "common/utf.h"
 #include "company/company_records.h"
 #include "http/body.h"
@@ -22,12 +23,6 @@ using nlohmann::json;
 constexpr size_t kMaxToName = 100;
 
 bool sendable(const std::string& status) { return status == "SIGNE" || status == "ACCEPTE"; }
-
-std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 size_t length_of(const std::string& text) {
   auto points = decode_utf8(text);

@@ -8,8 +8,10 @@
 #include "common/ids.h"
 #include "common/organization_dates.h"
 #include "common/value_rules.h"
-#include "quotes/company_setup.h"
+#include "company/company_setup.h"
 #include "quotes/quote_client.h"
+#include "quotes/quote_mentions.h"
+#include "settings/settings.h"
 
 namespace pelmar {
 
@@ -289,7 +291,8 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
   else if (client_anonymized(db, r.organization_id, *r.client_id)) blockers.push_back("CLIENT_ANONYMISE");
   if (r.lines.empty()) blockers.push_back("SANS_LIGNE");
   if (!setup.identity_complete) blockers.push_back("IDENTITE_MANQUANTE");
-  if (setup.insurance_missing) blockers.push_back("ASSURANCE_MANQUANTE");
+  if (setup.insurance_required && !insurance_given(load_quote_settings(db, r.organization_id)))
+    blockers.push_back("ASSURANCE_MANQUANTE");
   return blockers;
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/failure.h"
 #include "common/organization_dates.h"
-#include "quotes/company_setup.h"
+#include "company/company_setup.h"
 
 namespace pelmar {
 
