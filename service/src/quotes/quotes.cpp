@@ -392,13 +392,7 @@ json Quotes::create(const std::string& organization_id, const QuoteSyncBody& bod
     SQLite::Statement q(db,
                         "INSERT INTO quotes (id, organization_id, local_draft_id, status, validity_days, "
                         "edited_at, updated_at, created_at) VALUES (?, ?, ?, 'BROUILLON', ?, ?, ?, ?)");
-    q.bind(1, id);
-    q.bind(2, organization_id);
-    q.bind(3, *body.local_draft_id);
-    q.bind(4, body.input.validity_days);
-    q.bind(5, stamp);
-    q.bind(6, stamp);
-    q.bind(7, stamp);
+    SQLite::bind(q, id, organization_id, *body.local_draft_id, body.input.validity_days, stamp, stamp, stamp);
     q.exec();
     write_content(db, id, body.input, stamp);
     return saved_quote(db, organization_id, id, now);
