@@ -81,18 +81,8 @@ QuoteEmailRequest read_quote_email_request(const json& body) {
   r.to = f.value("to", check_email);
   r.subject = f.text("subject", {TextVariant::MessageLine, 1, 200});
   r.text = f.text("text", {TextVariant::MessageBody, 1, 20000});
-  json issues = json::array();
-  try {
-    f.done();
-  } catch (const Failure& failure) {
-    issues = failure.issues();
-  }
-  if (body.is_object() && body.contains("saveEmailOnClient")) {
-    const auto& save = body["saveEmailOnClient"];
-    if (save.is_boolean()) r.save_email_on_client = save.get<bool>();
-    else issues.push_back({{"path", "saveEmailOnClient"}, {"message", "booléen attendu"}});
-  }
-  if (!issues.empty()) throw Failure(FailureKind::Invalid, "INVALIDE", issues);
+  if (auto save = f.boolean("saveEmailOnClient")) r.save_email_on_client = *save;
+  f.done();
   return r;
 }
 
