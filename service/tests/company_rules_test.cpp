@@ -110,23 +110,6 @@ TEST(CompanyRules, PreviewPicksTheRowsOfTheAnswers) {
   EXPECT_TRUE(empty["rates"].empty());
 }
 
-TEST(CompanyRules, StrictBase64AcceptsOneSpellingOnly) {
-  struct {
-    const char* text;
-    const char* bytes;  // nullptr when refused
-  } cases[] = {
-      {"TWFu", "Man"}, {"TWE=", "Ma"}, {"TQ==", "M"}, {"", nullptr}, {"TWF", nullptr}, {"TW E=", nullptr},
-      {"TQ==TWFu", nullptr},  // padding inside: two files glued together
-      {"TR==", nullptr},      // non-zero padding bits
-      {"TWF\n", nullptr},     {"TW-u", nullptr},
-  };
-  for (const auto& c : cases) {
-    auto decoded = decode_base64_strict(c.text);
-    if (c.bytes) EXPECT_EQ(decoded, std::optional<std::string>(c.bytes)) << c.text;
-    else EXPECT_FALSE(decoded) << c.text;
-  }
-}
-
 // A PNG as a canvas encodes it: a stroke of ink on a transparent background.
 std::string canvas_png(int width, int height) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

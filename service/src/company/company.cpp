@@ -1,7 +1,7 @@
 #include "company/company.h"
 
 #include "common/failure.h"
-#include "common/time_zones.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "company/company_records.h"
 #include "company/company_rules.h"
@@ -45,12 +45,8 @@ bool matches_directory(const json& identity) {
 Company::Company(Services& s) : s_(s), lookups_("company_lookup", 20, std::chrono::minutes(1)) {}
 
 std::string Company::today(const std::string& org) const {
-  const auto zone = s_.store.read([&](Db& db) {
-    SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-    q.bind(1, org);
-    return q.executeStep() ? q.getColumn(0).getString() : std::string();
-  });
-  return calendar_date_in(s_.clock.now(), zone);
+  const auto now = s_.clock.now();
+  return s_.store.read([&](Db& db) { return organization_date(db, org, now); });
 }
 
 json Company::onboarding(const std::string& org) {

@@ -1,4 +1,4 @@
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
 
 #include <date/date.h>
 
@@ -6,10 +6,14 @@
 
 namespace pelmar {
 
-std::string organization_date(Db& db, const std::string& organization_id, TimePoint t) {
+std::string organization_time_zone(Db& db, const std::string& organization_id) {
   SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
   q.bind(1, organization_id);
-  return calendar_date_in(t, q.executeStep() ? q.getColumn(0).getString() : std::string());
+  return q.executeStep() ? q.getColumn(0).getString() : std::string();
+}
+
+std::string organization_date(Db& db, const std::string& organization_id, TimePoint t) {
+  return calendar_date_in(t, organization_time_zone(db, organization_id));
 }
 
 std::string add_days(const std::string& text, std::int64_t days) {
