@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libbrotli-dev brotli
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
-  libcairo2-dev libpango1.0-dev libhowardhinnant-date-dev
+  libcairo2-dev libpango1.0-dev libhowardhinnant-date-dev libpoppler-cpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium xvfb xauth dbus-x11 fonts-dejavu-core poppler-utils wrk
   nodejs npm
