@@ -10,7 +10,7 @@ packages=(
   libbrotli-dev brotli
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
   libcairo2-dev libpango1.0-dev libhowardhinnant-date-dev libpoppler-cpp-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   chromium xvfb xauth dbus-x11 fonts-dejavu-core poppler-utils wrk
   nodejs npm
 )

@@ -8,7 +8,8 @@
 namespace pelmar {
 
 Fields::Fields(const nlohmann::json& body, std::initializer_list<const char*> allowed) : body_(body) {
-  for (const auto& [key, _] : body.items()) {
+  for (const auto& item : body.items()) {
+    const auto& key = item.key();  // a name, not a structured binding: clang before 16 cannot capture those
     bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
     if (!known) issue(key, "champ inconnu");
   }
