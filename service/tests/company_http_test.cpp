@@ -248,6 +248,11 @@ TEST_F(Company, ProposalOfHostileFilesEndsWithinBounds) {
     for (int column = 0; column < 10; ++column)
       letters += " 1 0 0 1 " + std::to_string(column * 55) + " " + std::to_string(20 + row * 10) + " Tm (abcde) Tj";
   letters += " ET";
+  const auto repeated = [](const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
   // A page drawing stream 0 `times` times, then its text (stream 1).
   const auto again_and_again = [](int times) {
     std::vector<int> contents(times, 0);
@@ -260,7 +265,7 @@ TEST_F(Company, ProposalOfHostileFilesEndsWithinBounds) {
     json answer;
   } cases[] = {
       {"one line of 50 000 characters on a wide page",
-       t::WrittenPdf({head, "BT /F1 0.5 Tf 50 760 Td (Pose " + std::string(49'980, 'a') + " : 10,00 \200) Tj ET"})
+       t::WrittenPdf({head, "BT /F1 0.5 Tf 50 760 Td (Pose " + repeated("abcdefghi ", 4998) + ": 10,00 \200) Tj ET"})
            .page_size(14400, 842)
            .bytes(),
        read},
