@@ -2,9 +2,10 @@
 # The fuzz targets of the readers of outside input (cmake/fuzz.cmake), built with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/.
 #   scripts/fuzz.sh short        each target's short run, from its seeds (make test)
-#   scripts/fuzz.sh long [RUNS]  RUNS inputs for each target (10^6 unless given), shared among
-#                                JOBS libFuzzer jobs, growing build-fuzz/fuzz/corpus/NAME; prints
-#                                a table of figures for docs/performance.md (make bench)
+#   scripts/fuzz.sh long [RUNS [NAME...]]
+#       RUNS inputs for each target, or for those named (10^6 unless given), shared among JOBS
+#       libFuzzer jobs, growing build-fuzz/fuzz/corpus/NAME; prints a table of figures for
+#       docs/performance.md (make bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -28,11 +29,14 @@ short)
   ;;
 long)
   runs=${2:-1000000}
+  shift $(($# < 2 ? $# : 2))
+  only=" $* "
   per_job=$(((runs + jobs - 1) / jobs))
   found=0
   echo "| target | inputs | wall time | inputs/s | edges covered | corpus | peak RSS | findings |"
   echo "|---|---|---|---|---|---|---|---|"
   while read -r name binary seeds limits; do
+    [ "$only" = "  " ] || [[ $only == *" $name "* ]] || continue
     corpus=$PWD/build-fuzz/fuzz/corpus/$name
     artifacts=$PWD/build-fuzz/fuzz/$name-
     logs=$(mktemp -d)
@@ -42,10 +46,11 @@ long)
     (cd "$logs" && "$binary" $limits -runs="$per_job" -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$corpus" "$seeds" >/dev/null 2>&1) || true
     seconds=$(($(date +%s) - start))
-    inputs=$(cat "$logs"/fuzz-*.log | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
-    rss=$(cat "$logs"/fuzz-*.log | awk '/stat::peak_rss_mb/ {if ($2 > m) m = $2} END {print m + 0}')
-    edges=$(cat "$logs"/fuzz-*.log | awk '/ cov: / {for (i = 1; i < NF; i++) if ($i == "cov:" && $(i + 1) > m) m = $(i + 1)} END {print m + 0}')
-    findings=$(cat "$logs"/fuzz-*.log | grep -c -E '^==[0-9]+==ERROR|^SUMMARY: |ERROR: libFuzzer' || true)
+    log=$(cat "$logs"/fuzz-*.log 2>/dev/null || true)
+    inputs=$(awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}' <<<"$log")
+    rss=$(awk '/stat::peak_rss_mb/ {if ($2 > m) m = $2} END {print m + 0}' <<<"$log")
+    edges=$(awk '/ cov: / {for (i = 1; i < NF; i++) if ($i == "cov:" && $(i + 1) > m) m = $(i + 1)} END {print m + 0}' <<<"$log")
+    findings=$(grep -c -E '^==[0-9]+==ERROR|^SUMMARY: |ERROR: libFuzzer' <<<"$log" || true)
     if [ "$findings" -gt 0 ]; then
       found=1
       cp "$logs"/fuzz-*.log "build-fuzz/fuzz/" 2>/dev/null || true

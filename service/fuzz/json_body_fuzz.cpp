@@ -5,7 +5,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/item_input.h"
@@ -54,24 +57,31 @@ void read_all(const json& body) {
   }
 }
 
-// Each value of the body in turn, a few levels down, replaced by one of every other JSON type:
-// a reader must refuse a wrong type with its 400, wherever it sits. Mutating bytes seldom turns
-// a string into a number without breaking the JSON around it.
+// The body again with one of its values, a few levels down, replaced by a value of another
+// JSON type, both chosen from the input's bytes: a reader must refuse a wrong type with its
+// 400, wherever it sits. Byte mutations seldom turn a string into a number without breaking
+// the JSON around it; this way each input tries one such change, and libFuzzer keeps those
+// that reach new code.
 const json kEveryType[] = {nullptr, true, -1, 1.5, "", json::array(), json::object()};
-void swap_types(const json& body, json& node, int depth, int& visits) {
+
+void values_of(json& node, int depth, std::vector<json*>& values) {
   if (depth > 4) return;
   for (auto& item : node.items()) {
-    if (--visits < 0) return;
-    json& value = item.value();
-    const json kept = value;
-    for (const auto& other : kEveryType) {
-      if (other.type() == kept.type()) continue;
-      value = other;
-      read_all(body);
-    }
-    value = kept;
-    if (value.is_structured()) swap_types(body, value, depth + 1, visits);
+    if (values.size() >= 64) return;
+    values.push_back(&item.value());
+    if (item.value().is_structured()) values_of(item.value(), depth + 1, values);
   }
+}
+
+void read_with_one_type_changed(json body, size_t choice) {
+  std::vector<json*> values;
+  values_of(body, 0, values);
+  if (values.empty()) return;
+  json& value = *values[choice % values.size()];
+  const size_t type = (choice / values.size()) % std::size(kEveryType);
+  const auto& other = kEveryType[type];
+  value = other.type() != value.type() ? other : kEveryType[(type + 1) % std::size(kEveryType)];
+  read_all(body);
 }
 }  // namespace
 
@@ -88,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   read_all(body);
-  int visits = 16;
-  swap_types(body, body, 0, visits);
+  read_with_one_type_changed(std::move(body), std::hash<std::string_view>{}(std::string_view(request.body)));
   return 0;
 }
