@@ -9,8 +9,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libbrotli-dev brotli
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
-  libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev libpoppler-cpp-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   chromium xvfb xauth dbus-x11 x11-utils fonts-dejavu-core poppler-utils wrk
   nodejs npm
 )

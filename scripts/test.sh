@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test of the project: the Node.js set-up, host and service (CTest), the service again
-# under the address and undefined-behaviour sanitizers, the interface's unit tests, the browser
-# tests in Chromium against the real stand-in service, and the real desktop host under a
-# virtual display.
+# under the address and undefined-behaviour sanitizers, a short run of each fuzz target, the
+# interface's unit tests, the browser tests in Chromium against the real stand-in service, and
+# the real desktop host under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/node-path.sh
@@ -21,6 +21,9 @@ if [ -f service/CMakeLists.txt ]; then
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
+
+step "readers of outside input under libFuzzer, ASan and UBSan (short runs)"
+scripts/fuzz.sh short
 
 step "interface unit tests (vitest)"
 (cd client && npx vitest run)

@@ -8,6 +8,7 @@
 #include "company/directory.h"
 #include "company/invoice_reader.h"
 #include "company/tax_rates.h"
+#include "pdf/pdf_text_apart.h"
 
 namespace pelmar {
 
@@ -172,7 +173,10 @@ json Company::propose_memory(const std::string& pdf) {
     case ReaderMode::Unavailable: return {{"ok", false}, {"reason", "INDISPONIBLE"}};
     case ReaderMode::Normal: break;
   }
-  const auto lines = pdf_text_lines(pdf);
+  const auto text = pdf_text_lines_apart(pdf);
+  if (const auto* failure = std::get_if<PdfTextFailure>(&text))
+    return {{"ok", false}, {"reason", *failure == PdfTextFailure::Unavailable ? "INDISPONIBLE" : "ILLISIBLE"}};
+  const auto& lines = std::get<std::vector<std::string>>(text);
   return extraction_of(read_invoice_lines(lines), !lines.empty());
 }
 
