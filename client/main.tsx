@@ -5,6 +5,9 @@ import { AppFrame } from './frame/AppFrame';
 import { createFrameCore, formatClockTime } from './frame/coreBindings';
 import { answerHostClosing, isNativeShell, pendingSaves, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
+import { STARTUP_MARKS } from './frame/startupMarks';
+
+performance.mark(STARTUP_MARKS.scriptEvaluated);
 
 const root = document.getElementById('root');
 if (!root) throw new Error('Élément #root introuvable');
@@ -28,6 +31,3 @@ createRoot(root).render(
     />
   </StrictMode>,
 );
-
-// The frame after the first one painted: start-up benchmarks read this mark.
-requestAnimationFrame(() => requestAnimationFrame(() => performance.mark('pelmar-first-paint')));

@@ -26,6 +26,7 @@ int main() {
   PlatformOptions options;
 #ifdef PELMAR_HOST_AUTOMATION
   options.allow_automation = true;
+  options.report_stages = true;
 #endif
   try {
     auto description = build_description_on_thread(embedded_assets(), icon_assets(), variant);

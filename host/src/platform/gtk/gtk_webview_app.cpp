@@ -12,6 +12,7 @@
 #include "../webview_app.h"
 #include "compat.h"
 #include "gobject_ptr.h"
+#include "startup_stages.h"
 
 namespace pelmar {
 namespace {
@@ -215,7 +216,9 @@ std::string storage_folder(const char* base) {
 }  // namespace
 
 Result<int> run_webview_app(const AppDescription& description, const PlatformOptions& options) {
+  if (options.report_stages) report_stage("host-started");
   if (!gtk_init_check(nullptr, nullptr)) return Error{"aucun affichage graphique n'est disponible"};
+  if (options.report_stages) report_stage("gtk-ready");
 
   App app;
   app.description = &description;
@@ -252,6 +255,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
+  if (options.report_stages) forward_page_stages(content.get());
 
   auto* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                               "user-content-manager", content.get(), "is-controlled-by-automation",
@@ -288,6 +292,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   webkit_web_view_load_uri(app.view, description.start_url.c_str());
   gtk_widget_show_all(app.window);
   gtk_widget_grab_focus(view_widget);
+  if (options.report_stages) report_stage("window-shown");
   gtk_main();
   return 0;
 }
