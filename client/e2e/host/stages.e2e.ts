@@ -8,7 +8,7 @@ import { automationHost } from './webdriver';
 
 // The start-up benchmark (bench/host/) reads these lines from the automation build: without
 // them it would have nothing to measure.
-test('the automation build reports its start-up stages, in order, up to the painted sign-in screen', async () => {
+test('the automation build reports its start-up stages, in order, up to the painted sign-in screen, and its drawing path', async () => {
   const home = mkdtempSync(join(tmpdir(), 'pelmar-host-stages-'));
   const host = spawn(automationHost, [], {
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -41,6 +41,8 @@ test('the automation build reports its start-up stages, in order, up to the pain
     for (const t of times) expect(t > started - 1 && t < now + 1).toBe(true);
     expect(stages.get('first-commit')?.screen).toBe('connexion');
     expect(stages.get('first-screen')?.screen).toBe('connexion');
+    // The drawing path the host chose from the machine, written before GTK starts.
+    expect(log).toMatch(/^Pelmar : affichage (accéléré|par le processeur|laissé au réglage) /m);
   } finally {
     const exited = new Promise((done) => host.once('exit', done));
     host.kill();

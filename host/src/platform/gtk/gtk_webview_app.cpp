@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "../webview_app.h"
 #include "compat.h"
 #include "gobject_ptr.h"
+#include "render_probe.h"
 #include "startup_stages.h"
 
 namespace pelmar {
@@ -217,6 +219,10 @@ std::string storage_folder(const char* base) {
 
 Result<int> run_webview_app(const AppDescription& description, const PlatformOptions& options) {
   if (options.report_stages) report_stage("host-started");
+  // The drawing path is the engine's first decision: it is taken before GTK and the engine start.
+  const RenderChoice rendering = choose_render_path(probe_render_facts());
+  prepare_render_path(rendering);
+  std::fprintf(stderr, "%s\n", describe(rendering).c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"aucun affichage graphique n'est disponible"};
   if (options.report_stages) report_stage("gtk-ready");
 
@@ -265,6 +271,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   WebKitSettings* settings = webkit_web_view_get_settings(app.view);
   webkit_settings_set_enable_developer_extras(settings, description.policy_variant == PolicyVariant::development);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  apply_render_path(settings, rendering);
 
   const auto& w = description.window;
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
