@@ -12,6 +12,7 @@
 #include "../../core/window_closing.h"
 #include "../webview_app.h"
 #include "compat.h"
+#include "engine_settings.h"
 #include "gobject_ptr.h"
 #include "render_probe.h"
 #include "startup_stages.h"
@@ -236,7 +237,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
       WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
       cache_dir.c_str(), nullptr)));
   if (!data_manager) return Error{"stockage local indisponible"};
-  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  GObjectPtr<WebKitWebContext> context = new_web_context(data_manager.get());
   if (!context) return Error{"le moteur web ne peut pas être créé"};
 
   // Recent engines bypass a custom scheme's handler for fetches unless it is secure and CORS-enabled.
