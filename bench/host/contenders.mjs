@@ -12,16 +12,19 @@ import { extname, join, resolve, sep } from 'node:path';
 import { createInterface } from 'node:readline';
 
 export const root = resolve(import.meta.dirname, '../..');
-const build = join(root, process.env.BUILD ?? 'build');
+export const build = resolve(root, process.env.BUILD ?? 'build');
 export const dist = join(root, 'dist');
 export const releaseBinary = join(build, 'bin/pelmar-desktop');
-const binaries = {
+// BASELINE_HOST: another automation build of the host (an older commit's, say), measured in the
+// same run as a fourth program, since figures of two runs on a shared machine do not compare.
+export const binaries = {
   host: join(build, 'bin/pelmar-desktop-automation'),
   shell: join(build, 'bin/pelmar_bare_shell'),
+  ...(process.env.BASELINE_HOST ? { baseline: resolve(process.env.BASELINE_HOST) } : {}),
 };
 export const chromiumBinary =
   process.env.PELMAR_CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-export const CONTENDERS = ['host', 'shell', 'chromium'];
+export const CONTENDERS = ['host', 'shell', 'chromium', ...(binaries.baseline ? ['baseline'] : [])];
 export const WINDOW = { width: 1280, height: 800 };
 
 const stageScript = readFileSync(join(root, 'host/src/platform/gtk/startup_stages.js'), 'utf8');

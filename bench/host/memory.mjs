@@ -9,16 +9,12 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  CONTENDERS, interfaceServer, launch, median, memoryOf, pause, profileFolder, removeFolder, root,
+  binaries, build, CONTENDERS, interfaceServer, launch, median, memoryOf, pause, profileFolder, removeFolder, root,
 } from './contenders.mjs';
 
 const runs = Number(process.env.MEMORY_RUNS ?? 3);
 const serviceUrl = new URL(process.env.PELMAR_SERVICE_URL || JSON.parse(readFileSync(join(root, 'build-settings.json'), 'utf8')).serviceUrl);
-const serviceBinary = join(root, process.env.BUILD ?? 'build', 'bin/pelmar-service');
-const binaries = {
-  host: join(root, process.env.BUILD ?? 'build', 'bin/pelmar-desktop-automation'),
-  shell: join(root, process.env.BUILD ?? 'build', 'bin/pelmar_bare_shell'),
-};
+const serviceBinary = join(build, 'bin/pelmar-service');
 
 async function startService(origins) {
   const data = mkdtempSync(join(tmpdir(), 'pelmar-bench-service-'));
@@ -127,4 +123,5 @@ for (const role of [...roles, 'total']) {
   console.log(`${role.padEnd(12)}${CONTENDERS.map((k) => `${mib(pick(k, role, 'rss'))} / ${mib(pick(k, role, 'pss'))}`.padStart(22)).join('')}`);
 }
 const pss = (k) => pick(k, 'total', 'pss');
-console.log(`total PSS: host ÷ bare shell ${(pss('host') / pss('shell')).toFixed(2)}, host ÷ Chromium ${(pss('host') / pss('chromium')).toFixed(2)}`);
+const baseline = results.baseline ? `, host ÷ baseline ${(pss('host') / pss('baseline')).toFixed(2)}` : '';
+console.log(`total PSS: host ÷ bare shell ${(pss('host') / pss('shell')).toFixed(2)}, host ÷ Chromium ${(pss('host') / pss('chromium')).toFixed(2)}${baseline}`);

@@ -80,7 +80,8 @@ function report(label, results) {
     console.log(`${text.padEnd(width)}${CONTENDERS.map((k) => cell(k, name).padStart(18)).join('')}`);
   }
   const end = (kind) => median(results[kind].map((r) => r['first-screen']));
-  console.log(`host ÷ bare shell ${(end('host') / end('shell')).toFixed(2)}, host ÷ Chromium ${(end('host') / end('chromium')).toFixed(2)}`);
+  const baseline = results.baseline ? `, host ÷ baseline ${(end('host') / end('baseline')).toFixed(2)}` : '';
+  console.log(`host ÷ bare shell ${(end('host') / end('shell')).toFixed(2)}, host ÷ Chromium ${(end('host') / end('chromium')).toFixed(2)}${baseline}`);
 }
 
 try {
