@@ -32,12 +32,11 @@ async function once(kind, profile) {
   const run = launch(kind, profile, server);
   try {
     await run.painted();
-    const out = { web: webProcessUpMs(run.pid) };
+    const out = { 'web-process-up': webProcessUpMs(run.pid) };
     for (const [name, { at, screen }] of run.stages) {
       out[name] = at - run.t0;
       if (name === 'first-screen' && screen !== 'connexion') throw new Error(`${kind} painted ${screen}, not the sign-in screen`);
     }
-    out['web-process-up'] = out.web;
     if (kind === 'host') renderingLog = run.log().split('\n').find((l) => l.startsWith('Pelmar :')) ?? renderingLog;
     return out;
   } finally {
