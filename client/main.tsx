@@ -8,6 +8,9 @@ import { AppFrame, createFrameCore, formatClockTime } from './frame';
 import { answerHostClosing, isNativeShell, pendingSaves, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
 import { claimPressableStyle } from './ui';
+import { STARTUP_MARKS } from './frame/startupMarks';
+
+performance.mark(STARTUP_MARKS.scriptEvaluated);
 
 const root = document.getElementById('root');
 if (!root) throw new Error('Élément #root introuvable');
@@ -35,6 +38,3 @@ createRoot(root).render(
     />
   </StrictMode>,
 );
-
-// The frame after the first one painted: start-up benchmarks read this mark.
-requestAnimationFrame(() => requestAnimationFrame(() => performance.mark('pelmar-first-paint')));

@@ -1,6 +1,6 @@
 // The root of the interface: builds the frame controller, follows the window width,
 // and renders the current screen inside the layout of its frame kind.
-import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { FrameController } from './FrameController';
 import { browserEnvironment } from './frameEnvironment';
 import { FrameContext, type FrameValue } from './FrameContext';
@@ -10,6 +10,7 @@ import { PaletteReserved } from './PaletteReserved';
 import { frameKind, type Layout } from './frameKind';
 import { useWideWindow } from './useWideWindow';
 import { BusyPage } from './BusyPage';
+import { markFirstScreen } from './startupMarks';
 import type { FrameCore } from './ports';
 import type { Program } from './areas';
 
@@ -40,6 +41,12 @@ function MountedFrame({ frame, program, layout = 'mobile', mayDownload = true, f
   const wide = useWideWindow();
 
   const kind = frameKind({ layout, wide, role: state.identity?.role ?? null, screen: state.nav.screen });
+
+  // Layout effects run at the commit, before the browser paints it.
+  const screenName = state.nav.screen.name;
+  useLayoutEffect(() => {
+    if (screenName !== 'chargement') markFirstScreen(screenName);
+  }, [screenName]);
 
   // Leaving the shell closes the palette.
   useEffect(() => {

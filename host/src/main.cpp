@@ -45,6 +45,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   std::string_view service_origin;
 #ifdef PELMAR_HOST_AUTOMATION
   options.allow_automation = true;
+  options.report_stages = true;
   auto given = service_origin_argument(argc, argv);
   if (!given) return fail(given.error());
   service_origin = given.value();
