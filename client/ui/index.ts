@@ -9,3 +9,5 @@ export * from './Choice';
 export * from './List';
 export * from './Page';
 export * from './ExternalLink';
+export * from './pressableStyle';
+export * from './SelectField';

@@ -11,6 +11,7 @@
 #include "app_description.h"
 #include "asset_table.h"
 #include "content_policy.h"
+#include "host_marker.h"
 #include "stack_thread.h"
 #include "media_types.h"
 #include "navigation_policy.h"
@@ -140,6 +141,41 @@ TEST(StackThread, RunsTheJobOnAThreadWithTheStackAsked) {
   ASSERT_FALSE(failed) << failed->message;
   EXPECT_NE(ran_on, std::thread::id());
   EXPECT_NE(ran_on, std::this_thread::get_id());
+}
+
+TEST(ContentPolicy, TakesOnlyABareServiceOrigin) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1:3000", true},
+      {"https://service.pelmar.fr", true},
+      {"http://localhost", true},
+      {"http://127.0.0.1:3000/", false},
+      {"http://127.0.0.1:3000/api", false},
+      {"http://127.0.0.1:3000; script-src *", false},
+      {"http://127.0.0.1:3000' });alert(1);//", false},
+      {"http://a b", false},
+      {"ftp://127.0.0.1", false},
+      {"javascript:alert(1)", false},
+      {"http://", false},
+      {"", false},
+  };
+  for (const auto& [text, ok] : cases) EXPECT_EQ(is_service_origin(text), ok) << text;
+}
+
+TEST(AppDescription, AGivenServiceOriginReachesThePolicyAndTheMarker) {
+  const auto table = fixture_assets();
+  const auto given = describe_application(table, AssetTable({}), PolicyVariant::release, "http://127.0.0.1:41234");
+  auto origins = build_policy_origins();
+  origins.service = "http://127.0.0.1:41234";
+  EXPECT_EQ(given.content_policy, content_policy(PolicyVariant::release, origins));
+  EXPECT_EQ(given.marker_script, host_marker_script(PELMAR_VERSION, "http://127.0.0.1:41234"));
+  EXPECT_NE(given.marker_script.find("serviceUrl: 'http://127.0.0.1:41234'"), std::string::npos) << given.marker_script;
+
+  // Without one, the page gets only the marker and the policy names the origin of the build.
+  const auto built = describe_application(table, AssetTable({}), PolicyVariant::release);
+  EXPECT_EQ(built.content_policy, content_policy(PolicyVariant::release, build_policy_origins()));
+  EXPECT_EQ(built.marker_script,
+            std::string("Object.defineProperty(globalThis, '__PELMAR_HOST__', { value: Object.freeze({ version: '") +
+                PELMAR_VERSION + "' }), enumerable: false, configurable: false, writable: false });");
 }
 
 TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {

@@ -46,7 +46,7 @@ async function addLink(href: string, target: string | null): Promise<void> {
 async function clickLink(href: string, target: string | null): Promise<void> {
   expect(await session.url(), 'the window is still on its page').toBe('pelmar://localhost/index.html');
   await addLink(href, target);
-  await session.click('#essai-lien');
+  await session.click(await session.findElement('css selector', '#essai-lien'));
 }
 
 test('addresses that would leave the window open outside it, from a script, a link or a new window', async () => {
@@ -65,7 +65,7 @@ test('addresses that would leave the window open outside it, from a script, a li
           `document.getElementById('essai-lien').addEventListener('click', (e) => { e.preventDefault(); window.__opened = window.open(arguments[0], '_blank'); })`,
           [address],
         );
-        await session.click('#essai-lien');
+        await session.click(await session.findElement('css selector', '#essai-lien'));
       },
     },
     { address: 'mailto:contact@exemple.fr?subject=Devis%20DE-2026-001', how: (address) => session.execute('location.assign(arguments[0])', [address]) },

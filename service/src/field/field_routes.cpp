@@ -1,6 +1,5 @@
 #include "field/field_routes.h"
 
-#include "catalog/body_values.h"
 #include "common/failure.h"
 #include "common/local_times.h"
 #include "field/planning_week.h"
@@ -43,10 +42,8 @@ void add_field_routes(Api& api, Services& s, std::shared_ptr<Missions> missions,
   api.add("POST", "/missions/{id}/status", Access::Owner, [missions](Call& call) {
     const auto body = call.json_body();
     Fields f(body, {"to"});
-    BodyValues v(body);
-    const auto to = v.choice("to", {"A_FAIRE", "COMMENCEE", "TERMINEE", "ANNULEE"}, false);
+    const auto to = f.choice("to", {"A_FAIRE", "COMMENCEE", "TERMINEE", "ANNULEE"}, false);
     f.done();
-    v.done();
     return Reply::json(missions->move(call.organization_id(), call.param("id"), *to));
   });
 
@@ -76,11 +73,8 @@ void add_field_routes(Api& api, Services& s, std::shared_ptr<Missions> missions,
   api.add("PUT", "/agenda/feed", Access::Owner, [feed](Call& call) {
     const auto body = call.json_body();
     Fields f(body, {"showTitles"});
-    BodyValues v(body);
-    const auto show = v.boolean("showTitles");
-    if (!show && !body.contains("showTitles")) v.issue("showTitles", "obligatoire");
+    const auto show = f.boolean("showTitles", true);
     f.done();
-    v.done();
     return Reply::json(feed->show_titles(call.organization_id(), *show));
   });
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/organization_dates.h"
 #include "common/time_zones.h"
 #include "planning/calendars.h"
 #include "planning/planning_settings.h"
@@ -12,9 +13,7 @@ namespace {
 using nlohmann::json;
 
 std::string organization_zone(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-  q.bind(1, organization_id);
-  return effective_time_zone(q.executeStep() ? q.getColumn(0).getString() : std::string());
+  return effective_time_zone(organization_time_zone(db, organization_id));
 }
 
 json range_json(const TimeRange& r) { return {{"start", format_instant(r.start)}, {"end", format_instant(r.end)}}; }

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/ids.h"
 #include "common/local_times.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "planning/calendar_address.h"
 #include "planning/ical_reader.h"
@@ -22,11 +23,6 @@ json instant_or_null(const SQLite::Column& c) {
 
 std::string bound_to(const std::string& calendar_id) { return "calendar address " + calendar_id; }
 
-std::string organization_zone(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-  q.bind(1, organization_id);
-  return q.executeStep() ? q.getColumn(0).getString() : std::string();
-}
 }  // namespace
 
 Calendars::Calendars(Services& services, std::shared_ptr<CalendarSource> source)
@@ -140,7 +136,7 @@ void Calendars::read(const std::string& organization_id, const std::string& cale
     if (!q.executeStep()) throw not_found("INTROUVABLE");
     const auto& blob = q.getColumn(0);
     Claimed c{std::string(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes())),
-              organization_zone(db, organization_id)};
+              organization_time_zone(db, organization_id)};
     if (!q.getColumn(1).isNull()) {
       const auto last = from_millis(q.getColumn(1).getInt64());
       if (asked == Asked::ByOwner && now - last < kRefreshInterval) throw conflict("TROP_TOT");

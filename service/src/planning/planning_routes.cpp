@@ -1,6 +1,5 @@
 #include "planning/planning_routes.h"
 
-#include "catalog/body_values.h"
 #include "http/body.h"
 #include "planning/planning_settings.h"
 
@@ -62,13 +61,11 @@ void add_calendar_test_hooks(Api& api, std::shared_ptr<CalendarSource> source) {
       [source](Call& call) {
         const auto body = call.json_body();
         Fields f(body, {"url", "text", "failure"});
-        BodyValues v(body);
         const auto url = f.text("url", {TextVariant::PlainLine, 1, 2048});
-        const auto failure = v.choice("failure", {"INJOIGNABLE", "TROP_LENT", "ADRESSE_REFUSEE"}, true);
+        const auto failure = f.choice("failure", {"INJOIGNABLE", "TROP_LENT", "ADRESSE_REFUSEE"}, true);
         const bool has_text = body.contains("text") && body["text"].is_string();
-        if (has_text == failure.has_value()) v.issue("text", "text ou failure attendu");
+        if (has_text == failure.has_value()) f.issue("text", "text ou failure attendu");
         f.done();
-        v.done();
         source->set(url, has_text ? CalendarAnswer{body["text"].get<std::string>(), ""}
                                   : CalendarAnswer{std::nullopt, *failure});
         return Reply::no_content();

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "catalog/body_values.h"
 #include "common/failure.h"
 #include "common/value_rules.h"
 #include "company/company_input.h"
@@ -20,45 +19,19 @@ using nlohmann::json;
 constexpr std::array kBuffers = {0, 15, 30, 45, 60, 90, 120};
 constexpr std::array kDays = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
 
-// Moves the issues of a nested reader under its path in the enclosing body.
-template <class F>
-void nested(BodyValues& v, const std::string& prefix, F&& read) {
-  try {
-    read();
-  } catch (const Failure& f) {
-    if (f.kind() != FailureKind::Invalid) throw;
-    for (const auto& issue : f.issues()) {
-      const auto sub = issue.value("path", "");
-      v.issue(prefix.empty() ? sub : sub.empty() ? prefix : prefix + "." + sub, issue.value("message", ""));
-    }
-  }
-}
-
-// A time of day or null; an issue for anything else.
-std::optional<int> time_or_null(BodyValues& v, const json& body, const char* key) {
-  auto it = body.find(key);
-  if (it == body.end() || it->is_null()) return std::nullopt;
-  const auto checked = it->is_string() ? check_time_of_day(it->get<std::string>()) : check_time_of_day("");
-  if (!checked.ok()) {
-    v.issue(key, checked.error);
-    return std::nullopt;
-  }
-  return minutes_of_time(*checked.value);
-}
-
 PlanningRules read_rules(const json& body) {
   if (!body.is_object()) throw invalid_field("", "objet attendu");
   Fields f(body, {"bufferMinutes", "noticeDays", "parallelJobs", "defaultDurationMinutes", "breakStart", "breakEnd"});
-  BodyValues v(body);
   PlanningRules r;
+  // A rule left out keeps its default.
   auto read = [&](const char* key, int& into, int min, int max) {
-    if (!v.has(key)) return;
-    if (auto n = v.integer(key, min, max, false)) into = int(*n);
+    if (!f.given(key)) return;
+    if (auto n = f.integer(key, min, max, false)) into = int(*n);
   };
-  if (v.has("bufferMinutes")) {
-    if (auto n = v.integer("bufferMinutes", INT_MIN, INT_MAX, false)) {
+  if (f.given("bufferMinutes")) {
+    if (auto n = f.integer("bufferMinutes", INT_MIN, INT_MAX, false)) {
       if (std::find(kBuffers.begin(), kBuffers.end(), *n) == kBuffers.end())
-        v.issue("bufferMinutes", "marge : 0, 15, 30, 45, 60, 90 ou 120 min");
+        f.issue("bufferMinutes", "marge : 0, 15, 30, 45, 60, 90 ou 120 min");
       else
         r.buffer_minutes = int(*n);
     }
@@ -66,17 +39,16 @@ PlanningRules read_rules(const json& body) {
   read("noticeDays", r.notice_days, 0, 14);
   read("parallelJobs", r.parallel_jobs, 1, 5);
   read("defaultDurationMinutes", r.default_duration_minutes, 15, 1440);
-  const bool start_given = body.contains("breakStart") && !body["breakStart"].is_null();
-  const bool end_given = body.contains("breakEnd") && !body["breakEnd"].is_null();
-  r.break_start_minute = time_or_null(v, body, "breakStart");
-  r.break_end_minute = time_or_null(v, body, "breakEnd");
-  if (start_given != end_given) {
-    v.issue(start_given ? "breakEnd" : "breakStart", "pause : début et fin ensemble");
-  } else if (r.break_start_minute && r.break_end_minute && *r.break_start_minute >= *r.break_end_minute) {
-    v.issue("breakEnd", "pause : la fin doit suivre le début");
+  const auto start = f.optional_value("breakStart", check_time_of_day);
+  const auto end = f.optional_value("breakEnd", check_time_of_day);
+  if (start) r.break_start_minute = minutes_of_time(*start);
+  if (end) r.break_end_minute = minutes_of_time(*end);
+  if (f.given("breakStart") != f.given("breakEnd")) {
+    f.issue(f.given("breakStart") ? "breakEnd" : "breakStart", "pause : début et fin ensemble");
+  } else if (start && end && *start >= *end) {
+    f.issue("breakEnd", "pause : la fin doit suivre le début");
   }
   f.done();
-  v.done();
   return r;
 }
 }  // namespace
@@ -91,20 +63,19 @@ std::string time_of_minutes(int minutes) {
 
 PlanningSettings read_planning_settings(const json& body) {
   Fields f(body, {"rules", "workDays", "workHours"});
-  BodyValues v(body);
   PlanningSettings s;
-  if (!body.contains("rules") || body["rules"].is_null()) v.issue("rules", "obligatoire");
-  else nested(v, "rules", [&] { s.rules = read_rules(body["rules"]); });
+  if (!f.given("rules")) f.issue("rules", "obligatoire");
+  else f.nested("rules", [&] { s.rules = read_rules(body["rules"]); });
+  // The working days and hours by the rules of the working habits, which hold them.
   json time = json::object();
   for (const char* key : {"workDays", "workHours"})
-    if (body.contains(key)) time[key] = body[key];
-  nested(v, "", [&] {
+    if (f.has(key)) time[key] = body[key];
+  f.nested("", [&] {
     const auto habits = read_working_habits(time);
     s.work_days = habits["workDays"];
     s.work_hours = habits["workHours"];
   });
   f.done();
-  v.done();
   return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/json_text.h"
 #include "company/company_rules.h"
 #include "pdf/french_format.h"
 
@@ -9,12 +10,6 @@ namespace pelmar {
 
 namespace {
 using nlohmann::json;
-
-std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::string town_line(const json& o) {
   const auto postal = text_of(o, "postalCode"), city = text_of(o, "city");
@@ -92,20 +87,6 @@ std::vector<std::string> legal_mentions(const QuoteSettings& settings, bool char
     mentions.push_back(insurance);
   }
   return mentions;
-}
-
-bool identity_complete(const json& identity) {
-  for (const char* key : {"legalName", "addressLine1", "postalCode", "city", "legalFormCode", "siret"})
-    if (text_of(identity, key).empty()) return false;
-  return true;
-}
-
-bool insurance_required(const json& identity) {
-  // Builders owe a ten-year insurance (Insurance code, article L241-1), printed on their quotes.
-  const auto naf = text_of(identity, "nafCode");
-  if (naf.size() < 2) return false;
-  const auto division = naf.substr(0, 2);
-  return division == "41" || division == "42" || division == "43";
 }
 
 bool insurance_given(const QuoteSettings& settings) {
