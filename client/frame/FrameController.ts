@@ -8,7 +8,7 @@ import { Openings } from './openings';
 import { DeferredOperations } from './deferred/DeferredOperations';
 import { SETTINGS_SCREENS } from './settingsList';
 import { todayLocal } from '../core';
-import { microProfileOfAnswer, type MicroProfile } from '../setup';
+import { microProfile, type MicroProfile } from '../setup';
 import type { Identity, TradePack } from './identity';
 import type { Screen } from './screens';
 import type { Tone } from '../ui/tone';
@@ -33,9 +33,6 @@ export type FrameState = {
   refresh: number;
   session: SessionHandle | null;
 };
-
-const asRecord = (answer: unknown): Record<string, unknown> | null =>
-  typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
 
 export type NavigationToken = { stale(): boolean; go(screen: Screen, options?: MoveOptions): boolean };
 
@@ -208,8 +205,9 @@ export class FrameController {
         token.go({ name: 'terrain', me, autoOpen: true });
         return;
       }
-      const onboarding = asRecord(await this.core.api.onboarding());
-      if (onboarding && onboarding.completed === false) {
+      const onboarding = await this.core.api.onboarding();
+      // A journey whose next step this program does not know has nothing to show: home then.
+      if (!onboarding.completed && onboarding.nextStep !== null) {
         token.go({ name: 'parcours', me });
         return;
       }
@@ -341,14 +339,13 @@ export class FrameController {
     try {
       // Confirmed taxes change the profile, and with it the "Mes chiffres" entry, at once.
       const onboarding = await this.core.api.onboarding();
-      if (this.state.identity?.user.id === userId) this.set({ micro: microProfileOfAnswer(onboarding) });
+      if (this.state.identity?.user.id === userId) this.set({ micro: microProfile(onboarding) });
     } catch {
       /* ignored */
     }
     try {
-      const status = await this.core.api.einvoiceStatus();
-      const state = (status as { state?: unknown } | undefined)?.state;
-      if (state !== undefined) this.set({ einvoiceConnected: state === 'ACTIF' || state === 'A_RECONNECTER' });
+      const { state } = await this.core.api.einvoiceStatus();
+      this.set({ einvoiceConnected: state === 'ACTIF' || state === 'A_RECONNECTER' });
     } catch {
       /* ignored */
     }

@@ -1,12 +1,9 @@
 // The opening operations the frame offers every screen: new quote, open a quote or an
 // invoice, new invoice, open a client, open a search result. Each takes a navigation
 // token and moves only if the user has not gone elsewhere meanwhile.
-import { readThrough, saveDraftLocally, todayLocal, type OfflineSession, type QuoteDraft } from '../core';
+import { quoteSettingsSchema, readThrough, saveDraftLocally, signedQuoteSchema, todayLocal, type OfflineSession, type QuoteDraft, type SignedQuote } from '../core';
 import type { FrameController } from './FrameController';
 import type { FeatureRecord, Screen } from './screens';
-
-const asRecord = (v: unknown): FeatureRecord => (typeof v === 'object' && v !== null ? (v as FeatureRecord) : {});
-const numberOr = (v: unknown, fallback: number | null) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 
 export class Openings {
   constructor(private readonly frame: FrameController) {}
@@ -32,7 +29,7 @@ export class Openings {
       return;
     }
     try {
-      const settings = asRecord((await readThrough(session, 'quote-settings', () => this.api.quoteSettings())).value);
+      const settings = (await readThrough(session, 'quote-settings', () => this.api.quoteSettings(), quoteSettingsSchema)).value;
       const draft = await saveDraftLocally(
         session.store,
         {
@@ -42,8 +39,8 @@ export class Openings {
             clientId,
             site: null,
             note: null,
-            validityDays: numberOr(settings.validityDays, 30),
-            depositBp: numberOr(settings.depositBp, null),
+            validityDays: settings.validityDays,
+            depositBp: settings.depositBp,
             lines: [],
           },
           baseEditedAt: null,
@@ -67,9 +64,9 @@ export class Openings {
     } catch {
       local = null;
     }
-    let quote: FeatureRecord | null = null;
+    let quote: SignedQuote | null = null;
     try {
-      quote = asRecord((await readThrough(session, `quote:${quoteId}`, () => this.api.quote(quoteId))).value);
+      quote = (await readThrough(session, `quote:${quoteId}`, () => this.api.quote(quoteId), signedQuoteSchema)).value;
     } catch (error) {
       if (!local) {
         if (!token.stale()) this.fail(error);
@@ -86,7 +83,7 @@ export class Openings {
   async openInvoice(invoiceId: string, returnScreen?: Screen): Promise<void> {
     const token = this.frame.token();
     try {
-      const invoice = asRecord(await this.api.invoice(invoiceId));
+      const invoice = await this.api.invoice(invoiceId);
       const options = returnScreen ? { returnScreen } : undefined;
       if (invoice.status === 'BROUILLON') {
         token.go({ name: invoice.kind === 'ACOMPTE' ? 'facture-acompte' : 'facture-brouillon', invoice }, options);
@@ -101,18 +98,16 @@ export class Openings {
   async newInvoice(): Promise<void> {
     const token = this.frame.token();
     try {
-      const settings = asRecord(await this.api.invoiceSettings());
-      const invoice = asRecord(
-        await this.api.createInvoice({
-          clientId: null,
-          site: null,
-          operationDate: todayLocal(),
-          purchaseOrder: null,
-          paymentDays: numberOr(settings.paymentDays, 30),
-          note: null,
-          lines: [],
-        }),
-      );
+      const settings = await this.api.invoiceSettings();
+      const invoice = await this.api.createInvoice({
+        clientId: null,
+        site: null,
+        operationDate: todayLocal(),
+        purchaseOrder: null,
+        paymentDays: settings.paymentDays,
+        note: null,
+        lines: [],
+      });
       token.go({ name: 'facture-brouillon', invoice });
     } catch (error) {
       this.fail(error, 'facture');
@@ -124,7 +119,7 @@ export class Openings {
     const token = this.frame.token();
     try {
       const lists = [await this.api.clients(false), await this.api.clients(true)];
-      const client = lists.flat().map(asRecord).find((c) => c.id === clientId);
+      const client = lists.flat().find((c) => c.id === clientId);
       if (!client) {
         if (!token.stale()) this.frame.showNotice('Ce client est introuvable.');
         return;

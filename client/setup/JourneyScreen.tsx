@@ -10,7 +10,7 @@ import { isCorsicanPostalCode, territoryOfPostalCode, tradePackOfNaf } from './c
 import { HabitsStep } from './HabitsStep';
 import { IdentityStep } from './IdentityStep';
 import { journeyView } from './journey';
-import { onboardingSchema, type OnboardingState } from './setupContract';
+import type { OnboardingState } from './setupContract';
 import { SignatureStep } from './SignatureStep';
 import { TaxStep } from './TaxStep';
 import type { TaxDefaults } from './taxForm';
@@ -28,7 +28,7 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
     const token = frame.token();
     setLoad({ kind: 'loading' });
     try {
-      const state = onboardingSchema.parse(await frame.core.api.onboarding());
+      const state = await frame.core.api.onboarding();
       if (!token.stale()) setLoad({ kind: 'ready', state });
     } catch (failure) {
       if (!token.stale()) setLoad({ kind: 'failed', message: frame.core.errorMessage(failure, 'general') });

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { errorMessage } from '../../core';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
-import { actionListSchema, type Action, type ActionList } from './actionContract';
+import type { Action, ActionList } from './actionContract';
 import { describeAction, failureHint, failureReason } from './actionTexts';
 import { useScreenCall } from './useScreenCall';
 import './actions.css';
@@ -16,7 +16,7 @@ export function ActionsScreen() {
   const { busy, call } = useScreenCall();
 
   const load = async () => {
-    const answer = await call(async () => actionListSchema.parse(await api.actions()));
+    const answer = await call(() => api.actions());
     if (!answer) return;
     if (answer.ok) setList(answer.value);
     else setError(errorMessage(answer.error));

@@ -4,7 +4,7 @@ import { errorMessage } from '../../core';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
 import type { ScreenOf } from '../screens';
-import { actionSchema, type Action } from './actionContract';
+import type { Action } from './actionContract';
 import { attachmentLines, isAdjustable, recipientLine, textAsSent } from './actionTexts';
 import { approve, nextSlotNotice, verifierFailure } from './approval';
 import { slotText } from './slotText';
@@ -22,7 +22,7 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
   const { busy, call } = useScreenCall();
 
   const load = async () => {
-    const answer = await call(async () => actionSchema.parse(await api.action(screen.id)));
+    const answer = await call(() => api.action(screen.id));
     if (!answer) return;
     if (answer.ok) setAction(answer.value);
     else setMessage(errorMessage(answer.error));
@@ -67,8 +67,7 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
       setMessage(errorMessage(answer.error));
       return;
     }
-    const initial = typeof answer.value === 'object' && answer.value !== null ? (answer.value as Record<string, unknown>) : {};
-    frame.go({ name: 'reponse-demande', id: requestId, initial, notice: nextSlotNotice(answer.value) });
+    frame.go({ name: 'reponse-demande', id: requestId, initial: answer.value, notice: nextSlotNotice(answer.value) });
   };
 
   const [approving, setApproving] = useState(false);

@@ -4,7 +4,7 @@ import { Actions, Button, Card, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { BackButton } from '../BackButton';
 import { codeCardText, cutConfirmText, workerRows, type WorkerRow } from './teamView';
-import { accessCodeSchema, teamSchema, type AccessCode, type TeamMember } from './teamContract';
+import type { AccessCode, TeamMember } from './teamContract';
 import './team.css';
 
 export function TeamScreen() {
@@ -34,7 +34,7 @@ export function TeamScreen() {
     }
   }
   const reload = async () => {
-    const answer = await attempt(async () => teamSchema.parse(await api.team()));
+    const answer = await attempt(() => api.team());
     if (answer) setTeam(answer.value);
   };
 
@@ -47,7 +47,7 @@ export function TeamScreen() {
   const rows = team ? workerRows(team) : [];
 
   const newCode = async (row: WorkerRow) => {
-    const code = await attempt(async () => accessCodeSchema.parse(await api.newPairingCode(row.id)));
+    const code = await attempt(() => api.newPairingCode(row.id));
     if (code) setCard({ name: row.name, code: code.value });
   };
   const cut = async (row: WorkerRow) => {
@@ -58,7 +58,7 @@ export function TeamScreen() {
     }
   };
   const add = async () => {
-    const code = await attempt(async () => accessCodeSchema.parse(await api.addFieldUser(name)));
+    const code = await attempt(() => api.addFieldUser(name));
     if (code) {
       setCard({ name, code: code.value });
       setAdding(false);
