@@ -3,7 +3,7 @@ import { formatInstantDate } from '../../core';
 import { Message, PageTitle } from '../../ui';
 import { useFrame } from '../../frame/FrameContext';
 import { BackButton } from '../../frame/BackButton';
-import { catalogItemSchema, movementSchema, type Movement } from './catalogItem';
+import { catalogItemSchema, type Movement } from './catalogItem';
 import { movementLine } from './stockEntry';
 import './catalog.css';
 
@@ -19,7 +19,7 @@ export function HistoryScreen({ record }: { record: unknown }) {
     frame.core.api
       .movements(item.id)
       .then((answer) => {
-        if (!token.stale()) setMovements(answer.map((m) => movementSchema.parse(m)));
+        if (!token.stale()) setMovements(answer);
       })
       .catch((failure: unknown) => {
         if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));

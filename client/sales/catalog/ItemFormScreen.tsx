@@ -40,12 +40,12 @@ export function ItemFormScreen({ record }: { record: unknown }) {
   const disabled = busy || withdrawn;
   const unitWord = unitWords(fields.unit).singular;
 
-  async function call(run: () => Promise<unknown>, done: (answer: CatalogItem) => void) {
+  async function call(run: () => Promise<CatalogItem>, done: (answer: CatalogItem) => void) {
     const token = frame.token();
     setBusy(true);
     setError(null);
     try {
-      const answer = catalogItemSchema.parse(await run());
+      const answer = await run();
       refreshCatalogCache(frame);
       if (!token.stale()) done(answer);
     } catch (failure) {

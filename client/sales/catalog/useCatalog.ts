@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
-import { readThrough, type OfflineSession } from '../../core';
+import { catalogItemsSchema, readThrough, type CatalogItem, type OfflineSession } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
-import { catalogItemsSchema, type CatalogItem } from './catalogItem';
 
 export type CatalogLoad = { items: CatalogItem[] | null; error: string | null };
 
@@ -16,9 +15,9 @@ export function useCatalog(archived: boolean): CatalogLoad {
     const token = frame.token();
     const session = archived ? null : (state.session as OfflineSession | null);
     setLoad({ items: null, error: null });
-    readThrough(session, 'catalog', () => frame.core.api.catalog(archived))
+    readThrough(session, 'catalog', () => frame.core.api.catalog(archived), catalogItemsSchema)
       .then((answer) => {
-        if (!token.stale()) setLoad({ items: catalogItemsSchema.parse(answer.value), error: null });
+        if (!token.stale()) setLoad({ items: answer.value, error: null });
       })
       .catch((failure: unknown) => {
         if (!token.stale()) setLoad({ items: null, error: frame.core.errorMessage(failure, 'general') });

@@ -4,7 +4,7 @@ import { Actions, Button, Message, PageTitle, RadioGroup, TextField } from '../.
 import { useFrame } from '../../frame/FrameContext';
 import { SelectField } from '../lines/SelectField';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
-import { clientSchema, type Client, type ClientKind } from './clientRecord';
+import type { Client, ClientKind } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
@@ -52,7 +52,7 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
       if (token.stale()) return;
       setBusy(false);
       refreshClientsCache(frame);
-      onSaved(clientSchema.parse(answer));
+      onSaved(answer);
     } catch (failure) {
       if (token.stale()) return;
       setBusy(false);

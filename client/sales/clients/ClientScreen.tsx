@@ -14,7 +14,7 @@ import {
   sectionLabel,
   statusLine,
 } from './clientOverview';
-import { overviewSchema, type Overview, type Section, type SectionKey } from './clientRecord';
+import type { Overview, Section, SectionKey } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
@@ -39,7 +39,7 @@ export function ClientScreen({ id }: { id: string }) {
       .clientOverview(id)
       .then((answer) => {
         if (token.stale()) return;
-        setOverview(overviewSchema.parse(answer));
+        setOverview(answer);
         setWhole({});
       })
       .catch((failure: unknown) => {
@@ -48,7 +48,7 @@ export function ClientScreen({ id }: { id: string }) {
   }, [api, frame, id, state.refresh, reloads]);
 
   const fetchSection = async (key: SectionKey): Promise<Section | undefined> => {
-    const answer = overviewSchema.parse(await api.clientOverview(id, key));
+    const answer = await api.clientOverview(id, key);
     return answer.sections.find((s) => s.key === key);
   };
 

@@ -3,7 +3,7 @@ import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui'
 import { useFrame } from '../../frame/FrameContext';
 import { BackButton } from '../../frame/BackButton';
 import { orderClients, summaryLine } from './clientList';
-import { clientsWithSummarySchema, type Client, type ClientSummary } from './clientRecord';
+import type { Client, ClientSummary } from './clientRecord';
 import './clients.css';
 
 type Loaded = { clients: Client[]; summaries: ClientSummary[] };
@@ -19,7 +19,7 @@ export function ClientsScreen({ archived }: { archived: boolean }) {
     frame.core.api
       .clientsWithSummary(archived)
       .then((answer) => {
-        if (!token.stale()) setLoaded(clientsWithSummarySchema.parse(answer));
+        if (!token.stale()) setLoaded(answer);
       })
       .catch((failure: unknown) => {
         if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));

@@ -10,9 +10,9 @@ export function useVatOptions(): VatState {
   useEffect(() => {
     let live = true;
     const session = state.session as OfflineSession | null;
-    readThrough(session, 'vat', () => frame.core.api.vatCategories())
+    readThrough(session, 'vat', () => frame.core.api.vatCategories(), vatOptionsSchema)
       .then((answer) => {
-        if (live) setVat({ status: 'ready', vat: vatOptionsSchema.parse(answer.value) });
+        if (live) setVat({ status: 'ready', vat: answer.value });
       })
       .catch(() => {
         if (live) setVat({ status: 'failed' });

@@ -3,7 +3,7 @@ import { useFrame } from '../../frame/FrameContext';
 import { BackButton } from '../../frame/BackButton';
 import { Actions, Button, Message, PageTitle } from '../../ui';
 import { QuotePreview } from './QuotePreview';
-import { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
+import type { QuoteRecord, QuoteSettings } from './quoteRecord';
 import { QUOTE_TEXTS, SIGN_BLOCKER_TEXT, type BlockerRepair } from './quoteTexts';
 import { useImage } from './useImage';
 import './quotes.css';
@@ -22,13 +22,12 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
     const token = frame.token();
     api
       .quoteSettings()
-      .then((answer) => {
-        const read = quoteSettingsSchema.safeParse(answer);
-        if (!token.stale() && read.success) setSettings(read.data);
+      .then((read) => {
+        if (!token.stale()) setSettings(read);
       })
       .catch(() => undefined);
     try {
-      const answer = quoteRecordSchema.parse(await api.quote(id));
+      const answer = await api.quote(id);
       if (!token.stale()) setQuote(answer);
     } catch (failure) {
       if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
@@ -60,9 +59,7 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
     setBusy(true);
     setError(null);
     try {
-      const signed = quoteRecordSchema.parse(
-        await api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents }),
-      );
+      const signed = await api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents });
       frame.showNotice(`Devis ${signed.number ?? ''} signé et tamponné.`, 'ok');
       frame.go({ name: 'devis-signe', quote: signed });
     } catch (failure) {

@@ -1,9 +1,9 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
+import { clientListSchema, draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
 import { useFrame } from '../../frame/FrameContext';
 import type { FeatureRecord } from '../../frame/screens';
 import { Actions, Button, Dialog, Message, PageTitle, StatusLine, TextArea, TextField } from '../../ui';
-import { ClientForm, clientSchema, type Client } from '../clients';
+import { ClientForm, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog/catalogItem';
 import { checkLine, LineEditor, liveTotals, SelectField, TotalsBlock, useVatOptions } from '../lines';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
@@ -102,14 +102,11 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
 
   useEffect(() => {
     let live = true;
-    readThrough(session, 'clients', () => frame.core.api.clients())
-      .then((answer) => {
-        const read = clientSchema.array().safeParse(answer.value);
-        if (live && read.success) setClients(read.data);
-      })
+    readThrough(session, 'clients', () => frame.core.api.clients(), clientListSchema)
+      .then((answer) => live && setClients(answer.value))
       .catch(() => undefined);
-    readThrough(session, 'catalog', () => frame.core.api.catalog())
-      .then((answer) => live && setCatalog(catalogItemsSchema.parse(answer.value)))
+    readThrough(session, 'catalog', () => frame.core.api.catalog(), catalogItemsSchema)
+      .then((answer) => live && setCatalog(answer.value))
       .catch((failure: unknown) => live && setCatalogError(frame.core.errorMessage(failure, 'general')));
     return () => {
       live = false;

@@ -5,7 +5,7 @@ import { BackButton } from '../../frame/BackButton';
 import { offlineLine } from '../../frame/home/homeSummary';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
 import { mergeQuoteList, type QuoteRow } from './quoteList';
-import { listedQuoteSchema, type ListedQuote } from './quoteRecord';
+import { quoteListSchema, type ListedQuote } from './quoteRecord';
 import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
 import { useQuoteSession } from './useQuoteSession';
 import './quotes.css';
@@ -25,11 +25,11 @@ export function QuotesScreen() {
 
   useEffect(() => {
     const token = frame.token();
-    readThrough(session, 'quotes', () => frame.core.api.quotes())
+    readThrough(session, 'quotes', () => frame.core.api.quotes(), quoteListSchema)
       .then((answer) => {
         if (token.stale()) return;
         fromCache.current = answer.fromCache;
-        setLoaded({ quotes: listedQuoteSchema.array().parse(answer.value), fetchedAt: answer.fetchedAt });
+        setLoaded({ quotes: answer.value, fetchedAt: answer.fetchedAt });
         setError(null);
       })
       .catch((failure: unknown) => {

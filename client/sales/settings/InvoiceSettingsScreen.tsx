@@ -8,7 +8,6 @@ import { SelectField } from '../lines';
 import {
   checkInvoiceSettings,
   counterNoted,
-  invoiceSettingsAnswerSchema,
   invoiceSettingsForm,
   parseCounterStart,
   paymentDayChoices,
@@ -33,9 +32,8 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
     const token = frame.token();
     frame.core.api
       .invoiceSettings()
-      .then((answer) => {
+      .then((settings) => {
         if (token.stale()) return;
-        const settings = invoiceSettingsAnswerSchema.parse(answer);
         setLoaded(settings);
         setForm(invoiceSettingsForm(settings));
       })
@@ -64,7 +62,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
     if (lastNumber === null) return setCounterError(SETTINGS_TEXTS.counter);
     setCounterError(null);
     try {
-      setLoaded(invoiceSettingsAnswerSchema.parse(await frame.core.api.setCounterStart(lastNumber)));
+      setLoaded(await frame.core.api.setCounterStart(lastNumber));
       setCounterInfo(counterNoted(lastNumber));
     } catch (failure) {
       setCounterError(

@@ -5,7 +5,7 @@ import type { Screen } from '../../frame/screens';
 import { BackButton } from '../../frame/BackButton';
 import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
 import { SelectField } from '../lines';
-import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
+import { depositChoices, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
 // "Réglages des devis": what every new quote starts from, and the mentions quotes carry.
@@ -20,9 +20,8 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
     const token = frame.token();
     frame.core.api
       .quoteSettings()
-      .then((answer) => {
+      .then((settings) => {
         if (token.stale()) return;
-        const settings = quoteSettingsSchema.parse(answer);
         setLoaded(settings);
         setForm(quoteSettingsForm(settings));
       })

@@ -8,8 +8,6 @@ import {
   checkEmailForm,
   EMAIL_FORM_TEXTS,
   formFromDraft,
-  preparedSendSchema,
-  quoteEmailDraftSchema,
   quoteEmailFormSchema,
   showsSaveBox,
   type QuoteEmailDraft,
@@ -33,9 +31,8 @@ export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; init
     const token = frame.token();
     api
       .quoteEmailDraft(quoteId)
-      .then((answer) => {
+      .then((read) => {
         if (token.stale()) return;
-        const read = quoteEmailDraftSchema.parse(answer);
         const back = quoteEmailFormSchema.safeParse(initial);
         setDraft(read);
         setForm(back.success ? back.data : formFromDraft(read));
@@ -56,7 +53,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; init
     setSending(true);
     setError(null);
     try {
-      const prepared = preparedSendSchema.parse(await api.prepareQuoteEmail(quoteId, checked.request));
+      const prepared = await api.prepareQuoteEmail(quoteId, checked.request);
       const outcome = await sendPrepared(api, frame.deferred, {
         actionId: prepared.actionId,
         payloadSha256: prepared.payloadSha256,

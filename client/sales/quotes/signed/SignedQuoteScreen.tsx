@@ -56,9 +56,8 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
     const token = frame.token();
     api
       .quote(id)
-      .then((answer) => {
-        const read = signedQuoteSchema.safeParse(answer);
-        if (!token.stale() && read.success) setQuote(read.data);
+      .then((read) => {
+        if (!token.stale()) setQuote(read);
       })
       .catch(() => undefined);
   }, [api, frame, id, state.refresh]);
@@ -72,8 +71,7 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
     );
   }
 
-  const show = (fresh: unknown) => {
-    const read = signedQuoteSchema.parse(fresh);
+  const show = (read: SignedQuote) => {
     setQuote(read);
     frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
   };
@@ -94,8 +92,8 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
 
   const q = quote;
   const handlers: Record<SignedAction, () => void> = {
-    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: (await api.depositFromQuote(q.id)) as FeatureRecord }), 'facture'),
-    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: (await api.invoiceFromQuote(q.id)) as FeatureRecord }), 'facture'),
+    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: await api.depositFromQuote(q.id) }), 'facture'),
+    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: await api.invoiceFromQuote(q.id) }), 'facture'),
     send: () => frame.go({ name: 'devis-envoi', quote: q, initial: null }),
     pdf: () =>
       void run(async () => {
@@ -122,14 +120,14 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
         ...CONFIRMATIONS.correct,
         then: () =>
           void run(async () => {
-            const copy = (await api.correctQuote(q.id)) as FeatureRecord;
+            const copy = await api.correctQuote(q.id);
             frame.showNotice(SIGNED_TEXTS.corrected, 'ok');
             frame.go({ name: 'devis-brouillon', quote: copy, local: null });
           }),
       }),
     mission: () =>
       void run(async () => {
-        const draft = (await api.missionDraft(q.id)) as FeatureRecord;
+        const draft = await api.missionDraft(q.id);
         frame.go({ name: 'mission-form', back: { name: 'devis-signe', quote: q }, draft });
       }, 'missions'),
     cancel: () =>
