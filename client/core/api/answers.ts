@@ -14,6 +14,10 @@ export function readAnswer<S extends z.ZodType>(schema: S, answer: unknown): z.o
   throw new ApiError({ status: 200, code: CLIENT_ERROR_CODES.unknown });
 }
 
+/** The answer of a creation the client reads only the new record's identifier of. */
+export const createdSchema = z.looseObject({ id: z.string() });
+export type Created = z.infer<typeof createdSchema>;
+
 /** The answer of a call whose success is all the client reads (a 204, or a body it has no use for). */
 export const nothing = z.unknown().transform((): void => undefined);
 

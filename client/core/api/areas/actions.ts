@@ -71,6 +71,14 @@ export type ActionList = z.infer<typeof actionListSchema>;
 export const approvalSchema = z.object({ executeAt: instantSchema });
 export type ApprovalAnswer = z.infer<typeof approvalSchema>;
 
+/** What every e-mail the service drafts for the owner to reread holds, before it is prepared. */
+export const emailDraftFields = {
+  to: z.string(),
+  toName: z.string().nullable(),
+  subject: z.string(),
+  text: z.string(),
+};
+
 /** The answer of every preparation of a message (quote, invoice, document, folder e-mails). */
 export const preparedSendSchema = z.object({ actionId: z.string(), payloadSha256: digestSchema });
 export type PreparedSend = z.infer<typeof preparedSendSchema>;

@@ -2,7 +2,7 @@
 // and the money actually available.
 import { z } from 'zod';
 import { calendarDateSchema, readableEntries } from '../../values/schemas';
-import { nothing, type JsonObject } from '../answers';
+import { createdSchema, nothing, type Created, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
 
@@ -125,8 +125,7 @@ export function bankCalls(at: Endpoints) {
     bankAvailable: async (): Promise<AvailableCash> => at.get(availableCashSchema, '/bank/available'),
     bankAccounts: async (): Promise<BankAccounts> => at.get(bankAccountsSchema, '/bank/accounts'),
     /** The last four digits are never asked for: the service gets null. */
-    createBankAccount: async (name: string): Promise<{ id: string }> =>
-      at.post(z.looseObject({ id: z.string() }), '/bank/accounts', { name, last4: null }),
+    createBankAccount: async (name: string): Promise<Created> => at.post(createdSchema, '/bank/accounts', { name, last4: null }),
     bankPreview: async (accountId: string, fileBase64: string, mapping?: JsonObject | null): Promise<ImportPreview> =>
       at.post(importPreviewSchema, '/bank/imports/preview', { accountId, fileBase64, mapping: mapping ?? undefined }),
     bankImport: async (body: JsonObject) => at.post(nothing, '/bank/imports', body),

@@ -2,11 +2,11 @@
 // that sends one to the client.
 import { z } from 'zod';
 import { instantSchema, readableEntries } from '../../values/schemas';
-import { nothing, type JsonObject } from '../answers';
+import { createdSchema, nothing, type Created, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { given } from '../optional';
 import { path, withQuery } from '../paths';
-import { preparedSendSchema, type PreparedSend } from './actions';
+import { emailDraftFields, preparedSendSchema, type PreparedSend } from './actions';
 
 export const DOCUMENT_STATES = ['IMPORTE', 'SIGNE', 'ENVOYE'] as const;
 
@@ -43,10 +43,7 @@ export type DocumentRecord = z.infer<typeof documentSchema>;
 export const documentEmailDraftSchema = z.looseObject({
   seq: z.number().int(),
   sha256: z.string(),
-  to: z.string(),
-  toName: z.string().nullable(),
-  subject: z.string(),
-  text: z.string(),
+  ...emailDraftFields,
   attachmentName: z.string(),
   byteSize: z.number().int(),
 });
@@ -62,10 +59,10 @@ export function documentCalls(at: Endpoints) {
     documents: async (archived: boolean, q?: string | null): Promise<SignedDocument[]> =>
       at.get(readableEntries(signedDocumentSchema), withQuery('/documents', { archived: archived ? 1 : 0, q: given(q?.trim()) })),
     document: async (documentId: string): Promise<DocumentRecord> => at.get(documentSchema, path`/documents/${documentId}`),
-    async importDocument(file: Blob, title: string, clientId?: string | null): Promise<{ id: string }> {
+    async importDocument(file: Blob, title: string, clientId?: string | null): Promise<Created> {
       const headers: Record<string, string> = { 'x-document-title': encodeURIComponent(title) };
       if (clientId) headers['x-client-id'] = clientId;
-      return at.upload(z.looseObject({ id: z.string() }), 'pdf', '/documents', file, headers);
+      return at.upload(createdSchema, 'pdf', '/documents', file, headers);
     },
     documentFile: async (documentId: string, versionId: string | number): Promise<Blob | null> =>
       at.download(path`/documents/${documentId}/versions/${versionId}/file`),

@@ -100,10 +100,17 @@ export const einvoiceCheckSchema = z.looseObject({
 });
 export type EinvoiceCheck = z.infer<typeof einvoiceCheckSchema>;
 
+// A received invoice this program cannot read yet is left out alone.
+const receivedAnswerSchema = z.looseObject({ invoices: readableEntries(receivedInvoiceSchema) });
+
+/** Where the owner proves the company's identity to the platform. */
+export const activationSchema = z.looseObject({ url: z.string() });
+export type Activation = z.infer<typeof activationSchema>;
+
 export function einvoiceCalls(at: Endpoints) {
   return {
     einvoiceStatus: async (): Promise<EinvoiceStatus> => at.get(einvoiceStatusSchema, '/einvoice/status'),
-    einvoiceActivate: async (): Promise<{ url: string }> => at.post(z.looseObject({ url: z.string() }), '/einvoice/activation'),
+    einvoiceActivate: async (): Promise<Activation> => at.post(activationSchema, '/einvoice/activation'),
     einvoiceDirectory: async () => at.post(nothing, '/einvoice/directory'),
     einvoiceRefresh: async () => at.post(nothing, '/einvoice/refresh'),
     einvoiceDisconnect: async () => at.post(nothing, '/einvoice/disconnect'),
@@ -114,7 +121,7 @@ export function einvoiceCalls(at: Endpoints) {
       at.post(einvoiceCheckSchema, path`/invoices/${invoiceId}/einvoice-check`, body),
     einvoiceSend: async (invoiceId: string) => at.post(nothing, path`/invoices/${invoiceId}/einvoice/send`),
     async receivedInvoices(): Promise<ReceivedInvoice[]> {
-      return (await at.get(z.looseObject({ invoices: readableEntries(receivedInvoiceSchema) }), '/received-invoices')).invoices;
+      return (await at.get(receivedAnswerSchema, '/received-invoices')).invoices;
     },
     receivedInvoice: async (id: string): Promise<ReceivedInvoiceDetail> => at.get(receivedInvoiceDetailSchema, path`/received-invoices/${id}`),
     receivedInvoicePdf: async (id: string): Promise<Blob | null> => at.download(path`/received-invoices/${id}/pdf`),

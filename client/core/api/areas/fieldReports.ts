@@ -6,7 +6,7 @@ import { nothing } from '../answers';
 import { ApiError } from '../ApiError';
 import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
-import { MISSION_STATUSES, missionSchema, missionSuggestionSchema, type Mission, type MissionSuggestion } from './missions';
+import { MISSION_STATUSES, missionSchema, missionSuggestionSchema, type MissionSuggestion } from './missions';
 
 /** One capture as uploaded; `capturedAt` is already on the service clock. */
 export type ReportUpload = { id: string; blob: Blob; capturedAt: string; durationMs: number | null };
@@ -44,6 +44,10 @@ export type MissionReport = z.infer<typeof missionReportSchema>;
 
 export type SuggestionAction = 'MARQUER_TERMINEE' | 'MARQUER_COMMENCEE' | 'NOTER';
 
+/** The suggestion acted on, and the mission when its status moved. */
+export const suggestionAppliedSchema = z.looseObject({ mission: missionSchema.nullish(), suggestion: missionSuggestionSchema });
+export type SuggestionApplied = z.infer<typeof suggestionAppliedSchema>;
+
 export function fieldReportCalls(at: Endpoints) {
   return {
     fieldMissions: async (): Promise<FieldMission[]> => at.get(readableEntries(fieldMissionSchema), '/field/missions'),
@@ -73,16 +77,8 @@ export function fieldReportCalls(at: Endpoints) {
       at.post(nothing, path`/missions/${missionId}/reports/${reportId}/transcript/retry`),
     fileReportToFolder: async (missionId: string, reportId: string, pieceId: string) =>
       at.post(nothing, path`/missions/${missionId}/reports/${reportId}/file-to-folder`, { pieceId }),
-    applySuggestion: async (
-      missionId: string,
-      suggestionId: string,
-      action: SuggestionAction,
-    ): Promise<{ mission?: Mission | null | undefined; suggestion: MissionSuggestion }> =>
-      at.post(
-        z.looseObject({ mission: missionSchema.nullish(), suggestion: missionSuggestionSchema }),
-        path`/missions/${missionId}/suggestions/${suggestionId}/apply`,
-        { action },
-      ),
+    applySuggestion: async (missionId: string, suggestionId: string, action: SuggestionAction): Promise<SuggestionApplied> =>
+      at.post(suggestionAppliedSchema, path`/missions/${missionId}/suggestions/${suggestionId}/apply`, { action }),
     dismissSuggestion: async (missionId: string, suggestionId: string): Promise<MissionSuggestion> =>
       at.post(missionSuggestionSchema, path`/missions/${missionId}/suggestions/${suggestionId}/dismiss`),
   };

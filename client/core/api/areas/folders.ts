@@ -2,11 +2,11 @@
 // link, and the owner's lists of pieces.
 import { z } from 'zod';
 import { instantSchema, readableEntries } from '../../values/schemas';
-import { nothing, type JsonObject } from '../answers';
+import { createdSchema, nothing, type Created, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { given } from '../optional';
 import { path, withQuery } from '../paths';
-import { preparedSendSchema, type PreparedSend } from './actions';
+import { emailDraftFields, preparedSendSchema, type PreparedSend } from './actions';
 
 export const PIECE_FORMATS = ['PHOTO', 'PDF', 'LES_DEUX'] as const;
 export const PIECE_CHECKS = ['LISIBLE', 'DATE_VISIBLE', 'ADRESSE_VISIBLE'] as const;
@@ -87,13 +87,14 @@ export const depositLinkSchema = z.looseObject({ url: z.string(), expiresAt: ins
 export type DepositLink = z.infer<typeof depositLinkSchema>;
 
 export const depotEmailDraftSchema = z.looseObject({
-  to: z.string(),
-  toName: z.string().nullable(),
-  subject: z.string(),
-  text: z.string(),
+  ...emailDraftFields,
   pieces: z.array(z.looseObject({ id: z.string(), label: z.string() })),
 });
 export type DepotEmailDraft = z.infer<typeof depotEmailDraftSchema>;
+
+/** The signed-document record to place the signatures on. */
+export const fileSigningSchema = z.looseObject({ documentId: z.string() });
+export type FileSigning = z.infer<typeof fileSigningSchema>;
 
 export function folderCalls(at: Endpoints) {
   return {
@@ -104,7 +105,7 @@ export function folderCalls(at: Endpoints) {
         withQuery('/folders', { archived: archived ? 1 : 0, clientId: given(clientId), missionId: given(missionId) }),
       ),
     folder: async (folderId: string): Promise<Folder> => at.get(folderSchema, path`/folders/${folderId}`),
-    openFolder: async (body: JsonObject): Promise<{ id: string }> => at.post(z.looseObject({ id: z.string() }), '/folders', body),
+    openFolder: async (body: JsonObject): Promise<Created> => at.post(createdSchema, '/folders', body),
     archiveFolder: async (folderId: string) => at.post(nothing, path`/folders/${folderId}/archive`),
     addFolderPiece: async (folderId: string, piece: JsonObject) => at.post(nothing, path`/folders/${folderId}/pieces`, piece),
     removeFolderPiece: async (folderId: string, pieceId: string) => at.post(nothing, path`/folders/${folderId}/pieces/${pieceId}/remove`),
@@ -112,9 +113,8 @@ export function folderCalls(at: Endpoints) {
       at.post(nothing, path`/folders/${folderId}/pieces/${pieceId}/decision`, decision),
     folderFile: async (folderId: string, fileId: string): Promise<Blob | null> => at.download(path`/folders/${folderId}/files/${fileId}`),
     folderZip: async (folderId: string): Promise<Blob | null> => at.download(path`/folders/${folderId}/zip`),
-    /** The signed-document record to place the signatures on. */
-    signFolderFile: async (folderId: string, fileId: string): Promise<{ documentId: string }> =>
-      at.post(z.looseObject({ documentId: z.string() }), path`/folders/${folderId}/files/${fileId}/sign`),
+    signFolderFile: async (folderId: string, fileId: string): Promise<FileSigning> =>
+      at.post(fileSigningSchema, path`/folders/${folderId}/files/${fileId}/sign`),
     recheckFolderFile: async (folderId: string, fileId: string) => at.post(nothing, path`/folders/${folderId}/files/${fileId}/recheck`),
     eraseFolderFile: async (folderId: string, fileId: string) => at.post(nothing, path`/folders/${folderId}/files/${fileId}/erase`),
     folderLink: async (folderId: string): Promise<DepositLink> => at.get(depositLinkSchema, path`/folders/${folderId}/link`),

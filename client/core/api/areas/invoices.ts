@@ -6,7 +6,7 @@ import { unitSchema } from '../../values/units';
 import { nothing, readable, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
-import { preparedSendSchema, type PreparedSend } from './actions';
+import { emailDraftFields, preparedSendSchema, type PreparedSend } from './actions';
 import { vatCategorySchema } from './catalog';
 import { clientSchema } from './clients';
 import { platformStatusSchema } from './einvoice';
@@ -150,10 +150,7 @@ export type ListedInvoice = z.infer<typeof listedInvoiceSchema>;
 
 export const invoiceEmailDraftSchema = z.looseObject({
   invoiceNumber: z.string(),
-  to: z.string(),
-  toName: z.string().nullable(),
-  subject: z.string(),
-  text: z.string(),
+  ...emailDraftFields,
   totalTtcCents: centsSchema,
   attachmentName: z.string(),
 });
@@ -167,10 +164,14 @@ export type MissingEmail = z.infer<typeof missingEmailSchema>;
 // rather than a failure (the screens then read the document again).
 const recordedInvoice = readable(invoiceSchema);
 
+// A document or a reminder this program cannot read yet is left out alone.
+const invoicesAnswerSchema = z.looseObject({ invoices: readableEntries(listedInvoiceSchema) });
+const missingEmailsAnswerSchema = z.looseObject({ items: readableEntries(missingEmailSchema) });
+
 export function invoiceCalls(at: Endpoints) {
   return {
     async invoices(): Promise<ListedInvoice[]> {
-      return (await at.get(z.looseObject({ invoices: readableEntries(listedInvoiceSchema) }), '/invoices')).invoices;
+      return (await at.get(invoicesAnswerSchema, '/invoices')).invoices;
     },
     invoice: async (invoiceId: string): Promise<Invoice> => at.get(invoiceSchema, path`/invoices/${invoiceId}`),
     createInvoice: async (invoice: JsonObject): Promise<Invoice> => at.post(invoiceSchema, '/invoices', invoice),
@@ -192,7 +193,7 @@ export function invoiceCalls(at: Endpoints) {
       at.post(invoiceSchema, path`/invoices/${invoiceId}/payments/${paymentId}/cancel`),
     setRemindersStopped: async (invoiceId: string, stopped: boolean) => at.put(nothing, path`/invoices/${invoiceId}/reminders`, { stopped }),
     async remindersMissingEmail(): Promise<MissingEmail[]> {
-      return (await at.get(z.looseObject({ items: readableEntries(missingEmailSchema) }), '/reminders/missing-email')).items;
+      return (await at.get(missingEmailsAnswerSchema, '/reminders/missing-email')).items;
     },
     invoicePdf: async (invoiceId: string): Promise<Blob | null> => at.download(path`/invoices/${invoiceId}/pdf`),
     invoiceEmailDraft: async (invoiceId: string): Promise<InvoiceEmailDraft> =>

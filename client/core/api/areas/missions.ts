@@ -2,7 +2,7 @@
 // draft taken from a quote; the suggestions drawn from field reports are read here too.
 import { z } from 'zod';
 import { calendarDateSchema, instantSchema, readableEntries } from '../../values/schemas';
-import type { JsonObject } from '../answers';
+import { createdSchema, type Created, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path, withQuery } from '../paths';
 
@@ -61,16 +61,13 @@ export const missionSuggestionSchema = z.looseObject({
 });
 export type MissionSuggestion = z.infer<typeof missionSuggestionSchema>;
 
-const savedSchema = z.looseObject({ id: z.string() });
-
 export function missionCalls(at: Endpoints) {
   return {
     // A mission this program cannot read yet is left out alone.
     missions: async (state: string): Promise<Mission[]> => at.get(readableEntries(missionSchema), withQuery('/missions', { state })),
     mission: async (missionId: string): Promise<Mission> => at.get(missionSchema, path`/missions/${missionId}`),
-    createMission: async (mission: JsonObject): Promise<{ id: string }> => at.post(savedSchema, '/missions', mission),
-    updateMission: async (missionId: string, mission: JsonObject): Promise<{ id: string }> =>
-      at.put(savedSchema, path`/missions/${missionId}`, mission),
+    createMission: async (mission: JsonObject): Promise<Created> => at.post(createdSchema, '/missions', mission),
+    updateMission: async (missionId: string, mission: JsonObject): Promise<Created> => at.put(createdSchema, path`/missions/${missionId}`, mission),
     missionStatus: async (missionId: string, to: string): Promise<Mission> => at.post(missionSchema, path`/missions/${missionId}/status`, { to }),
     missionDraft: async (quoteId: string): Promise<MissionDraft> => at.get(missionDraftSchema, path`/quotes/${quoteId}/mission-draft`),
   };

@@ -7,7 +7,7 @@ import { uuidSchema } from '../../values/identifiers';
 import { nothing, readable, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
-import { preparedSendSchema, type PreparedSend } from './actions';
+import { emailDraftFields, preparedSendSchema, type PreparedSend } from './actions';
 import { vatCategorySchema } from './catalog';
 import { clientSchema } from './clients';
 
@@ -104,10 +104,7 @@ export type Acceptance = z.infer<typeof acceptanceSchema>;
 
 export const quoteEmailDraftSchema = z.object({
   quoteNumber: z.string(),
-  to: z.string(),
-  toName: z.string().nullable(),
-  subject: z.string(),
-  text: z.string(),
+  ...emailDraftFields,
   totalTtcCents: centsSchema,
   attachmentName: z.string(),
 });
@@ -126,12 +123,14 @@ export type QuoteSync = {
 const syncedQuoteSchema = z.looseObject({ id: z.string(), editedAt: z.string() });
 export type SyncedQuote = z.infer<typeof syncedQuoteSchema>;
 
+const quotesAnswerSchema = z.looseObject({ quotes: quoteListSchema });
+
 const TIMEOUT = { syncQuote: 30_000 } as const;
 
 export function quoteCalls(at: Endpoints) {
   return {
     async quotes(): Promise<ListedQuote[]> {
-      return (await at.get(z.looseObject({ quotes: quoteListSchema }), '/quotes')).quotes;
+      return (await at.get(quotesAnswerSchema, '/quotes')).quotes;
     },
     quote: async (quoteId: string): Promise<SignedQuote> => at.get(signedQuoteSchema, path`/quotes/${quoteId}`),
 

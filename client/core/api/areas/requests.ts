@@ -2,10 +2,10 @@
 // forwarding address, the request link, and the replies with proposed slots.
 import { z } from 'zod';
 import { calendarDateSchema, instantSchema, readableEntries, timeOfDaySchema } from '../../values/schemas';
-import { nothing, type JsonObject } from '../answers';
+import { createdSchema, nothing, type Created, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path, withQuery } from '../paths';
-import { slotSchema } from './actions';
+import { emailDraftFields, slotSchema } from './actions';
 
 export const REQUEST_SOURCES = ['LIEN', 'EMAIL', 'COLLE'] as const;
 export const REQUEST_STATUSES = ['NOUVELLE', 'A_TRAITER', 'TRAITEE', 'IGNOREE'] as const;
@@ -72,23 +72,25 @@ export type RequestLink = z.infer<typeof requestLinkSchema>;
 // a slot they cannot read (the text says what is proposed).
 export const replyDraftSchema = z.looseObject({
   kind: z.enum(['CRENEAU', 'QUESTION', 'MERCI']).nullable().catch(null),
-  to: z.string(),
-  toName: z.string().nullable(),
-  subject: z.string(),
-  text: z.string(),
+  ...emailDraftFields,
   slot: slotSchema.nullable().catch(null),
 });
 export type ReplyDraft = z.infer<typeof replyDraftSchema>;
 
-const createdSchema = z.looseObject({ id: z.string() });
+export const requestsCountSchema = z.looseObject({ nouvelles: z.number().int().min(0) });
+export type RequestsCount = z.infer<typeof requestsCountSchema>;
+export const preparedQuoteSchema = z.looseObject({ quoteId: z.string() });
+export type PreparedQuote = z.infer<typeof preparedQuoteSchema>;
+/** A reply is an action to approve: nothing leaves before the owner validates it. */
+export const preparedReplySchema = z.looseObject({ actionId: z.string() });
+export type PreparedReply = z.infer<typeof preparedReplySchema>;
 
 export function requestCalls(at: Endpoints) {
   return {
     // A request this program cannot read yet is left out alone.
     requests: async (ignored?: boolean): Promise<RequestSummary[]> =>
       at.get(readableEntries(requestSummarySchema), withQuery('/requests', { etat: ignored ? 'ignorees' : 'actives' })),
-    requestsCount: async (): Promise<{ nouvelles: number }> =>
-      at.get(z.looseObject({ nouvelles: z.number().int().min(0) }), '/requests/count'),
+    requestsCount: async (): Promise<RequestsCount> => at.get(requestsCountSchema, '/requests/count'),
     request: async (requestId: string): Promise<ClientRequest> => at.get(clientRequestSchema, path`/requests/${requestId}`),
     openRequest: async (requestId: string): Promise<ClientRequest> => at.post(clientRequestSchema, path`/requests/${requestId}/open`),
     readRequest: async (requestId: string) => at.post(nothing, path`/requests/${requestId}/read`),
@@ -97,9 +99,8 @@ export function requestCalls(at: Endpoints) {
     saveRequestContact: async (requestId: string, contact: JsonObject): Promise<ClientRequest> =>
       at.put(clientRequestSchema, path`/requests/${requestId}/contact`, contact),
     requestClient: async (requestId: string): Promise<ClientRequest> => at.post(clientRequestSchema, path`/requests/${requestId}/client`),
-    requestQuote: async (requestId: string): Promise<{ quoteId: string }> =>
-      at.post(z.looseObject({ quoteId: z.string() }), path`/requests/${requestId}/quote`),
-    pasteRequest: async (text: string): Promise<{ id: string }> => at.post(createdSchema, '/requests/paste', { text }),
+    requestQuote: async (requestId: string): Promise<PreparedQuote> => at.post(preparedQuoteSchema, path`/requests/${requestId}/quote`),
+    pasteRequest: async (text: string): Promise<Created> => at.post(createdSchema, '/requests/paste', { text }),
     inboundAddress: async (): Promise<InboundAddress> => at.get(inboundAddressSchema, '/requests/inbound'),
     renewInboundAddress: async (): Promise<InboundAddress> => at.post(inboundAddressSchema, '/requests/inbound/renew'),
     revokeInboundAddress: async (): Promise<InboundAddress> => at.post(inboundAddressSchema, '/requests/inbound/revoke'),
@@ -109,8 +110,8 @@ export function requestCalls(at: Endpoints) {
     renewRequestLink: async (): Promise<RequestLink> => at.post(requestLinkSchema, '/requests/link/renew'),
     revokeRequestLink: async (): Promise<RequestLink> => at.post(requestLinkSchema, '/requests/link/revoke'),
     requestReply: async (requestId: string): Promise<ReplyDraft> => at.get(replyDraftSchema, path`/requests/${requestId}/reply`),
-    createRequestReply: async (requestId: string, body: JsonObject): Promise<{ actionId: string }> =>
-      at.post(z.looseObject({ actionId: z.string() }), path`/requests/${requestId}/reply`, body),
+    createRequestReply: async (requestId: string, body: JsonObject): Promise<PreparedReply> =>
+      at.post(preparedReplySchema, path`/requests/${requestId}/reply`, body),
     /** The reply rewritten around the next free slot, after the one proposed was taken. */
     requestReplyNext: async (requestId: string, actionId: string): Promise<ReplyDraft> =>
       at.post(replyDraftSchema, path`/requests/${requestId}/reply/next`, { actionId }),
