@@ -6,8 +6,6 @@ import {
   checkEmailForm,
   EMAIL_FORM_TEXTS,
   formFromDraft,
-  preparedSendSchema,
-  quoteEmailDraftSchema,
   quoteEmailFormSchema,
   showsSaveBox,
   type QuoteEmailDraft,
@@ -32,8 +30,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
   useEffect(() => {
     void reading.read(
       () => api.quoteEmailDraft(quoteId),
-      (answer) => {
-        const read = quoteEmailDraftSchema.parse(answer);
+      (read) => {
         const back = quoteEmailFormSchema.safeParse(initial);
         setDraft(read);
         setForm(back.success ? back.data : formFromDraft(read));
@@ -52,7 +49,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
     const shown = form;
     await call.run(
       async () => {
-        const prepared = preparedSendSchema.parse(await api.prepareQuoteEmail(quoteId, checked.request));
+        const prepared = await api.prepareQuoteEmail(quoteId, checked.request);
         return sendPrepared(api, frame.deferred, {
           actionId: prepared.actionId,
           payloadSha256: prepared.payloadSha256,

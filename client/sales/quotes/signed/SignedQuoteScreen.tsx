@@ -3,7 +3,6 @@ import { errorMessage, isApiError, missionWords, type ErrorContext, type JsonObj
 import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
 import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
-import { readQuoteRecord } from '../quoteRecord';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from './saveFile';
 import {
@@ -53,13 +52,7 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
   // The record is read again whenever the frame refreshes (an e-mail left, an operation ran).
   useEffect(() => {
     if (!id) return;
-    void reading.read(() => api.quote(id), {
-      done: (answer) => {
-        const read = signedQuoteSchema.safeParse(answer);
-        if (read.success) setQuote(read.data);
-      },
-      failure: () => null,
-    });
+    void reading.read(() => api.quote(id), { done: setQuote, failure: () => null });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, id, state.refresh]);
 
@@ -72,8 +65,7 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
     );
   }
 
-  const show = (fresh: unknown) => {
-    const read = signedQuoteSchema.parse(fresh);
+  const show = (read: SignedQuote) => {
     setQuote(read);
     frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
   };
@@ -85,8 +77,8 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
 
   const q = quote;
   const handlers: Record<SignedAction, () => void> = {
-    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: (await api.depositFromQuote(q.id)) as JsonObject }), 'facture'),
-    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: (await api.invoiceFromQuote(q.id)) as JsonObject }), 'facture'),
+    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: await api.depositFromQuote(q.id) }), 'facture'),
+    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: await api.invoiceFromQuote(q.id) }), 'facture'),
     send: () => frame.go({ name: 'devis-envoi', quote: q, initial: null }),
     pdf: () =>
       void run(async () => {
@@ -113,14 +105,14 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
         ...CONFIRMATIONS.correct,
         then: () =>
           void run(async () => {
-            const copy = readQuoteRecord(await api.correctQuote(q.id));
+            const copy = await api.correctQuote(q.id);
             frame.showNotice(SIGNED_TEXTS.corrected, 'ok');
             frame.go({ name: 'devis-brouillon', quote: copy, local: null });
           }),
       }),
     mission: () =>
       void run(async () => {
-        const draft = (await api.missionDraft(q.id)) as JsonObject;
+        const draft = await api.missionDraft(q.id);
         frame.go({ name: 'mission-form', back: { name: 'devis-signe', quote: q }, draft });
       }, 'missions'),
     cancel: () =>
