@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ApiError, type Action } from '../../core';
+import { ApiError, type Action, type SignedQuote } from '../../core';
 import type { AwaitedAction } from '../deferred/awaited';
 import { approve, nextSlotNotice, sendPrepared, verifierFailure, type ApprovalApi } from './approval';
 
@@ -51,7 +51,7 @@ describe('approve', () => {
 });
 
 describe('sending a prepared action', () => {
-  const awaited: AwaitedAction = { kind: 'quote', quote: { id: 'q1' }, form: { to: 'a@b.fr' } };
+  const awaited: AwaitedAction = { kind: 'quote', quote: { id: 'q1' } as SignedQuote, form: { to: 'a@b.fr' } };
   it.each([
     { name: 'sent', script: {}, result: { sent: true }, calls: ['approve'], scheduled: true },
     { name: 'refused, then too late to take back', script: { approve: fail(409, 'PAS_ENVOYABLE'), cancel: fail(409, 'TROP_TARD') },

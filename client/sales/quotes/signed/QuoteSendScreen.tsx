@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { formatAmount, isApiError, type JsonObject } from '../../../core';
+import { formatAmount, isApiError, type JsonObject, type SignedQuote } from '../../../core';
 import { SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../../../frame';
 import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../../../ui';
 import {
@@ -15,10 +15,10 @@ import './signed.css';
 
 // "Envoyer le devis {number}": the e-mail the service proposes, as the owner
 // changes it, sent through an approved action held 5 seconds on the strip.
-export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial: JsonObject | null }) {
+export function QuoteSendScreen({ quote, initial }: { quote: SignedQuote; initial: JsonObject | null }) {
   const { frame } = useFrame();
   const api = frame.core.api;
-  const quoteId = String(quote.id ?? '');
+  const quoteId = quote.id;
   const [draft, setDraft] = useState<QuoteEmailDraft | null>(null);
   const [form, setForm] = useState<QuoteEmailForm | null>(null);
   const reading = useCall('general');
@@ -39,7 +39,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, quoteId, initial]);
 
-  const number = draft?.quoteNumber ?? (typeof quote.number === 'string' ? quote.number : '');
+  const number = draft?.quoteNumber ?? quote.number ?? '';
   const change = (patch: Partial<QuoteEmailForm>) => setForm((f) => (f ? { ...f, ...patch } : f));
 
   async function send() {
