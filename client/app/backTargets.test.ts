@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { Folder } from '../core';
 import { backOf as backIn, type Screen } from '../frame';
 import { go, startNavigation } from '../frame/navigation';
 import { owner, worker as me } from '../frame/testing/identities';
@@ -21,7 +22,7 @@ describe('back controls', () => {
     [{ name: 'document-signer', id: null, base: 'latest', fromFolder: 'f' }, { name: 'dossier', id: 'f' }],
     [{ name: 'document-signer', id: 'd', base: 'latest' }, { name: 'document', id: 'd' }],
     [{ name: 'document-signer', id: null, base: 'latest' }, 'home'],
-    [{ name: 'dossier-piece', folder: { id: 'f' }, pieceId: 'p' }, { name: 'dossier', id: 'f' }],
+    [{ name: 'dossier-piece', folder: { id: 'f' } as Folder, pieceId: 'p' }, { name: 'dossier', id: 'f' }],
     [{ name: 'accueil' } as Screen, null],
   ])('%o', (screen, back) => {
     expect(backOf(screen)).toEqual(back);

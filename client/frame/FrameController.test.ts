@@ -45,9 +45,15 @@ let down = false;
 const held = new Map<string, ServerResponse[]>();
 const asked: string[] = [];
 
+// The onboarding state as the service gives it: done, or waiting at `nextStep`.
+const onboarding = (nextStep: string | null = null) => ({
+  completed: nextStep === null, nextStep, identity: null, tradePack: null, taxes: null, taxesStale: false, taxesIncomplete: false,
+  hasAccountant: null, memory: null, memoryImport: true, signature: null,
+});
+
 const defaults = (): Record<string, Answer | (() => Answer)> => ({
   '/me': () => ({ status: 200, body: ownerMe() }),
-  '/onboarding': { status: 200, body: { completed: true } },
+  '/onboarding': { status: 200, body: onboarding() },
   '/auth/logout': { status: 204 },
 });
 
@@ -237,7 +243,7 @@ describe('start-up', () => {
 describe('home loading', () => {
   it.each<[string, Record<string, Answer>, Partial<Record<string, unknown>>]>([
     ['an owner whose setup is done goes home', {}, { name: 'accueil' }],
-    ['an owner whose setup is not done goes to the journey', { '/onboarding': { status: 200, body: { completed: false } } }, { name: 'parcours' }],
+    ['an owner whose setup is not done goes to the journey', { '/onboarding': { status: 200, body: onboarding('IDENTITY') } }, { name: 'parcours' }],
     ['a field worker goes to the field screens', { '/me': { status: 200, body: workerMe() } }, { name: 'terrain', autoOpen: true }],
     // Every owner has an onboarding state: a 404 is a failure like any other.
     ['a missing onboarding state shows sign-in', { '/onboarding': { status: 404, body: { error: 'INTROUVABLE' } } }, { name: 'connexion' }],

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { go, replace, startNavigation, type MoveOptions, type Navigation } from './navigation';
 import { SETTINGS_ENTRIES } from './settingsList';
 import { owner as me } from './testing/identities';
+import type { Invoice } from '../core';
 import type { Screen } from './screens';
 
 const client: Screen = { name: 'client', id: 'c1' };
@@ -43,7 +44,7 @@ const cases: { title: string; steps: Step[]; shown: string }[] = [
   },
   {
     title: 'a non-list screen keeps the return screen for later',
-    steps: [[{ name: 'facture-apercu', id: 'i1' }, { returnScreen: client }], [{ name: 'facture-emise', invoice: {} }], [{ name: 'factures' }]],
+    steps: [[{ name: 'facture-apercu', id: 'i1' }, { returnScreen: client }], [{ name: 'facture-emise', invoice: {} as Invoice }], [{ name: 'factures' }]],
     shown: 'client',
   },
   {

@@ -9,7 +9,7 @@ import {
   type FormReason, type IdentityFields,
 } from './identityForm';
 import { STEP_TITLES } from './journey';
-import { lookupSchema, type FoundIdentity } from './setupContract';
+import type { FoundIdentity } from './setupContract';
 import { StepPage } from './StepPage';
 
 type View =
@@ -47,7 +47,7 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
     void call.run(
       async () => {
         try {
-          return lookupSchema.parse(await api.lookup(checked.siret));
+          return await api.lookup(checked.siret);
         } catch (failure) {
           // The directory's rate limit is no error for the owner: the form opens as if it were unavailable.
           if (failure instanceof ApiError && failure.status === 429) return { status: 'UNAVAILABLE' as const, identity: null };

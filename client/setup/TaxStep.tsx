@@ -4,7 +4,7 @@ import { Actions, Button, Card, ExternalLink, Message, RadioGroup } from '../ui'
 import { ApiError, formatDate } from '../core';
 import { useCall, useFrame } from '../frame';
 import { STEP_TITLES } from './journey';
-import { ratePreviewSchema, type RateRow, type TaxAnswers } from './setupContract';
+import type { RateRow, TaxAnswers } from './setupContract';
 import {
   CANNOT_CONFIRM, checkTaxForm, initialTaxForm, RATES_CHANGED, rateCard, showsCorsicaNote,
   type TaxDefaults, type TaxForm,
@@ -33,7 +33,7 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
     }
     setNote(null);
     void call.run(
-      async () => ratePreviewSchema.parse(await api.previewTaxes(checked.answers)),
+      () => api.previewTaxes(checked.answers),
       (answer) => {
         if (answer.status === 'OK') setPreview({ answers: checked.answers, rates: answer.rates });
         else setNote({ tone: 'pending', text: CANNOT_CONFIRM[answer.reason] });

@@ -2,7 +2,7 @@
 // registers them.
 import { defineArea } from '../frame';
 import { JourneyScreen } from './JourneyScreen';
-import { declarationPeriodOfAnswer, microProfileOfAnswer } from './microProfile';
+import { declarationPeriod, microProfile } from './microProfile';
 import './screens';
 
 export const setupArea = defineArea({
@@ -11,7 +11,7 @@ export const setupArea = defineArea({
     parcours: { section: null, back: (screen) => screen.then ?? 'home', render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} /> },
   },
   readings: {
-    microProfile: microProfileOfAnswer,
-    declaresMicro: (onboarding) => Boolean(declarationPeriodOfAnswer(onboarding)),
+    microProfile,
+    declaresMicro: (onboarding) => Boolean(declarationPeriod(onboarding)),
   },
 });

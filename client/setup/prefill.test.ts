@@ -3,7 +3,7 @@ import { ApiError } from '../core';
 import { checkHabits, type HabitsFields } from './habitsForm';
 import { readInvoices, BUDGET_REACHED, TWO_AT_MOST } from './invoiceReading';
 import { mergeExtractions, offerKey, usualPrice } from './prefill';
-import type { Extraction } from './setupContract';
+import type { Extraction, Proposal } from './setupContract';
 
 const invoice = (offers: [string, number | null][], clientAddress: Extraction['clientAddress'] = null): Extraction => ({
   kind: 'FACTURE', offers: offers.map(([label, priceCents]) => ({ label, priceCents })), clientAddress,
@@ -52,9 +52,9 @@ describe('merging what the invoices say', () => {
 
 describe('reading the invoices one after another', () => {
   const file = (name: string, size = 1000) => ({ name, size, blob: new Blob(['%PDF-']) });
-  const ok = { ok: true, extraction: invoice([['Pose', 4500]]) };
+  const ok: Proposal = { ok: true, extraction: invoice([['Pose', 4500]]) };
 
-  it.each<[string, unknown, string[], number]>([
+  it.each<[string, Proposal | ApiError, string[], number]>([
     ['not an invoice goes on', { ok: false, reason: 'PAS_UNE_FACTURE' }, ['« a.pdf » ne ressemble pas à une facture ou à un devis.'], 2],
     ['unreadable goes on', { ok: false, reason: 'ILLISIBLE' }, ["Nous n'avons pas pu lire « a.pdf »."], 2],
     ['the budget stops', { ok: false, reason: 'BUDGET' }, [BUDGET_REACHED], 1],

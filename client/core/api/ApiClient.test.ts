@@ -115,7 +115,8 @@ describe('requests as sent', () => {
   it.each(shapes)('%s', async (_label, call, method, url, body) => {
     handler = (request, response) =>
       reply(response, 200, request.url.startsWith('/missions') ? [] : { id: 'q1', editedAt: 'T', clients: [] });
-    await call(api);
+    // Most answers' contracts refuse this one; only the request matters here.
+    await call(api).catch(() => undefined);
     const [request] = received;
     expect({ method: request?.method, url: request?.url }).toEqual({ method, url });
     const text = request?.body.toString() ?? '';
@@ -134,6 +135,7 @@ describe('requests as sent', () => {
   });
 
   it('carries the stored token, and none without a session', async () => {
+    handler = (_request, response) => reply(response, 200, []);
     await api.team();
     storage.removeItem(SESSION_KEY);
     await api.team();
@@ -164,7 +166,7 @@ describe('requests as sent', () => {
   ];
 
   it.each(uploads)('upload headers: %s', async (_label, call, headers) => {
-    await call(api);
+    await call(api).catch(() => undefined);
     const [request] = received;
     expect(request?.method).toBe('POST');
     expect([...(request?.body ?? [])]).toEqual([1, 2, 3]);
@@ -176,9 +178,9 @@ describe('requests as sent', () => {
 describe('answers and failures', () => {
   it('a 204 gives nothing and a 2xx that is not JSON gives an empty object', async () => {
     handler = (_request, response) => reply(response, 204);
-    expect(await api.acceptQuote('q1')).toBeUndefined();
+    expect(await api.archiveClient('c1')).toBeUndefined();
     handler = (_request, response) => reply(response, 200, '<html>proxy</html>', { 'content-type': 'text/html' });
-    expect(await api.home()).toEqual({});
+    expect(await new ServiceTransport({ baseUrl, storage }).json('GET', '/home')).toEqual({});
   });
 
   type Failing = [label: string, status: number, body: unknown, code: string];
@@ -225,6 +227,31 @@ describe('answers and failures', () => {
   it('an answer that breaks what the client relies on fails instead of reading as empty', async () => {
     handler = (_request, response) => reply(response, 200, { quotes: 'none' });
     expect((await failure(api.quotes())).code).toBe('ERREUR');
+  });
+
+  // Every area reads its answers by its contract: a broken one is the service's failure.
+  it.each<[string, (a: ApiClient) => Promise<unknown>, number, unknown]>([
+    ['a team that is not a list', (a) => a.team(), 200, { members: [] }],
+    ['an onboarding state without its completion', (a) => a.onboarding(), 200, { nextStep: null }],
+    ['a record that is not JSON', (a) => a.clientOverview('c1'), 200, '<html>proxy</html>'],
+    ['no record where one is expected', (a) => a.invoice('f1'), 204, undefined],
+    ['a home of the wrong form', (a) => a.home(), 200, { radarCandidates: 'none' }],
+  ])('%s fails as ERREUR 200', async (_label, call, status, body) => {
+    handler = (_request, response) => reply(response, status, body);
+    expect(fields(await failure(call(api)))).toEqual({ status: 200, code: 'ERREUR', retryAfterMs: undefined });
+  });
+
+  // The write is done once the service answers: an answer this program cannot read is none,
+  // never a failure that would tell the owner nothing was recorded.
+  it.each<[string, (a: ApiClient) => Promise<unknown>]>([
+    ['a stock entry', (a) => a.reception('i1', '3')],
+    ['an acceptance', (a) => a.acceptQuote('q1')],
+    ['an approval', (a) => a.approveAction('a1', 'a'.repeat(64))],
+    ['an issuing', (a) => a.issueInvoice('f1', {})],
+    ['a payment', (a) => a.recordPayment('f1', {})],
+  ])('%s the service recorded with an unreadable answer gives none', async (_label, call) => {
+    handler = (_request, response) => reply(response, 200, { stock: { state: 'NOUVEL_ETAT' }, reserved: 'plenty' });
+    expect(await call(api)).toBeNull();
   });
 });
 
@@ -410,7 +437,7 @@ describe('clock offset', () => {
 
   it('ignores a service time that is not an instant', async () => {
     handler = (_request, response) => reply(response, 200, { serverTime: 'demain' });
-    await api.home();
+    await api.home().catch(() => undefined);
     expect(api.clockOffset()).toBeNull();
   });
 });

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
-import { actionListSchema, type Action, type ActionList } from './actionContract';
+import type { Action, ActionList } from './actionContract';
 import { describeAction, failureHint, failureReason } from './actionTexts';
 import { useCall } from '../useCall';
 import './actions.css';
@@ -14,7 +14,7 @@ export function ActionsScreen() {
   const call = useCall('general');
   const { busy, error } = call;
 
-  const load = () => call.read(async () => actionListSchema.parse(await api.actions()), setList);
+  const load = () => call.read(() => api.actions(), setList);
 
   useEffect(() => {
     void load();

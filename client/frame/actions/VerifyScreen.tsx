@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
 import type { ScreenOf } from '../screens';
-import { actionSchema, type Action } from './actionContract';
+import type { Action } from './actionContract';
 import { attachmentLines, isAdjustable, recipientLine, textAsSent } from './actionTexts';
 import { approve, nextSlotNotice, verifierFailure } from './approval';
 import { slotText } from './slotText';
@@ -22,7 +22,7 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
   const approval = useCall('general');
   const { busy, error: message, setError: setMessage } = call;
 
-  const load = () => call.read(async () => actionSchema.parse(await api.action(screen.id)), setAction);
+  const load = () => call.read(() => api.action(screen.id), setAction);
 
   useEffect(() => {
     void load();
@@ -55,10 +55,7 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
     const requestId = shown.payload.requestId ?? '';
     return call.run(
       () => api.requestReplyNext(requestId, shown.id),
-      (answer) => {
-        const initial = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
-        frame.go({ name: 'reponse-demande', id: requestId, initial, notice: nextSlotNotice(answer) });
-      },
+      (draft) => frame.go({ name: 'reponse-demande', id: requestId, initial: draft, notice: nextSlotNotice(draft) }),
     );
   };
 

@@ -1,16 +1,16 @@
 import { describe, expect, it } from 'vitest';
-import { ApiError } from '../../core';
+import { ApiError, type Action, type SignedQuote } from '../../core';
 import type { AwaitedAction } from '../deferred/awaited';
 import { approve, nextSlotNotice, sendPrepared, verifierFailure, type ApprovalApi } from './approval';
 
 const SHA = 'a'.repeat(64);
 const fail = (status: number, code: string) => new ApiError({ status, code });
-const actionIn = (status: string, payloadSha256 = SHA) => ({
+const actionIn = (status: Action['status'], payloadSha256 = SHA): Action => ({
   id: 'x', kind: 'EMAIL', payloadSha256, status, executeAt: null, outcome: null, createdAt: '2026-12-21T08:00:00.000Z',
   payload: { to: 'a@b.fr', subject: 'S', text: 'T' }, linkUrl: null,
 });
 
-function scripted(script: { approve?: ApiError; read?: unknown; cancel?: ApiError; reject?: ApiError }) {
+function scripted(script: { approve?: ApiError; read?: Action | ApiError; cancel?: ApiError; reject?: ApiError }) {
   const calls: string[] = [];
   const api: ApprovalApi = {
     approveAction: async () => {
@@ -20,7 +20,7 @@ function scripted(script: { approve?: ApiError; read?: unknown; cancel?: ApiErro
     },
     action: async () => {
       calls.push('read');
-      if (script.read instanceof Error) throw script.read;
+      if (script.read === undefined || script.read instanceof Error) throw script.read ?? fail(0, 'RESEAU');
       return script.read;
     },
     cancelAction: async () => {
@@ -51,7 +51,7 @@ describe('approve', () => {
 });
 
 describe('sending a prepared action', () => {
-  const awaited: AwaitedAction = { kind: 'quote', quote: { id: 'q1' }, form: { to: 'a@b.fr' } };
+  const awaited: AwaitedAction = { kind: 'quote', quote: { id: 'q1' } as SignedQuote, form: { to: 'a@b.fr' } };
   it.each([
     { name: 'sent', script: {}, result: { sent: true }, calls: ['approve'], scheduled: true },
     { name: 'refused, then too late to take back', script: { approve: fail(409, 'PAS_ENVOYABLE'), cancel: fail(409, 'TROP_TARD') },

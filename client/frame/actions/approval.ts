@@ -1,11 +1,10 @@
 // The approval protocol shared by `verifier` and every sending screen: approve an
 // action with the digest of what the owner saw, then hand it to the frame's
 // cancel strip. A sending screen that fails after preparing takes the action back.
-import { errorMessage, isApiError, type ApiClient, type ErrorContext } from '../../core';
+import { errorMessage, isApiError, type ApiClient, type ErrorContext, type ReplyDraft } from '../../core';
 import type { AwaitedAction } from '../deferred/awaited';
 import type { DeferredOperations } from '../deferred/DeferredOperations';
 import { TOO_LATE } from '../deferred/texts';
-import { actionSchema, slotSchema } from './actionContract';
 import { slotText } from './slotText';
 
 export type ApprovalApi = Pick<ApiClient, 'approveAction' | 'action' | 'cancelAction' | 'rejectAction'>;
@@ -26,7 +25,7 @@ export async function approve(api: ApprovalApi, actionId: string, payloadSha256:
   } catch (error) {
     if (!isApiError(error) || error.status !== 0) return { ok: false, error };
     try {
-      const action = actionSchema.parse(await api.action(actionId));
+      const action = await api.action(actionId);
       if (APPROVED_STATES.has(action.status) && action.payloadSha256 === payloadSha256) return { ok: true };
     } catch {
       /* still unknown: reported as the failure it was */
@@ -86,9 +85,8 @@ export function verifierFailure(error: unknown): { message: string; readAgain: b
 }
 
 /** The notice over the reply opened with the next free slot. */
-export function nextSlotNotice(answer: unknown): string {
-  const slot = slotSchema.safeParse((answer as { slot?: unknown } | null)?.slot);
-  return slot.success
-    ? `Nouveau créneau proposé : ${slotText(slot.data)}. Relisez le texte.`
+export function nextSlotNotice(draft: Pick<ReplyDraft, 'slot'>): string {
+  return draft.slot
+    ? `Nouveau créneau proposé : ${slotText(draft.slot)}. Relisez le texte.`
     : 'Plus de créneau libre dans les 4 prochains mois. Relisez le texte.';
 }

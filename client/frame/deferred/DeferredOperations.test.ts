@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ApiError } from '../../core';
+import { ApiError, type Folder, type Invoice, type SignedQuote } from '../../core';
 import { FrameController } from '../FrameController';
 import type { FrameCore } from '../ports';
 import type { Screen } from '../screens';
@@ -175,7 +175,8 @@ describe('awaited service actions', () => {
     expect(refreshes()).toBe(last ? 2 : 1);
   });
 
-  const quote = { id: 'q1', number: 'D-2026-0001', lastEmail: null };
+  // Records with only the fields the strip reads.
+  const quote = { id: 'q1', number: 'D-2026-0001', lastEmail: null } as SignedQuote;
   const form = { to: 'client@example.fr', subject: 'Votre devis' };
   it.each([
     { name: 'approved, cancelled in time', awaited: { kind: 'approved' as const }, failure: null, calls: ['cancel a1'], text: 'Envoi annulé.', move: null },
@@ -183,7 +184,7 @@ describe('awaited service actions', () => {
     { name: 'approved, failing', awaited: { kind: 'approved' as const }, failure: broken, calls: [], text: 'Une erreur est survenue. Réessayez.', move: null },
     { name: 'quote, cancelled in time', awaited: { kind: 'quote' as const, quote, form }, failure: null, calls: ['cancel a1', 'reject a1'], text: "Envoi annulé : rien n'est parti.", move: 'devis-envoi' },
     { name: 'quote, too late', awaited: { kind: 'quote' as const, quote, form }, failure: tooLate, calls: [], text: "Trop tard, c'est déjà parti.", move: null },
-    { name: 'folder, cancelled in time', awaited: { kind: 'folder' as const, folder: { id: 'f1' }, form }, failure: null, calls: ['cancel a1', 'reject a1'], text: "Envoi annulé : rien n'est parti.", move: 'dossier-envoi' },
+    { name: 'folder, cancelled in time', awaited: { kind: 'folder' as const, folder: { id: 'f1' } as Folder, form }, failure: null, calls: ['cancel a1', 'reject a1'], text: "Envoi annulé : rien n'est parti.", move: 'dossier-envoi' },
   ])('cancel: $name', async ({ awaited, failure, calls: expectedCalls, text, move }) => {
     const env = setup(failure ? { cancelAction: async () => Promise.reject(failure), quote: async () => quote } : {});
     env.deferred.awaitAction('a1', awaited);
@@ -223,7 +224,7 @@ describe('awaited service actions', () => {
 
   it('stop reading the invoice after three readings when nothing says it left, and never say "Envoyé."', async () => {
     const reads: number[] = [];
-    const invoice = { id: 'i1', kind: 'FACTURE', lastEmail: { to: 'a@b.fr', at: '2026-01-01T00:00:00.000Z' } };
+    const invoice = { id: 'i1', kind: 'FACTURE', lastEmail: { to: 'a@b.fr', at: '2026-01-01T00:00:00.000Z' } } as Invoice;
     const env = setup({ invoice: async () => (reads.push(Date.now()), invoice) });
     env.deferred.awaitAction('a1', { kind: 'invoice', invoice, form: null });
     expect(env.deferred.snapshot().entries[0]?.label).toBe('Envoi de la facture programmé');
@@ -263,7 +264,7 @@ describe('pending text of an issued invoice', () => {
   ])('$text', ({ waiting, sending, text }) => {
     const { deferred } = setup();
     for (const id of waiting) deferred.scheduleLocal({ id, run: async () => undefined });
-    if (sending) deferred.awaitAction('a1', { kind: 'invoice', invoice: { id: 'i1' }, form: null });
+    if (sending) deferred.awaitAction('a1', { kind: 'invoice', invoice: { id: 'i1' } as Invoice, form: null });
     expect(invoicePendingText(deferred, 'i1')).toBe(text);
   });
 });

@@ -5,7 +5,7 @@ import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
 import { BackButton } from '../BackButton';
 import { codeCardText, cutConfirmText, workerRows, type WorkerRow } from './teamView';
-import { accessCodeSchema, teamSchema, type AccessCode, type TeamMember } from './teamContract';
+import type { AccessCode, TeamMember } from './teamContract';
 import './team.css';
 
 export function TeamScreen() {
@@ -19,7 +19,7 @@ export function TeamScreen() {
   // Every call clears the previous message; a late answer after leaving is dropped.
   const call = useCall('general');
   const { busy, error } = call;
-  const reload = () => call.run(async () => teamSchema.parse(await api.team()), setTeam);
+  const reload = () => call.run(() => api.team(), setTeam);
 
   useEffect(() => {
     void reload();
@@ -30,7 +30,7 @@ export function TeamScreen() {
   const rows = team ? workerRows(team) : [];
 
   const newCode = (row: WorkerRow) =>
-    call.run(async () => accessCodeSchema.parse(await api.newPairingCode(row.id)), (code) => setCard({ name: row.name, code }));
+    call.run(() => api.newPairingCode(row.id), (code) => setCard({ name: row.name, code }));
   const cut = async (row: WorkerRow) => {
     const done = await call.run(() => api.disable(row.id));
     if (done?.ok) {
@@ -39,7 +39,7 @@ export function TeamScreen() {
     }
   };
   const add = async () => {
-    const code = await call.run(async () => accessCodeSchema.parse(await api.addFieldUser(name)));
+    const code = await call.run(() => api.addFieldUser(name));
     if (code?.ok) {
       setCard({ name, code: code.value });
       setAdding(false);

@@ -4,7 +4,7 @@ import { formatDuration, formatQuantityUnit, formatRate, UNITS, unitWords, type 
 import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
 import { useCall, useFrame, BackButton } from '../../frame';
 import { useVatOptions, type VatCategory } from '../vat';
-import { catalogItemSchema, type CatalogItem, type ItemKind } from './catalogItem';
+import type { CatalogItem, ItemKind } from './catalogItem';
 import { durationChoices, itemFields, itemInput, reconcileCategory, takesDuration, type ItemFields } from './itemForm';
 import { refreshCatalogCache } from './refreshCatalogCache';
 import { StockLine } from './StockLine';
@@ -36,9 +36,9 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
   const unitWord = unitWords(fields.unit).singular;
 
   // A saved item: the device's copy of the catalog follows, even if the owner moved on.
-  const change = (run: () => Promise<unknown>, done: (answer: CatalogItem) => void) =>
+  const change = (run: () => Promise<CatalogItem>, done: (answer: CatalogItem) => void) =>
     call.run(async () => {
-      const answer = catalogItemSchema.parse(await run());
+      const answer = await run();
       refreshCatalogCache(frame);
       return answer;
     }, done);

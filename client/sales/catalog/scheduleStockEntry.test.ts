@@ -23,8 +23,9 @@ afterEach(() => vi.useRealTimers());
 describe('a scheduled stock entry', () => {
   it.each([
     { name: 'recorded', answer: received as unknown, notice: 'Enregistré.', shown: received },
-    // The service recorded it: an answer this program cannot read does not make it a failure.
-    { name: 'recorded, its answer unreadable', answer: { ...received, stock: { state: 'NOUVEAU' } }, notice: 'Enregistré.', shown: item },
+    // The service recorded it: an answer this program cannot read (which the client reads as
+    // none) does not make it a failure.
+    { name: 'recorded, its answer unreadable', answer: null, notice: 'Enregistré.', shown: item },
     { name: 'refused', answer: new ApiError({ status: 404, code: 'ARTICLE_INTROUVABLE' }), notice: null, shown: item },
   ])('$name', async ({ answer, notice, shown }) => {
     const reception = vi.fn(async () => (answer instanceof ApiError ? Promise.reject(answer) : answer));

@@ -3,7 +3,7 @@ import { Form } from 'react-aria-components';
 import { Actions, Button, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
 import { useCall, useFrame } from '../../frame';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
-import { clientSchema, type Client, type ClientKind } from './clientRecord';
+import type { Client, ClientKind } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
@@ -45,7 +45,7 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
       () => (client ? frame.core.api.updateClient(client.id, checked.input) : frame.core.api.createClient(checked.input)),
       (answer) => {
         refreshClientsCache(frame);
-        onSaved(clientSchema.parse(answer));
+        onSaved(answer);
       },
     );
   };

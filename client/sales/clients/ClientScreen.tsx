@@ -13,7 +13,7 @@ import {
   sectionLabel,
   statusLine,
 } from './clientOverview';
-import { overviewSchema, type Overview, type Section, type SectionKey } from './clientRecord';
+import type { Overview, Section, SectionKey } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
@@ -37,7 +37,7 @@ export function ClientScreen({ id }: { id: string }) {
     void reading.read(
       () => api.clientOverview(id),
       (answer) => {
-        setOverview(overviewSchema.parse(answer));
+        setOverview(answer);
         setWhole({});
       },
     );
@@ -45,7 +45,7 @@ export function ClientScreen({ id }: { id: string }) {
   }, [api, frame, id, state.refresh, reloads]);
 
   const fetchSection = async (key: SectionKey): Promise<Section | undefined> => {
-    const answer = overviewSchema.parse(await api.clientOverview(id, key));
+    const answer = await api.clientOverview(id, key);
     return answer.sections.find((s) => s.key === key);
   };
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
+import { clientListSchema, draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
 import { useCall, useFrame } from '../../frame';
 import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
-import { ClientForm, clientSchema, type Client } from '../clients';
+import { ClientForm, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
 import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
 import { useVatOptions } from '../vat';
@@ -101,17 +101,14 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
   }, [machine, local]);
 
   useEffect(() => {
-    void lists.read(() => readThrough(session, 'clients', () => frame.core.api.clients()), {
-      done: (answer) => {
-        const read = clientSchema.array().safeParse(answer.value);
-        if (read.success) setClients(read.data);
-      },
+    void lists.read(() => readThrough(session, 'clients', () => frame.core.api.clients(), clientListSchema), {
+      done: (answer) => setClients(answer.value),
       failure: () => null,
     });
     // The picker says why the catalog is missing.
     void lists.read(
-      () => readThrough(session, 'catalog', () => frame.core.api.catalog()),
-      (answer) => setCatalog(catalogItemsSchema.parse(answer.value)),
+      () => readThrough(session, 'catalog', () => frame.core.api.catalog(), catalogItemsSchema),
+      (answer) => setCatalog(answer.value),
     );
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, session]);

@@ -3,7 +3,7 @@ import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../.
 import { useCall, useFrame, BackButton, offlineLine } from '../../frame';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
 import { mergeQuoteList, type QuoteRow } from './quoteList';
-import { listedQuoteSchema, type ListedQuote } from './quoteRecord';
+import { quoteListSchema, type ListedQuote } from './quoteRecord';
 import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
 import { useQuoteSession } from './useQuoteSession';
 import './quotes.css';
@@ -24,10 +24,10 @@ export function QuotesScreen() {
 
   useEffect(() => {
     void call.read(
-      () => readThrough(session, 'quotes', () => frame.core.api.quotes()),
+      () => readThrough(session, 'quotes', () => frame.core.api.quotes(), quoteListSchema),
       (answer) => {
         fromCache.current = answer.fromCache;
-        setLoaded({ quotes: listedQuoteSchema.array().parse(answer.value), fetchedAt: answer.fetchedAt });
+        setLoaded({ quotes: answer.value, fetchedAt: answer.fetchedAt });
         setError(null);
       },
     );

@@ -26,12 +26,12 @@ export const quotesArea = defineArea({
     'devis-signe': {
       section: 'devis',
       back: { name: 'devis' },
-      render: (screen) => <SignedQuoteScreen key={String(screen.quote.id)} record={screen.quote} result={screen.result} />,
+      render: (screen) => <SignedQuoteScreen key={screen.quote.id} record={screen.quote} result={screen.result} />,
     },
     'devis-envoi': {
       section: 'devis',
       back: (screen) => ({ name: 'devis-signe', quote: screen.quote }),
-      render: (screen) => <QuoteSendScreen key={String(screen.quote.id)} quote={screen.quote} initial={screen.initial} />,
+      render: (screen) => <QuoteSendScreen key={screen.quote.id} quote={screen.quote} initial={screen.initial} />,
     },
   },
   openings: quoteOpenings,

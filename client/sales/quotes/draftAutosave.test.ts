@@ -32,9 +32,7 @@ async function setup(start: Partial<AutosaveStart> = {}) {
   const sent: { quoteId: string | null; validityDays: unknown }[] = [];
   let created = 0;
   const api: SyncApi = {
-    async sendReport() {
-      return {};
-    },
+    async sendReport() {},
     async syncQuote(draft) {
       sent.push({ quoteId: draft.quoteId, validityDays: (draft.input as { validityDays?: unknown }).validityDays });
       const next = answers.shift();

@@ -5,7 +5,6 @@ import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField }
 import {
   checkInvoiceSettings,
   counterNoted,
-  invoiceSettingsAnswerSchema,
   invoiceSettingsForm,
   parseCounterStart,
   paymentDayChoices,
@@ -30,8 +29,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
   useEffect(() => {
     void call.read(
       () => frame.core.api.invoiceSettings(),
-      (answer) => {
-        const settings = invoiceSettingsAnswerSchema.parse(answer);
+      (settings) => {
         setLoaded(settings);
         setForm(invoiceSettingsForm(settings));
       },
@@ -57,7 +55,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
     const lastNumber = parseCounterStart(counterText);
     setCounterInfo(null);
     if (lastNumber === null) return counter.setError(SETTINGS_TEXTS.counter);
-    await counter.run(async () => invoiceSettingsAnswerSchema.parse(await frame.core.api.setCounterStart(lastNumber)), {
+    await counter.run(() => frame.core.api.setCounterStart(lastNumber), {
       done: (answer) => {
         setLoaded(answer);
         setCounterInfo(counterNoted(lastNumber));

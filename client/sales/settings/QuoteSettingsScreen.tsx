@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
 import { useCall, useFrame, type Screen, BackButton } from '../../frame';
 import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
-import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
+import { depositChoices, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
 // "Réglages des devis": what every new quote starts from, and the mentions quotes carry.
@@ -16,8 +16,7 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
   useEffect(() => {
     void call.read(
       () => frame.core.api.quoteSettings(),
-      (answer) => {
-        const settings = quoteSettingsSchema.parse(answer);
+      (settings) => {
         setLoaded(settings);
         setForm(quoteSettingsForm(settings));
       },

@@ -29,7 +29,8 @@ describe('a scheduled acceptance', () => {
     { name: 'already recorded', answer: { ...result, alreadyAccepted: true }, read: accepted, notice: 'Ce devis était déjà accepté.', shown: { quote: accepted, result: { ...result, alreadyAccepted: true } } },
     // The service recorded it: a failed reading afterwards changes nothing to that.
     { name: 'recorded, the reading failing', answer: result, read: offline, notice: 'Accord du client enregistré.', shown: { quote, result } },
-    { name: 'recorded, its answer unreadable', answer: { reserved: 'plenty' }, read: accepted, notice: 'Accord du client enregistré.', shown: { quote: accepted, result: undefined } },
+    // An answer this program cannot read reaches it as none.
+    { name: 'recorded, its answer unreadable', answer: null, read: accepted, notice: 'Accord du client enregistré.', shown: { quote: accepted, result: undefined } },
     { name: 'refused', answer: new ApiError({ status: 409, code: 'STOCK_HORS_BORNES' }), read: accepted, notice: "Quantité trop grande pour votre stock : l'accord n'a pas été enregistré.", shown: { quote, result: undefined } },
   ])('$name', async ({ answer, read, notice, shown }) => {
     const answers = (value: unknown) => async () => (value instanceof ApiError ? Promise.reject(value) : value);

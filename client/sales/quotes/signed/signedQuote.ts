@@ -1,35 +1,19 @@
-import { z } from 'zod';
-import { centsSchema, formatAmount, formatDate, formatDepositPercent, formatInstantDate, formatInstantTime, formatQuantityUnit, type Unit, UNITS } from '../../../core';
+import { formatAmount, formatDate, formatDepositPercent, formatInstantDate, formatInstantTime, formatQuantityUnit, type Acceptance, type Deposit, type SignedQuote, type Unit } from '../../../core';
 import type { Tone } from '../../../ui';
-import { quoteRecordSchema } from '../quoteRecord';
 import { displayStateText } from '../quoteTexts';
 
-// A signed quote as the lifecycle reads it: the record with its invoice, deposits
-// and last e-mail; the acceptance result; and the pure decisions of the signed
-// quote screen (its state lines, its primary button and the others, in order).
+// A signed quote as the lifecycle reads it (the record with its invoice, deposits and last
+// e-mail, and the acceptance result, both core contracts), and the pure decisions of the
+// signed quote screen (its state lines, its primary button and the others, in order).
 
-export const DEPOSIT_STATES = ['BROUILLON', 'A_PAYER', 'EN_RETARD', 'PAYEE', 'ANNULEE_PAR_AVOIR', 'A_REMBOURSER'] as const;
-
-export const signedQuoteSchema = quoteRecordSchema.extend({
-  hasPdf: z.boolean().optional(),
-  replacedByQuoteId: z.string().nullable().optional(),
-  invoice: z.object({ id: z.string(), number: z.string().nullable() }).nullable().optional(),
-  deposits: z
-    .array(z.object({ id: z.string(), number: z.string().nullable(), totalTtcCents: centsSchema.nullable(), state: z.enum(DEPOSIT_STATES) }))
-    .optional(),
-  lastEmail: z.object({ to: z.string(), at: z.string() }).nullable().optional(),
-});
-export type SignedQuote = z.infer<typeof signedQuoteSchema>;
-export type Deposit = NonNullable<SignedQuote['deposits']>[number];
-
-const unitSchema = z.enum(UNITS);
-export const acceptanceSchema = z.object({
-  alreadyAccepted: z.boolean(),
-  reserved: z.array(z.object({ label: z.string(), unit: unitSchema, qtyMilli: z.number().int() })),
-  toOrder: z.array(z.object({ label: z.string(), unit: unitSchema, missingMilli: z.number().int() })),
-  folderId: z.string().nullable(),
-});
-export type Acceptance = z.infer<typeof acceptanceSchema>;
+export {
+  DEPOSIT_STATES,
+  acceptanceSchema,
+  signedQuoteSchema,
+  type Acceptance,
+  type Deposit,
+  type SignedQuote,
+} from '../../../core';
 
 export const depositStateText = (state: Deposit['state']): { text: string; tone: Tone | 'neutral' } => {
   switch (state) {

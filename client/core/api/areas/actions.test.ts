@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { actionListSchema } from './actionContract';
+import { actionListSchema } from './actions';
 
 const action = (id: string, fields: Record<string, unknown> = {}) => ({
   id,
