@@ -114,7 +114,8 @@ export class FrameController {
   go = (screen: Screen, options?: MoveOptions): void => {
     const from = this.state.nav.screen;
     this.set({ nav: move(this.state.nav, screen, options) });
-    if (SETTINGS_SCREENS.has(from.name) && !SETTINGS_SCREENS.has(this.state.nav.screen.name)) void this.refreshAfterSettings();
+    if (SETTINGS_SCREENS.has(from.name) && !SETTINGS_SCREENS.has(this.state.nav.screen.name))
+      void this.refreshAfterSettings();
   };
 
   replace = (update: (current: Screen) => Screen): void => {
@@ -221,7 +222,13 @@ export class FrameController {
         token.go({ name: 'parcours', me });
         return;
       }
-      const gathered = await gatherHome(this.core.api, this.env.storage, onboarding, todayLocal(new Date(this.env.now())), this.areas.readings);
+      const gathered = await gatherHome(
+        this.core.api,
+        this.env.storage,
+        onboarding,
+        todayLocal(new Date(this.env.now())),
+        this.areas.readings,
+      );
       this.set({ micro: gathered.micro?.profile ?? null });
       if (gathered.einvoiceConnected !== null) this.set({ einvoiceConnected: gathered.einvoiceConnected });
       const meAgain = await this.core.api.me();

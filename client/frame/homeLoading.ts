@@ -29,7 +29,12 @@ export function budgetDismissKey(budget: Pick<AiBudget, 'month' | 'state'>): str
  * hold a declaration rhythm, the declaration to show and the thresholds. The current view
  * gives way to the first undeclared period when that is another one, unless it fails.
  */
-export async function gatherMicro(api: FrameApi, onboarding: Onboarding, today: string, readings: FrameReadings): Promise<MicroHome | null> {
+export async function gatherMicro(
+  api: FrameApi,
+  onboarding: Onboarding,
+  today: string,
+  readings: FrameReadings,
+): Promise<MicroHome | null> {
   const profile = readings.microProfile(onboarding);
   if (!profile) return null;
   if (!readings.declaresMicro(onboarding)) return { profile, declaration: null, thresholds: null, today };
@@ -79,7 +84,9 @@ export async function gatherHome(
   const invoices = (await attempt(() => api.invoices(), null)) ?? [];
   const refusedList = invoices.flatMap((inv) => {
     const label = inv.einvoice?.label;
-    return (label === 'REJETEE' || label === 'REFUSEE') && inv.state !== 'ANNULEE_PAR_AVOIR' ? [{ id: inv.id, label }] : [];
+    return (label === 'REJETEE' || label === 'REFUSEE') && inv.state !== 'ANNULEE_PAR_AVOIR'
+      ? [{ id: inv.id, label }]
+      : [];
   });
   const refused: RefusedInvoices | null = refusedList.length
     ? {
@@ -97,12 +104,36 @@ export async function gatherHome(
 
   const home = await attempt(() => api.home(), null);
 
-  return { actionsToApprove, budget, micro, toMatch, toReview, einvoiceConnected, newRequests, refused, missingEmail, reports, home };
+  return {
+    actionsToApprove,
+    budget,
+    micro,
+    toMatch,
+    toReview,
+    einvoiceConnected,
+    newRequests,
+    refused,
+    missingEmail,
+    reports,
+    home,
+  };
 }
 
 export function offlineHome(me: Identity, offlineSince: number): HomeRecord {
   return {
-    name: 'accueil', me, onboarding: null, actionsToApprove: 0, budget: null, micro: null, toMatch: 0, toReview: 0,
-    newRequests: 0, refused: null, missingEmail: null, reports: null, home: null, offlineSince,
+    name: 'accueil',
+    me,
+    onboarding: null,
+    actionsToApprove: 0,
+    budget: null,
+    micro: null,
+    toMatch: 0,
+    toReview: 0,
+    newRequests: 0,
+    refused: null,
+    missingEmail: null,
+    reports: null,
+    home: null,
+    offlineSince,
   };
 }

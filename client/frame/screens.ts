@@ -27,7 +27,12 @@ export type MicroProfile = {
  * rhythm, the declaration view and the thresholds behind the URSSAF and VAT-threshold points.
  * Both answers are shown by the home points, which read them on arrival.
  */
-export type MicroHome = { profile: MicroProfile; declaration: DeclarationView | null; thresholds: ThresholdsReport | null; today: string };
+export type MicroHome = {
+  profile: MicroProfile;
+  declaration: DeclarationView | null;
+  thresholds: ThresholdsReport | null;
+  today: string;
+};
 
 /** Refused electronic invoices gathered by the home loading. */
 export type RefusedInvoices = { labels: string[]; firstId: string | null; ids: string[] };
@@ -74,6 +79,22 @@ export type HomeRecord = ScreenOf<'accueil'>;
 
 /** Sidebar sections: which entry shows as current, from the screen name alone. */
 export type Section =
-  | 'accueil' | 'equipe' | 'reglages' | 'demandes' | 'planning' | 'missions' | 'devis' | 'factures'
-  | 'clients' | 'catalogue' | 'chiffres' | 'analyse' | 'comptable' | 'frais' | 'banque' | 'recues'
-  | 'declarations' | 'dossiers' | 'signer';
+  | 'accueil'
+  | 'equipe'
+  | 'reglages'
+  | 'demandes'
+  | 'planning'
+  | 'missions'
+  | 'devis'
+  | 'factures'
+  | 'clients'
+  | 'catalogue'
+  | 'chiffres'
+  | 'analyse'
+  | 'comptable'
+  | 'frais'
+  | 'banque'
+  | 'recues'
+  | 'declarations'
+  | 'dossiers'
+  | 'signer';

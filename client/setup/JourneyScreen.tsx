@@ -59,7 +59,9 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
         <PageTitle>Votre installation</PageTitle>
         <Message tone="warning">{load.message}</Message>
         <Actions>
-          <Button variant="primary" onPress={() => void reload()}>Réessayer</Button>
+          <Button variant="primary" onPress={() => void reload()}>
+            Réessayer
+          </Button>
         </Actions>
       </div>
     );
@@ -84,7 +86,14 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
       return <TradePackStep key={view.step} {...common} suggestion={suggestion} />;
     }
     case 'TAXES':
-      return <TaxStep key={view.step} {...common} defaults={defaults} previous={screen.only ? (state.taxes?.answers ?? null) : null} />;
+      return (
+        <TaxStep
+          key={view.step}
+          {...common}
+          defaults={defaults}
+          previous={screen.only ? (state.taxes?.answers ?? null) : null}
+        />
+      );
     case 'ACCOUNTANT':
       return <AccountantStep key={view.step} {...common} />;
     case 'MEMORY':

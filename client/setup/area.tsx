@@ -8,7 +8,11 @@ import './screens';
 export const setupArea = defineArea({
   name: 'setup',
   screens: {
-    parcours: { section: null, back: (screen) => screen.then ?? 'home', render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} /> },
+    parcours: {
+      section: null,
+      back: (screen) => screen.then ?? 'home',
+      render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} />,
+    },
   },
   readings: {
     microProfile,

@@ -6,7 +6,8 @@ import type { Extraction, Proposal } from './setupContract';
 export const MAX_FILE_BYTES = 5_242_880;
 export const TWO_AT_MOST = 'Deux factures au maximum : seules les deux premières sont lues.';
 export const BUDGET_REACHED = "L'assistant a atteint son budget du mois. Remplissez les questions ci-dessous.";
-export const READING_UNAVAILABLE = 'La lecture des factures est indisponible pour le moment. Remplissez les questions ci-dessous.';
+export const READING_UNAVAILABLE =
+  'La lecture des factures est indisponible pour le moment. Remplissez les questions ci-dessous.';
 
 const named = (name: string) => `« ${name} »`;
 
@@ -17,7 +18,8 @@ export function outcomeOf(file: string, answer: { value: Proposal } | { failure:
   if ('failure' in answer) {
     const status = answer.failure instanceof ApiError ? answer.failure.status : 0;
     if (status === 415) return { message: `${named(file)} n'est pas un PDF.`, extraction: null, stop: false };
-    if (status === 413) return { message: `${named(file)} est trop lourd (5 Mo maximum).`, extraction: null, stop: false };
+    if (status === 413)
+      return { message: `${named(file)} est trop lourd (5 Mo maximum).`, extraction: null, stop: false };
     return { message: READING_UNAVAILABLE, extraction: null, stop: true };
   }
   // An answer that breaks its contract has already failed (`ERREUR`): reading is unavailable.

@@ -13,7 +13,13 @@ type Row = [name: string, method: string, path: string, body: Body, args?: unkno
 
 const file = new Blob([new Uint8Array([1, 2, 3])], { type: 'application/pdf' });
 const report = { id: 'r1', blob: file, capturedAt: '2026-01-31T08:15:00.000Z', durationMs: null };
-const draft = { quoteId: null, localDraftId: 'd1', input: {}, editedAt: '2026-01-31T08:15:00.000Z', baseEditedAt: null };
+const draft = {
+  quoteId: null,
+  localDraftId: 'd1',
+  input: {},
+  editedAt: '2026-01-31T08:15:00.000Z',
+  baseEditedAt: null,
+};
 
 const INDEX: Row[] = [
   ['signup', 'POST', '/auth/signup', 'fields'],
@@ -239,7 +245,11 @@ type Sent = { url: string; method: string; body: string | null };
 function recordingClient(sent: Sent[]): ApiClient {
   const fetch = async (input: RequestInfo | URL, init?: RequestInit): Promise<Response> => {
     const body = init?.body ?? null;
-    sent.push({ url: String(input), method: init?.method ?? 'GET', body: typeof body === 'string' || body === null ? body : 'bytes' });
+    sent.push({
+      url: String(input),
+      method: init?.method ?? 'GET',
+      body: typeof body === 'string' || body === null ? body : 'bytes',
+    });
     return new Response('{}', { status: 200, headers: { 'content-type': 'application/json' } });
   };
   const storage = { getItem: () => 'jeton', setItem: () => {}, removeItem: () => {} };
@@ -272,7 +282,12 @@ describe('endpoint index', () => {
     const session = ['hasSession', 'clockOffset', 'onUnauthorized'];
     const methods = Object.keys(api).sort();
     expect(INDEX.map(([name]) => name).sort()).toEqual(methods.filter((name) => !session.includes(name)));
-    const at = new Endpoints(new ServiceTransport({ baseUrl: 'http://service.test', storage: { getItem: () => null, setItem: () => {}, removeItem: () => {} } }));
+    const at = new Endpoints(
+      new ServiceTransport({
+        baseUrl: 'http://service.test',
+        storage: { getItem: () => null, setItem: () => {}, removeItem: () => {} },
+      }),
+    );
     const byArea = Object.values(SERVICE_AREAS).flatMap((calls) => Object.keys(calls(at)));
     expect(byArea.sort()).toEqual(methods);
   });

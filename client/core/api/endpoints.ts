@@ -14,7 +14,12 @@ export class Endpoints {
     return readAnswer(answer, await this.wire.json('GET', at, options));
   }
 
-  async post<S extends z.ZodType>(answer: S, at: string, body: unknown = {}, options?: JsonOptions): Promise<z.output<S>> {
+  async post<S extends z.ZodType>(
+    answer: S,
+    at: string,
+    body: unknown = {},
+    options?: JsonOptions,
+  ): Promise<z.output<S>> {
     return readAnswer(answer, await this.wire.json('POST', at, { ...options, body }));
   }
 

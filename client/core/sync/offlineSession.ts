@@ -24,8 +24,7 @@ export type OfflineSession = {
 
 type VisibleDocument = PlatformEvents & { visibilityState?: string };
 
-const platformDocument = (): VisibleDocument | undefined =>
-  (globalThis as { document?: VisibleDocument }).document;
+const platformDocument = (): VisibleDocument | undefined => (globalThis as { document?: VisibleDocument }).document;
 
 export async function openOfflineSession(
   backing: StoreBacking,

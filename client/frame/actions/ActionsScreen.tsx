@@ -54,7 +54,9 @@ export function ActionsScreen() {
             {hint !== null ? <p className="action-failed__hint">{hint}</p> : null}
             {action.kind === 'EMAIL' ? (
               <Actions>
-                <Button isDisabled={busy} onPress={() => void prepareAgain(action)}>Préparer à nouveau</Button>
+                <Button isDisabled={busy} onPress={() => void prepareAgain(action)}>
+                  Préparer à nouveau
+                </Button>
               </Actions>
             ) : null}
           </Card>
@@ -63,7 +65,9 @@ export function ActionsScreen() {
       {error ? <Message tone="warning">{error}</Message> : null}
       {kind !== 'shell' ? (
         <Actions>
-          <Button variant="plain" onPress={() => void frame.loadHome()}>Retour à l'accueil</Button>
+          <Button variant="plain" onPress={() => void frame.loadHome()}>
+            Retour à l'accueil
+          </Button>
         </Actions>
       ) : null}
     </div>

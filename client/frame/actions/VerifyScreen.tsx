@@ -49,7 +49,11 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
   };
   const approving = approval.busy;
 
-  const ignore = (shown: Action) => call.run(() => api.rejectAction(shown.id), () => frame.go({ name: 'actions' }));
+  const ignore = (shown: Action) =>
+    call.run(
+      () => api.rejectAction(shown.id),
+      () => frame.go({ name: 'actions' }),
+    );
 
   const proposeNext = (shown: Action) => {
     const requestId = shown.payload.requestId ?? '';
@@ -77,24 +81,36 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
             {slot ? <Line label="Créneau proposé :" value={slotText(slot)} /> : null}
           </dl>
           {linkGone ? <Message tone="warning">{LINK_NO_LONGER_VALID}</Message> : null}
-          <div className="action-check__text" data-testid="action-text">{textAsSent(action)}</div>
+          <div className="action-check__text" data-testid="action-text">
+            {textAsSent(action)}
+          </div>
         </Card>
       ) : null}
       {message ? <Message tone="warning">{message}</Message> : null}
       {action ? (
         <Actions>
           {offerNextSlot && action.kind === 'REQUEST_REPLY' ? (
-            <Button variant="primary" isBusy={busy} onPress={() => void proposeNext(action)}>Proposer le créneau suivant</Button>
+            <Button variant="primary" isBusy={busy} onPress={() => void proposeNext(action)}>
+              Proposer le créneau suivant
+            </Button>
           ) : linkGone ? null : (
-            <Button variant="primary" isBusy={approving} isDisabled={busy} onPress={() => void runApproval(action)}>Valider et envoyer</Button>
+            <Button variant="primary" isBusy={approving} isDisabled={busy} onPress={() => void runApproval(action)}>
+              Valider et envoyer
+            </Button>
           )}
           {isAdjustable(action) ? <Button onPress={() => frame.go({ name: 'ajuster', action })}>Ajuster</Button> : null}
-          <Button isDisabled={busy || approving} onPress={() => void ignore(action)}>Ignorer</Button>
-          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>Retour</Button>
+          <Button isDisabled={busy || approving} onPress={() => void ignore(action)}>
+            Ignorer
+          </Button>
+          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>
+            Retour
+          </Button>
         </Actions>
       ) : (
         <Actions>
-          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>Retour</Button>
+          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>
+            Retour
+          </Button>
         </Actions>
       )}
     </div>

@@ -54,16 +54,30 @@ export type SendPrepared = {
  * the strip; if the approval fails, cancel it (too late: it already left) and reject
  * it, then tell why.
  */
-export async function sendPrepared(api: ApprovalApi, deferred: Pick<DeferredOperations, 'awaitAction'>, send: SendPrepared): Promise<SendResult> {
+export async function sendPrepared(
+  api: ApprovalApi,
+  deferred: Pick<DeferredOperations, 'awaitAction'>,
+  send: SendPrepared,
+): Promise<SendResult> {
   const approval = await approve(api, send.actionId, send.payloadSha256);
   if (approval.ok) {
     deferred.awaitAction(send.actionId, send.awaited, send.label);
     return { sent: true };
   }
-  return takeBack(api, send.actionId, approval.error, send.failureText ?? ((e) => errorMessage(e, send.context ?? 'general')));
+  return takeBack(
+    api,
+    send.actionId,
+    approval.error,
+    send.failureText ?? ((e) => errorMessage(e, send.context ?? 'general')),
+  );
 }
 
-async function takeBack(api: ApprovalApi, actionId: string, failure: unknown, failureText: (error: unknown) => string): Promise<SendResult> {
+async function takeBack(
+  api: ApprovalApi,
+  actionId: string,
+  failure: unknown,
+  failureText: (error: unknown) => string,
+): Promise<SendResult> {
   try {
     await api.cancelAction(actionId);
   } catch (error) {
@@ -77,10 +91,14 @@ async function takeBack(api: ApprovalApi, actionId: string, failure: unknown, fa
 /** What `verifier` says when an approval fails, and what it does next. */
 export function verifierFailure(error: unknown): { message: string; readAgain: boolean; offerNextSlot: boolean } {
   const code = isApiError(error) ? error.code : '';
-  if (code === 'CONTENU_MODIFIE') return { message: 'Ce texte a changé, relisez-le.', readAgain: true, offerNextSlot: false };
-  if (code === 'ENVOI_INDISPONIBLE') return { message: "Impossible pour l'instant, réessayez.", readAgain: false, offerNextSlot: false };
-  if (code === 'DEJA_TRAITEE') return { message: 'Cette action a déjà été traitée.', readAgain: false, offerNextSlot: false };
-  if (code === 'CRENEAU_PRIS') return { message: "Ce créneau vient d'être pris.", readAgain: false, offerNextSlot: true };
+  if (code === 'CONTENU_MODIFIE')
+    return { message: 'Ce texte a changé, relisez-le.', readAgain: true, offerNextSlot: false };
+  if (code === 'ENVOI_INDISPONIBLE')
+    return { message: "Impossible pour l'instant, réessayez.", readAgain: false, offerNextSlot: false };
+  if (code === 'DEJA_TRAITEE')
+    return { message: 'Cette action a déjà été traitée.', readAgain: false, offerNextSlot: false };
+  if (code === 'CRENEAU_PRIS')
+    return { message: "Ce créneau vient d'être pris.", readAgain: false, offerNextSlot: true };
   return { message: errorMessage(error), readAgain: false, offerNextSlot: false };
 }
 

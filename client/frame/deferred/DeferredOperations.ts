@@ -247,7 +247,8 @@ export class DeferredOperations {
   private async readFresh(awaited: AwaitedAction): Promise<Fresh | null> {
     const { api } = this.ports;
     if (awaited.kind === 'quote' && api.quote) return { kind: 'quote', record: await api.quote(awaited.quote.id) };
-    if (awaited.kind === 'invoice' && api.invoice) return { kind: 'invoice', record: await api.invoice(awaited.invoice.id) };
+    if (awaited.kind === 'invoice' && api.invoice)
+      return { kind: 'invoice', record: await api.invoice(awaited.invoice.id) };
     return null;
   }
 
@@ -291,7 +292,10 @@ export class DeferredOperations {
     this.ports.bumpRefresh();
   }
 
-  private async cancelEmail(actionId: string, awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>): Promise<void> {
+  private async cancelEmail(
+    actionId: string,
+    awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>,
+  ): Promise<void> {
     try {
       await this.ports.api.cancelAction(actionId);
       await this.ports.api.rejectAction(actionId);
@@ -358,8 +362,10 @@ function subjectRecord(awaited: AwaitedAction): Sent | null {
 
 /** The page of that quote or invoice, if it is the one shown, with the record read again. */
 function showFresh(screen: Screen, fresh: Fresh): Screen {
-  if (fresh.kind === 'quote' && screen.name === 'devis-signe' && screen.quote.id === fresh.record.id) return { ...screen, quote: fresh.record };
-  if (fresh.kind === 'invoice' && screen.name === 'facture-emise' && screen.invoice.id === fresh.record.id) return { ...screen, invoice: fresh.record };
+  if (fresh.kind === 'quote' && screen.name === 'devis-signe' && screen.quote.id === fresh.record.id)
+    return { ...screen, quote: fresh.record };
+  if (fresh.kind === 'invoice' && screen.name === 'facture-emise' && screen.invoice.id === fresh.record.id)
+    return { ...screen, invoice: fresh.record };
   return screen;
 }
 

@@ -37,7 +37,9 @@ export function awaitedLabel(awaited: AwaitedAction): string {
 }
 
 /** The identifier of the quote or invoice an e-mail is about, for the pending texts. */
-export function subjectOf(awaited: AwaitedAction): { type: 'quote' | 'invoice' | 'document' | 'folder'; id: string } | null {
+export function subjectOf(
+  awaited: AwaitedAction,
+): { type: 'quote' | 'invoice' | 'document' | 'folder'; id: string } | null {
   switch (awaited.kind) {
     case 'quote':
       return { type: 'quote', id: awaited.quote.id };

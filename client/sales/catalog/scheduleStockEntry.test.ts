@@ -10,9 +10,19 @@ import { scheduleStockEntry } from './scheduleStockEntry';
 // service's answers are scripted. Once the service answered, the entry is recorded.
 
 const item = catalogItemSchema.parse({
-  id: 'c0ffee00-0000-4000-8000-000000000001', kind: 'ARTICLE', label: 'Robinet', reference: null, unit: 'PIECE',
-  unitPriceCents: 1490, vatCategory: 'NORMAL', purchasePriceCents: null, archived: false, hasMovements: false,
-  onRequestLink: false, restockDays: null, durationMinutes: null,
+  id: 'c0ffee00-0000-4000-8000-000000000001',
+  kind: 'ARTICLE',
+  label: 'Robinet',
+  reference: null,
+  unit: 'PIECE',
+  unitPriceCents: 1490,
+  vatCategory: 'NORMAL',
+  purchasePriceCents: null,
+  archived: false,
+  hasMovements: false,
+  onRequestLink: false,
+  restockDays: null,
+  durationMinutes: null,
   stock: { physicalMilli: 2000, reservedMilli: 0, sellableMilli: 2000, state: 'DISPONIBLE' },
 });
 const received = { ...item, hasMovements: true, stock: { ...item.stock!, physicalMilli: 5000, sellableMilli: 5000 } };
@@ -30,7 +40,11 @@ describe('a scheduled stock entry', () => {
   ])('$name', async ({ answer, notice, shown }) => {
     const reception = vi.fn(async () => (answer instanceof ApiError ? Promise.reject(answer) : answer));
     const core = { api: { reception } } as unknown as FrameCore;
-    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
+    const frame = new FrameController(
+      core,
+      { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined },
+      bareAreas,
+    );
     frame.go({ name: 'fiche', item });
     scheduleStockEntry(frame, item, 'reception', '3', '');
     await vi.advanceTimersByTimeAsync(5_400);

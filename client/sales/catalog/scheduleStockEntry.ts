@@ -6,7 +6,13 @@ import type { StockMode } from './stockEntry';
 // A reception or recount is held 5 seconds on the strip before it is sent;
 // cancelling it in time sends nothing.
 
-export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mode: StockMode, quantity: string, note: string): void {
+export function scheduleStockEntry(
+  frame: FrameController,
+  item: CatalogItem,
+  mode: StockMode,
+  quantity: string,
+  note: string,
+): void {
   const api = frame.core.api;
   frame.deferred.scheduleLocal({
     id: `stock-${crypto.randomUUID()}`,
@@ -15,12 +21,16 @@ export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mo
     async run() {
       // The service reads the quantity as typed, by the same rule as the form.
       const updated =
-        mode === 'reception' ? await api.reception(item.id, quantity, note) : await api.recount(item.id, quantity, note);
+        mode === 'reception'
+          ? await api.reception(item.id, quantity, note)
+          : await api.recount(item.id, quantity, note);
       // Recorded on the service from here: an answer this program cannot read (none) only leaves the page as it was.
       refreshCatalogCache(frame);
       frame.showNotice('Enregistré.', 'ok');
       if (!updated) return;
-      frame.replace((screen) => (screen.name === 'fiche' && screen.item?.id === item.id ? { name: 'fiche', item: updated } : screen));
+      frame.replace((screen) =>
+        screen.name === 'fiche' && screen.item?.id === item.id ? { name: 'fiche', item: updated } : screen,
+      );
     },
   });
 }

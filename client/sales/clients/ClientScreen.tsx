@@ -72,7 +72,9 @@ export function ClientScreen({ id }: { id: string }) {
 
   const askArchive = () =>
     attempt(async () => {
-      const present = overview.sections.map((s) => s.key).filter((k) => k === 'QUOTES' || k === 'FOLDERS' || k === 'MISSIONS');
+      const present = overview.sections
+        .map((s) => s.key)
+        .filter((k) => k === 'QUOTES' || k === 'FOLDERS' || k === 'MISSIONS');
       const fetched: Partial<Record<SectionKey, Section>> = {};
       for (const key of present) fetched[key] = await fetchSection(key);
       setConfirming({ kind: 'archive', text: archiveText(client.name, openPhrases(overview, fetched, words), words) });
@@ -143,7 +145,9 @@ export function ClientScreen({ id }: { id: string }) {
             </Card>
             <Card label="Reste à payer">
               <h2 className="client-section__title">Reste à payer</h2>
-              <p className={`client-card__figure${totals.dueCents > 0 ? ' client-card__figure--pending' : ''}`}>{formatAmount(totals.dueCents)}</p>
+              <p className={`client-card__figure${totals.dueCents > 0 ? ' client-card__figure--pending' : ''}`}>
+                {formatAmount(totals.dueCents)}
+              </p>
               <p className="client-card__help">{dueHelp(totals.dueCount)}</p>
             </Card>
           </div>
@@ -165,7 +169,11 @@ export function ClientScreen({ id }: { id: string }) {
                       content: (
                         <div className="clients-row">
                           <span className="clients-row__name">{view.title}</span>
-                          {view.tone === 'neutral' ? <span>{view.detail}</span> : <StatusLine tone={view.tone}>{view.detail}</StatusLine>}
+                          {view.tone === 'neutral' ? (
+                            <span>{view.detail}</span>
+                          ) : (
+                            <StatusLine tone={view.tone}>{view.detail}</StatusLine>
+                          )}
                         </div>
                       ),
                     };

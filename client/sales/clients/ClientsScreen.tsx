@@ -49,7 +49,11 @@ export function ClientsScreen({ archived }: { archived: boolean }) {
               content: (
                 <div className="clients-row">
                   <span className="clients-row__name">{client.name}</span>
-                  {line.tone === 'neutral' ? <span className="client-empty">{line.text}</span> : <StatusLine tone={line.tone}>{line.text}</StatusLine>}
+                  {line.tone === 'neutral' ? (
+                    <span className="client-empty">{line.text}</span>
+                  ) : (
+                    <StatusLine tone={line.tone}>{line.text}</StatusLine>
+                  )}
                 </div>
               ),
             };

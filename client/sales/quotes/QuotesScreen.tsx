@@ -96,7 +96,7 @@ export function QuotesScreen() {
           label="Mes devis"
           entries={rows.map((row) => ({
             id: row.kind === 'local' ? `local:${row.draft.localDraftId}` : row.quote.id,
-            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : row.quote.number ?? 'Brouillon',
+            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : (row.quote.number ?? 'Brouillon'),
             content: <QuoteRowView row={row} onKeep={keep} onRemove={remove} />,
           }))}
           onAction={(id) => {
@@ -110,7 +110,11 @@ export function QuotesScreen() {
   );
 }
 
-function QuoteRowView({ row, onKeep, onRemove }: {
+function QuoteRowView({
+  row,
+  onKeep,
+  onRemove,
+}: {
   row: QuoteRow;
   onKeep: (draft: QuoteDraft) => Promise<void>;
   onRemove: (draft: QuoteDraft) => Promise<void>;
@@ -139,7 +143,11 @@ function QuoteRowView({ row, onKeep, onRemove }: {
         {quote.number ?? 'Brouillon'} · {quote.clientName ?? 'Sans client'}
       </span>
       <span className="quotes-row__total">{formatAmount(quote.totalTtcCents)} TTC</span>
-      {state.tone === 'neutral' ? <span className="quotes-note">{state.text}</span> : <StatusLine tone={state.tone}>{state.text}</StatusLine>}
+      {state.tone === 'neutral' ? (
+        <span className="quotes-note">{state.text}</span>
+      ) : (
+        <StatusLine tone={state.tone}>{state.text}</StatusLine>
+      )}
       {row.status ? <StatusLine tone="pending">{row.status}</StatusLine> : null}
     </div>
   );

@@ -1,6 +1,14 @@
 // "Nouveau devis" and opening a quote: what every screen finds on `frame.open` for quotes.
 // Each takes a navigation token and moves only if the user has not gone elsewhere meanwhile.
-import { quoteSettingsSchema, readThrough, saveDraftLocally, signedQuoteSchema, type OfflineSession, type QuoteDraft, type SignedQuote } from '../../core';
+import {
+  quoteSettingsSchema,
+  readThrough,
+  saveDraftLocally,
+  signedQuoteSchema,
+  type OfflineSession,
+  type QuoteDraft,
+  type SignedQuote,
+} from '../../core';
 import type { FrameController, Screen } from '../../frame';
 
 declare module '../../frame' {
@@ -24,7 +32,9 @@ export function quoteOpenings(frame: FrameController) {
       return;
     }
     try {
-      const settings = (await readThrough(open, 'quote-settings', () => frame.core.api.quoteSettings(), quoteSettingsSchema)).value;
+      const settings = (
+        await readThrough(open, 'quote-settings', () => frame.core.api.quoteSettings(), quoteSettingsSchema)
+      ).value;
       const draft = await saveDraftLocally(
         open.store,
         {
@@ -61,7 +71,8 @@ export function quoteOpenings(frame: FrameController) {
     }
     let quote: SignedQuote | null = null;
     try {
-      quote = (await readThrough(open, `quote:${quoteId}`, () => frame.core.api.quote(quoteId), signedQuoteSchema)).value;
+      quote = (await readThrough(open, `quote:${quoteId}`, () => frame.core.api.quote(quoteId), signedQuoteSchema))
+        .value;
     } catch (error) {
       if (!local) {
         if (!token.stale()) fail(error);

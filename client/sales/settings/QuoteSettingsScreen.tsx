@@ -60,16 +60,29 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
           <SelectField
             label="Acompte demandé"
             value={form.depositBp === null ? '' : String(form.depositBp)}
-            options={depositChoices(form.depositBp).map((c) => ({ value: c.value === null ? '' : String(c.value), label: c.label }))}
+            options={depositChoices(form.depositBp).map((c) => ({
+              value: c.value === null ? '' : String(c.value),
+              label: c.label,
+            }))}
             onChange={(value) => set({ depositBp: value === '' ? null : Number(value) })}
           />
-          <TextField label="Conditions de paiement" maxLength={300} value={form.paymentTerms} onChange={(paymentTerms) => set({ paymentTerms })} />
+          <TextField
+            label="Conditions de paiement"
+            maxLength={300}
+            value={form.paymentTerms}
+            onChange={(paymentTerms) => set({ paymentTerms })}
+          />
           <Checkbox isSelected={form.freeQuote} onChange={(freeQuote) => set({ freeQuote })}>
             Écrire « Devis gratuit » sur mes devis
           </Checkbox>
           <h2>Assurance professionnelle (facultatif)</h2>
           <p>Affichée sur vos devis si vous la remplissez. Obligatoire pour certains métiers du bâtiment.</p>
-          <TextField label="Assureur" maxLength={120} value={form.insurerName} onChange={(insurerName) => set({ insurerName })} />
+          <TextField
+            label="Assureur"
+            maxLength={120}
+            value={form.insurerName}
+            onChange={(insurerName) => set({ insurerName })}
+          />
           <TextField
             label="Numéro de contrat"
             maxLength={120}

@@ -6,7 +6,15 @@ import { nothing, readable } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
 
-export const ACTION_KINDS = ['EMAIL', 'QUOTE_EMAIL', 'INVOICE_EMAIL', 'INVOICE_REMINDER', 'DOCUMENT_EMAIL', 'DEPOT_EMAIL', 'REQUEST_REPLY'] as const;
+export const ACTION_KINDS = [
+  'EMAIL',
+  'QUOTE_EMAIL',
+  'INVOICE_EMAIL',
+  'INVOICE_REMINDER',
+  'DOCUMENT_EMAIL',
+  'DEPOT_EMAIL',
+  'REQUEST_REPLY',
+] as const;
 export const ACTION_STATUSES = ['PENDING_APPROVAL', 'APPROVED', 'EXECUTING', 'DONE', 'FAILED', 'REJECTED'] as const;
 
 export type ActionKind = (typeof ACTION_KINDS)[number];
@@ -65,7 +73,10 @@ export type Action = z.infer<typeof actionSchema>;
 
 // An action of a kind (or status) this program does not know yet is left out alone; the
 // others stay listed and can be approved.
-export const actionListSchema = z.object({ toApprove: readableEntries(actionSchema), failed: readableEntries(actionSchema) });
+export const actionListSchema = z.object({
+  toApprove: readableEntries(actionSchema),
+  failed: readableEntries(actionSchema),
+});
 export type ActionList = z.infer<typeof actionListSchema>;
 
 export const approvalSchema = z.object({ executeAt: instantSchema });

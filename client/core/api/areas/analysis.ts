@@ -31,7 +31,12 @@ export const activityFiguresSchema = z.looseObject({
 
 export const analyticsSchema = z.looseObject({
   figures: activityFiguresSchema,
-  profile: z.looseObject({ territory: z.string(), isMicro: z.boolean(), chargesVat: z.boolean(), hasAccountant: z.boolean().nullable() }),
+  profile: z.looseObject({
+    territory: z.string(),
+    isMicro: z.boolean(),
+    chargesVat: z.boolean(),
+    hasAccountant: z.boolean().nullable(),
+  }),
 });
 export type Analytics = z.infer<typeof analyticsSchema>;
 
@@ -56,15 +61,20 @@ const TIMEOUT = { accountantExport: 300_000 } as const;
 
 export function analysisCalls(at: Endpoints) {
   return {
-    analytics: async (from: string, to: string): Promise<Analytics> => at.get(analyticsSchema, withQuery('/analytics', { from, to })),
+    analytics: async (from: string, to: string): Promise<Analytics> =>
+      at.get(analyticsSchema, withQuery('/analytics', { from, to })),
     analyticsExport: async (format: string, from: string, to: string): Promise<Blob | null> =>
       at.download(withQuery(path`/analytics/export.${format}`, { from, to })),
     analyticsInsights: async (from: string, to: string): Promise<Insights> =>
       at.get(insightsSchema, withQuery('/analytics/insights', { from, to })),
-    analyzeMonth: async (from: string, to: string): Promise<AnalysisRun> => at.post(analysisRunSchema, '/analytics/insights', { from, to }),
+    analyzeMonth: async (from: string, to: string): Promise<AnalysisRun> =>
+      at.post(analysisRunSchema, '/analytics/insights', { from, to }),
     async exportAccountant(what: AccountantExport): Promise<Blob | null> {
       const period = 'month' in what ? { month: what.month } : { year: what.year };
-      return at.download(withQuery('/exports/accountant.zip', { ...period, folders: flag(what.folders) }), TIMEOUT.accountantExport);
+      return at.download(
+        withQuery('/exports/accountant.zip', { ...period, folders: flag(what.folders) }),
+        TIMEOUT.accountantExport,
+      );
     },
   };
 }

@@ -84,13 +84,22 @@ const operationFields = {
 // An operation, invoice or match this program cannot read yet is left out alone.
 export const toMatchListSchema = z.looseObject({
   lines: readableEntries(z.looseObject({ ...operationFields, proposal: matchProposalSchema.nullable().catch(null) })),
-  openInvoices: z.array(z.looseObject({ id: z.string(), number: z.string().nullable(), clientName: z.string().nullable(), restCents: cents })),
+  openInvoices: z.array(
+    z.looseObject({
+      id: z.string(),
+      number: z.string().nullable(),
+      clientName: z.string().nullable(),
+      restCents: cents,
+    }),
+  ),
   unpaidUrssaf: z.array(
     z.looseObject({ declarationId: z.string(), start: calendarDateSchema, end: calendarDateSchema, totalCents: cents }),
   ),
   micro: z.boolean(),
   franchise: z.boolean(),
-  matched: readableEntries(z.looseObject({ ...operationFields, matchId: z.string(), kind: z.string(), invoiceNumber: z.string().nullable() })),
+  matched: readableEntries(
+    z.looseObject({ ...operationFields, matchId: z.string(), kind: z.string(), invoiceNumber: z.string().nullable() }),
+  ),
 });
 export type ToMatchList = z.infer<typeof toMatchListSchema>;
 
@@ -111,7 +120,14 @@ export const availableCashSchema = z.looseObject({
       declaredCents: cents,
       estimatedCents: cents,
       rateMissing: z.boolean(),
-      periods: z.array(z.looseObject({ start: calendarDateSchema, end: calendarDateSchema, declarationId: z.string().nullable(), paid: z.boolean() })),
+      periods: z.array(
+        z.looseObject({
+          start: calendarDateSchema,
+          end: calendarDateSchema,
+          declarationId: z.string().nullable(),
+          paid: z.boolean(),
+        }),
+      ),
     })
     .nullable(),
   vat: z.looseObject({ cents, paidUntil: calendarDateSchema.nullable() }).nullable(),
@@ -125,14 +141,16 @@ export function bankCalls(at: Endpoints) {
     bankAvailable: async (): Promise<AvailableCash> => at.get(availableCashSchema, '/bank/available'),
     bankAccounts: async (): Promise<BankAccounts> => at.get(bankAccountsSchema, '/bank/accounts'),
     /** The last four digits are never asked for: the service gets null. */
-    createBankAccount: async (name: string): Promise<Created> => at.post(createdSchema, '/bank/accounts', { name, last4: null }),
+    createBankAccount: async (name: string): Promise<Created> =>
+      at.post(createdSchema, '/bank/accounts', { name, last4: null }),
     bankPreview: async (accountId: string, fileBase64: string, mapping?: JsonObject | null): Promise<ImportPreview> =>
       at.post(importPreviewSchema, '/bank/imports/preview', { accountId, fileBase64, mapping: mapping ?? undefined }),
     bankImport: async (body: JsonObject) => at.post(nothing, '/bank/imports', body),
     bankImports: async (): Promise<BankImport[]> => at.get(z.array(bankImportSchema), '/bank/imports'),
     withdrawBankImport: async (importId: string) => at.post(nothing, path`/bank/imports/${importId}/withdraw`),
     bankToMatch: async (): Promise<ToMatchList> => at.get(toMatchListSchema, '/bank/to-match'),
-    matchBankLine: async (lineId: string, match: JsonObject) => at.post(nothing, path`/bank/lines/${lineId}/match`, match),
+    matchBankLine: async (lineId: string, match: JsonObject) =>
+      at.post(nothing, path`/bank/lines/${lineId}/match`, match),
     unmatchBank: async (matchId: string) => at.post(nothing, path`/bank/matches/${matchId}/cancel`),
     urssafPaid: async (declarationId: string) => at.post(nothing, '/bank/urssaf-paid', { declarationId }),
     vatPaid: async (paidUntil: string) => at.post(nothing, '/bank/vat-paid', { paidUntil }),

@@ -94,9 +94,12 @@ export function catalogCalls(at: Endpoints) {
     },
     vatCategories: async (): Promise<VatOptions> => at.get(vatOptionsSchema, '/catalog/vat-categories'),
     createItem: async (item: JsonObject): Promise<CatalogItem> => at.post(catalogItemSchema, '/catalog', item),
-    updateItem: async (itemId: string, item: JsonObject): Promise<CatalogItem> => at.put(catalogItemSchema, path`/catalog/${itemId}`, item),
-    archiveItem: async (itemId: string): Promise<CatalogItem> => at.post(catalogItemSchema, path`/catalog/${itemId}/archive`),
-    restoreItem: async (itemId: string): Promise<CatalogItem> => at.post(catalogItemSchema, path`/catalog/${itemId}/restore`),
+    updateItem: async (itemId: string, item: JsonObject): Promise<CatalogItem> =>
+      at.put(catalogItemSchema, path`/catalog/${itemId}`, item),
+    archiveItem: async (itemId: string): Promise<CatalogItem> =>
+      at.post(catalogItemSchema, path`/catalog/${itemId}/archive`),
+    restoreItem: async (itemId: string): Promise<CatalogItem> =>
+      at.post(catalogItemSchema, path`/catalog/${itemId}/restore`),
     reception: async (itemId: string, quantity: string, note?: string | null): Promise<CatalogItem | null> =>
       at.post(stockEntryAnswerSchema, path`/catalog/${itemId}/reception`, { quantity, note: given(note) }),
     recount: async (itemId: string, counted: string, note?: string | null): Promise<CatalogItem | null> =>

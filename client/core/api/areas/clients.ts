@@ -56,7 +56,11 @@ export const sectionLineSchema = z.object({
 });
 export type SectionLine = z.infer<typeof sectionLineSchema>;
 
-export const sectionSchema = z.object({ key: z.enum(SECTION_KEYS), count: z.number().int(), lines: z.array(sectionLineSchema) });
+export const sectionSchema = z.object({
+  key: z.enum(SECTION_KEYS),
+  count: z.number().int(),
+  lines: z.array(sectionLineSchema),
+});
 export type Section = z.infer<typeof sectionSchema>;
 
 export const overviewSchema = z.object({
@@ -83,7 +87,8 @@ export function clientCalls(at: Endpoints) {
     clientOverview: async (clientId: string, section?: string | null): Promise<Overview> =>
       at.get(overviewSchema, withQuery(path`/clients/${clientId}/overview`, { section: given(section) })),
     createClient: async (client: JsonObject): Promise<Client> => at.post(clientSchema, '/clients', client),
-    updateClient: async (clientId: string, client: JsonObject): Promise<Client> => at.put(clientSchema, path`/clients/${clientId}`, client),
+    updateClient: async (clientId: string, client: JsonObject): Promise<Client> =>
+      at.put(clientSchema, path`/clients/${clientId}`, client),
     archiveClient: async (clientId: string) => at.post(nothing, path`/clients/${clientId}/archive`),
     restoreClient: async (clientId: string) => at.post(nothing, path`/clients/${clientId}/restore`),
     anonymizeClient: async (clientId: string) => at.post(nothing, path`/clients/${clientId}/anonymize`),

@@ -84,13 +84,15 @@ export type OnboardingState = z.infer<typeof onboardingSchema>;
 export function companyCalls(at: Endpoints) {
   return {
     onboarding: async (): Promise<OnboardingState> => at.get(onboardingSchema, '/onboarding'),
-    lookup: async (siret: string): Promise<LookupResult> => at.get(lookupSchema, withQuery('/company/lookup', { siret })),
+    lookup: async (siret: string): Promise<LookupResult> =>
+      at.get(lookupSchema, withQuery('/company/lookup', { siret })),
     saveIdentity: async (identity: JsonObject) => at.put(nothing, '/company/identity', identity),
     saveTradePack: async (tradePack: string | null) => at.put(nothing, '/company/trade-pack', { tradePack }),
     saveAccountant: async (hasAccountant: boolean) => at.put(nothing, '/company/accountant', { hasAccountant }),
     saveMemory: async (memory: JsonObject) => at.put(nothing, '/company/memory', memory),
     deferMemory: async () => at.post(nothing, '/onboarding/memory/later'),
-    proposeMemory: async (file: Blob): Promise<Proposal> => at.upload(proposalSchema, 'pdf', '/company/memory/proposal', file),
+    proposeMemory: async (file: Blob): Promise<Proposal> =>
+      at.upload(proposalSchema, 'pdf', '/company/memory/proposal', file),
     saveSignature: async (signature: JsonObject) => at.put(nothing, '/company/signature', signature),
     deferSignature: async () => at.post(nothing, '/onboarding/signature/later'),
     signatureBlob: async (): Promise<Blob | null> => at.download('/company/signature'),

@@ -18,9 +18,15 @@ export function dictationCalls(at: Endpoints) {
     dictateText: async (text: string, suggestionId?: string | null): Promise<Dictation> =>
       at.post(dictationSchema, '/quotes/dictation', { text, suggestionId: given(suggestionId) }),
     dictateAudio: async (recording: Blob, seconds: number, suggestionId?: string | null): Promise<Dictation> =>
-      at.upload(dictationSchema, 'audio', withQuery('/quotes/dictation/audio', { suggestionId: given(suggestionId) }), recording, {
-        'content-type': recording.type || 'audio/webm',
-        'x-audio-seconds': String(seconds),
-      }),
+      at.upload(
+        dictationSchema,
+        'audio',
+        withQuery('/quotes/dictation/audio', { suggestionId: given(suggestionId) }),
+        recording,
+        {
+          'content-type': recording.type || 'audio/webm',
+          'x-audio-seconds': String(seconds),
+        },
+      ),
   };
 }

@@ -57,8 +57,12 @@ export function documentCalls(at: Endpoints) {
   return {
     // A document this program cannot read yet is left out alone.
     documents: async (archived: boolean, q?: string | null): Promise<SignedDocument[]> =>
-      at.get(readableEntries(signedDocumentSchema), withQuery('/documents', { archived: archived ? 1 : 0, q: given(q?.trim()) })),
-    document: async (documentId: string): Promise<DocumentRecord> => at.get(documentSchema, path`/documents/${documentId}`),
+      at.get(
+        readableEntries(signedDocumentSchema),
+        withQuery('/documents', { archived: archived ? 1 : 0, q: given(q?.trim()) }),
+      ),
+    document: async (documentId: string): Promise<DocumentRecord> =>
+      at.get(documentSchema, path`/documents/${documentId}`),
     async importDocument(file: Blob, title: string, clientId?: string | null): Promise<Created> {
       const headers: Record<string, string> = { 'x-document-title': encodeURIComponent(title) };
       if (clientId) headers['x-client-id'] = clientId;
@@ -66,7 +70,8 @@ export function documentCalls(at: Endpoints) {
     },
     documentFile: async (documentId: string, versionId: string | number): Promise<Blob | null> =>
       at.download(path`/documents/${documentId}/versions/${versionId}/file`),
-    signDocument: async (documentId: string, body: JsonObject): Promise<Signing> => at.post(signingSchema, path`/documents/${documentId}/sign`, body),
+    signDocument: async (documentId: string, body: JsonObject): Promise<Signing> =>
+      at.post(signingSchema, path`/documents/${documentId}/sign`, body),
     archiveDocument: async (documentId: string) => at.post(nothing, path`/documents/${documentId}/archive`),
     documentEmailDraft: async (documentId: string): Promise<DocumentEmailDraft> =>
       at.get(documentEmailDraftSchema, path`/documents/${documentId}/email-draft`),

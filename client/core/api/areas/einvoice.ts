@@ -6,7 +6,14 @@ import { nothing, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
 
-export const EINVOICE_STATES = ['AUCUN', 'EN_VERIFICATION', 'NON_INSCRIT', 'ACTIF', 'A_RECONNECTER', 'DEBRANCHE'] as const;
+export const EINVOICE_STATES = [
+  'AUCUN',
+  'EN_VERIFICATION',
+  'NON_INSCRIT',
+  'ACTIF',
+  'A_RECONNECTER',
+  'DEBRANCHE',
+] as const;
 export type EinvoiceState = (typeof EINVOICE_STATES)[number];
 
 // A connection state this program does not know yet reads as none: the company then
@@ -21,7 +28,16 @@ export const einvoiceStatusSchema = z.looseObject({
 });
 export type EinvoiceStatus = z.infer<typeof einvoiceStatusSchema>;
 
-export const PLATFORM_LABELS = ['PAS_ENVOYEE', 'EN_COURS', 'A_VERIFIER', 'DEPOSEE', 'RECUE', 'APPROUVEE', 'REJETEE', 'REFUSEE'] as const;
+export const PLATFORM_LABELS = [
+  'PAS_ENVOYEE',
+  'EN_COURS',
+  'A_VERIFIER',
+  'DEPOSEE',
+  'RECUE',
+  'APPROUVEE',
+  'REJETEE',
+  'REFUSEE',
+] as const;
 export type PlatformLabel = (typeof PLATFORM_LABELS)[number];
 
 /** The platform's status of an own invoice (its field `einvoice`). */
@@ -123,7 +139,8 @@ export function einvoiceCalls(at: Endpoints) {
     async receivedInvoices(): Promise<ReceivedInvoice[]> {
       return (await at.get(receivedAnswerSchema, '/received-invoices')).invoices;
     },
-    receivedInvoice: async (id: string): Promise<ReceivedInvoiceDetail> => at.get(receivedInvoiceDetailSchema, path`/received-invoices/${id}`),
+    receivedInvoice: async (id: string): Promise<ReceivedInvoiceDetail> =>
+      at.get(receivedInvoiceDetailSchema, path`/received-invoices/${id}`),
     receivedInvoicePdf: async (id: string): Promise<Blob | null> => at.download(path`/received-invoices/${id}/pdf`),
     sendReceivedStatus: async (id: string, status: JsonObject): Promise<ReceivedStatusSent> =>
       at.post(receivedStatusSentSchema, path`/received-invoices/${id}/status`, status),

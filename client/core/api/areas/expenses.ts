@@ -23,15 +23,21 @@ export const expenseRowSchema = z.looseObject({
   autoReason: z.string().nullable(),
   category: z.string().nullable(),
   notReason: z.string().nullable(),
-  vat: z.looseObject({ mode: z.string().nullable(), rateBp: z.number().int().nullable(), cents: cents.nullable() }).nullable(),
+  vat: z
+    .looseObject({ mode: z.string().nullable(), rateBp: z.number().int().nullable(), cents: cents.nullable() })
+    .nullable(),
   countedCents: cents.nullable(),
   vatUnknown: z.boolean(),
   needsAmounts: z.boolean(),
   linkedBankLineId: z.string().nullable(),
   linkedBankOn: calendarDateSchema.nullable(),
   underDoc: z.string().nullable(),
-  linkProposal: z.looseObject({ bankLineId: z.string(), on: calendarDateSchema, label: z.string(), amountCents: cents }).nullable(),
-  suggestion: z.looseObject({ category: z.string(), notReason: z.string().nullable(), by: z.string(), safe: z.boolean() }).nullable(),
+  linkProposal: z
+    .looseObject({ bankLineId: z.string(), on: calendarDateSchema, label: z.string(), amountCents: cents })
+    .nullable(),
+  suggestion: z
+    .looseObject({ category: z.string(), notReason: z.string().nullable(), by: z.string(), safe: z.boolean() })
+    .nullable(),
   vatRates: z.array(z.number().int()),
 });
 export type ExpenseRow = z.infer<typeof expenseRowSchema>;
@@ -53,7 +59,8 @@ export type ExpensesPage = z.infer<typeof expensesPageSchema>;
 
 export function expenseCalls(at: Endpoints) {
   return {
-    expenses: async (from: string, to: string): Promise<ExpensesPage> => at.get(expensesPageSchema, withQuery('/expenses', { from, to })),
+    expenses: async (from: string, to: string): Promise<ExpensesPage> =>
+      at.get(expensesPageSchema, withQuery('/expenses', { from, to })),
     addExpense: async (entry: JsonObject) => at.post(nothing, '/expenses/entries', entry),
     deleteExpense: async (entryId: string) => at.delete(nothing, path`/expenses/entries/${entryId}`),
     classifyExpense: async (source: string, id: string, classification: JsonObject) =>

@@ -28,16 +28,33 @@ export const fieldMissionSchema = z.looseObject({
   label: z.string().optional().catch(undefined),
   title: z.string().optional().catch(undefined),
   status: z.enum(MISSION_STATUSES).optional().catch(undefined),
-  startsAt: instantSchema.nullish().catch(null).transform((v) => v ?? null),
-  durationMinutes: z.number().int().nullish().catch(null).transform((v) => v ?? null),
-  endsOn: calendarDateSchema.nullish().catch(null).transform((v) => v ?? null),
+  startsAt: instantSchema
+    .nullish()
+    .catch(null)
+    .transform((v) => v ?? null),
+  durationMinutes: z
+    .number()
+    .int()
+    .nullish()
+    .catch(null)
+    .transform((v) => v ?? null),
+  endsOn: calendarDateSchema
+    .nullish()
+    .catch(null)
+    .transform((v) => v ?? null),
 });
 export type FieldMission = z.infer<typeof fieldMissionSchema>;
 
 export const missionReportSchema = fieldReportSchema.extend({
   authorId: z.string(),
   authorName: z.string(),
-  transcript: z.looseObject({ status: z.enum(['EN_ATTENTE', 'FAITE', 'ECHEC']), text: z.string().nullable(), canRetry: z.boolean() }).nullable(),
+  transcript: z
+    .looseObject({
+      status: z.enum(['EN_ATTENTE', 'FAITE', 'ECHEC']),
+      text: z.string().nullable(),
+      canRetry: z.boolean(),
+    })
+    .nullable(),
   suggestion: missionSuggestionSchema.nullable(),
 });
 export type MissionReport = z.infer<typeof missionReportSchema>;
@@ -45,13 +62,17 @@ export type MissionReport = z.infer<typeof missionReportSchema>;
 export type SuggestionAction = 'MARQUER_TERMINEE' | 'MARQUER_COMMENCEE' | 'NOTER';
 
 /** The suggestion acted on, and the mission when its status moved. */
-export const suggestionAppliedSchema = z.looseObject({ mission: missionSchema.nullish(), suggestion: missionSuggestionSchema });
+export const suggestionAppliedSchema = z.looseObject({
+  mission: missionSchema.nullish(),
+  suggestion: missionSuggestionSchema,
+});
 export type SuggestionApplied = z.infer<typeof suggestionAppliedSchema>;
 
 export function fieldReportCalls(at: Endpoints) {
   return {
     fieldMissions: async (): Promise<FieldMission[]> => at.get(readableEntries(fieldMissionSchema), '/field/missions'),
-    fieldMission: async (missionId: string): Promise<FieldMission> => at.get(fieldMissionSchema, path`/field/missions/${missionId}`),
+    fieldMission: async (missionId: string): Promise<FieldMission> =>
+      at.get(fieldMissionSchema, path`/field/missions/${missionId}`),
     async sendReport(missionId: string, report: ReportUpload, signal?: AbortSignal): Promise<void> {
       const headers: Record<string, string> = {
         'content-type': report.blob.type || 'application/octet-stream',
@@ -77,7 +98,11 @@ export function fieldReportCalls(at: Endpoints) {
       at.post(nothing, path`/missions/${missionId}/reports/${reportId}/transcript/retry`),
     fileReportToFolder: async (missionId: string, reportId: string, pieceId: string) =>
       at.post(nothing, path`/missions/${missionId}/reports/${reportId}/file-to-folder`, { pieceId }),
-    applySuggestion: async (missionId: string, suggestionId: string, action: SuggestionAction): Promise<SuggestionApplied> =>
+    applySuggestion: async (
+      missionId: string,
+      suggestionId: string,
+      action: SuggestionAction,
+    ): Promise<SuggestionApplied> =>
       at.post(suggestionAppliedSchema, path`/missions/${missionId}/suggestions/${suggestionId}/apply`, { action }),
     dismissSuggestion: async (missionId: string, suggestionId: string): Promise<MissionSuggestion> =>
       at.post(missionSuggestionSchema, path`/missions/${missionId}/suggestions/${suggestionId}/dismiss`),

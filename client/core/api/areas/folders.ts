@@ -107,20 +107,27 @@ export function folderCalls(at: Endpoints) {
     folder: async (folderId: string): Promise<Folder> => at.get(folderSchema, path`/folders/${folderId}`),
     openFolder: async (body: JsonObject): Promise<Created> => at.post(createdSchema, '/folders', body),
     archiveFolder: async (folderId: string) => at.post(nothing, path`/folders/${folderId}/archive`),
-    addFolderPiece: async (folderId: string, piece: JsonObject) => at.post(nothing, path`/folders/${folderId}/pieces`, piece),
-    removeFolderPiece: async (folderId: string, pieceId: string) => at.post(nothing, path`/folders/${folderId}/pieces/${pieceId}/remove`),
+    addFolderPiece: async (folderId: string, piece: JsonObject) =>
+      at.post(nothing, path`/folders/${folderId}/pieces`, piece),
+    removeFolderPiece: async (folderId: string, pieceId: string) =>
+      at.post(nothing, path`/folders/${folderId}/pieces/${pieceId}/remove`),
     decidePiece: async (folderId: string, pieceId: string, decision: JsonObject) =>
       at.post(nothing, path`/folders/${folderId}/pieces/${pieceId}/decision`, decision),
-    folderFile: async (folderId: string, fileId: string): Promise<Blob | null> => at.download(path`/folders/${folderId}/files/${fileId}`),
+    folderFile: async (folderId: string, fileId: string): Promise<Blob | null> =>
+      at.download(path`/folders/${folderId}/files/${fileId}`),
     folderZip: async (folderId: string): Promise<Blob | null> => at.download(path`/folders/${folderId}/zip`),
     signFolderFile: async (folderId: string, fileId: string): Promise<FileSigning> =>
       at.post(fileSigningSchema, path`/folders/${folderId}/files/${fileId}/sign`),
-    recheckFolderFile: async (folderId: string, fileId: string) => at.post(nothing, path`/folders/${folderId}/files/${fileId}/recheck`),
-    eraseFolderFile: async (folderId: string, fileId: string) => at.post(nothing, path`/folders/${folderId}/files/${fileId}/erase`),
-    folderLink: async (folderId: string): Promise<DepositLink> => at.get(depositLinkSchema, path`/folders/${folderId}/link`),
+    recheckFolderFile: async (folderId: string, fileId: string) =>
+      at.post(nothing, path`/folders/${folderId}/files/${fileId}/recheck`),
+    eraseFolderFile: async (folderId: string, fileId: string) =>
+      at.post(nothing, path`/folders/${folderId}/files/${fileId}/erase`),
+    folderLink: async (folderId: string): Promise<DepositLink> =>
+      at.get(depositLinkSchema, path`/folders/${folderId}/link`),
     newFolderLink: async (folderId: string) => at.post(nothing, path`/folders/${folderId}/link`),
     revokeFolderLink: async (folderId: string) => at.post(nothing, path`/folders/${folderId}/link/revoke`),
-    depotEmailDraft: async (folderId: string): Promise<DepotEmailDraft> => at.get(depotEmailDraftSchema, path`/folders/${folderId}/email-draft`),
+    depotEmailDraft: async (folderId: string): Promise<DepotEmailDraft> =>
+      at.get(depotEmailDraftSchema, path`/folders/${folderId}/email-draft`),
     prepareDepotEmail: async (folderId: string, body: JsonObject): Promise<PreparedSend> =>
       at.post(preparedSendSchema, path`/folders/${folderId}/email`, body),
     pieceLists: async (): Promise<PieceList[]> => at.get(readableEntries(pieceListSchema), '/piece-lists'),

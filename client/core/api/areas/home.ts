@@ -7,9 +7,28 @@ import type { Endpoints } from '../endpoints';
 import { path } from '../paths';
 
 export const POINT_FAMILIES = [
-  'TVA_MAJOREE', 'TVA_AN_DERNIER', 'MISSION_DU_JOUR', 'ACTIONS', 'FACTURES_REFUSEES', 'DEMANDES', 'AGENDA',
-  'CRENEAU', 'RELANCE_EMAIL', 'A_FACTURER', 'DEVIS', 'DECLARATION', 'PIECE', 'TERRAIN', 'RECUES', 'VIREMENTS',
-  'TAUX', 'CONSERVATION', 'URSSAF', 'SEUIL_TVA', 'BUDGET', 'SIGNATURE',
+  'TVA_MAJOREE',
+  'TVA_AN_DERNIER',
+  'MISSION_DU_JOUR',
+  'ACTIONS',
+  'FACTURES_REFUSEES',
+  'DEMANDES',
+  'AGENDA',
+  'CRENEAU',
+  'RELANCE_EMAIL',
+  'A_FACTURER',
+  'DEVIS',
+  'DECLARATION',
+  'PIECE',
+  'TERRAIN',
+  'RECUES',
+  'VIREMENTS',
+  'TAUX',
+  'CONSERVATION',
+  'URSSAF',
+  'SEUIL_TVA',
+  'BUDGET',
+  'SIGNATURE',
 ] as const;
 export type PointFamily = (typeof POINT_FAMILIES)[number];
 
@@ -29,7 +48,11 @@ const titlePartSchema = z.union([
   z.looseObject({ since: z.array(z.looseObject({ subject: z.string(), days: z.number().int() })) }),
 ]);
 
-const buttonSchema = z.looseObject({ label: z.string(), to: pointTargetSchema.optional(), dismissBudget: z.boolean().optional() });
+const buttonSchema = z.looseObject({
+  label: z.string(),
+  to: pointTargetSchema.optional(),
+  dismissBudget: z.boolean().optional(),
+});
 
 export const pointSchema = z.looseObject({
   family: z.enum(POINT_FAMILIES),
@@ -41,7 +64,9 @@ export const pointSchema = z.looseObject({
   link: z.looseObject({ label: z.string(), to: pointTargetSchema }).optional(),
   hideable: z.boolean(),
   count: z.number().int().optional(),
-  many: z.looseObject({ title: z.array(titlePartSchema), text: z.string().optional(), action: buttonSchema }).optional(),
+  many: z
+    .looseObject({ title: z.array(titlePartSchema), text: z.string().optional(), action: buttonSchema })
+    .optional(),
 });
 export type Point = z.infer<typeof pointSchema>;
 
@@ -49,7 +74,12 @@ export const erasureNoticeSchema = z.looseObject({
   id: z.string(),
   purgeOn: calendarDateSchema,
   lines: readableEntries(
-    z.looseObject({ kind: z.enum(['PHOTOS', 'VOCAUX', 'DOSSIER', 'DOCUMENT']), id: z.string(), count: z.number().int(), label: z.string() }),
+    z.looseObject({
+      kind: z.enum(['PHOTOS', 'VOCAUX', 'DOSSIER', 'DOCUMENT']),
+      id: z.string(),
+      count: z.number().int(),
+      label: z.string(),
+    }),
   ),
 });
 export type ErasureNotice = z.infer<typeof erasureNoticeSchema>;
@@ -76,8 +106,10 @@ export type DelayNotice = z.infer<typeof delayNoticeSchema>;
 export function homeCalls(at: Endpoints) {
   return {
     home: async (): Promise<HomeAnswer> => at.get(homeAnswerSchema, '/home'),
-    hideHome: async (family: string, subjects: readonly string[]) => at.post(nothing, '/home/hide', { family, subjects }),
+    hideHome: async (family: string, subjects: readonly string[]) =>
+      at.post(nothing, '/home/hide', { family, subjects }),
     conservation: async (): Promise<ErasureNotice[]> => at.get(readableEntries(erasureNoticeSchema), '/conservation'),
-    delayNotice: async (missionId: string): Promise<DelayNotice> => at.post(delayNoticeSchema, path`/missions/${missionId}/delay-notice`),
+    delayNotice: async (missionId: string): Promise<DelayNotice> =>
+      at.post(delayNoticeSchema, path`/missions/${missionId}/delay-notice`),
   };
 }

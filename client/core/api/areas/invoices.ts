@@ -93,7 +93,12 @@ export const invoiceSchema = z.looseObject({
     }),
   ),
   worksTotals: z
-    .looseObject({ byRate: byRateSchema, totalHtCents: centsSchema, totalVatCents: centsSchema, totalTtcCents: centsSchema })
+    .looseObject({
+      byRate: byRateSchema,
+      totalHtCents: centsSchema,
+      totalVatCents: centsSchema,
+      totalTtcCents: centsSchema,
+    })
     .nullable(),
   chargesVat: z.boolean(),
   vatKnown: z.boolean(),
@@ -112,7 +117,12 @@ export const invoiceSchema = z.looseObject({
   balanceCents: centsSchema,
   payments: z.array(paymentSchema),
   creditNotes: z.array(
-    z.looseObject({ id: z.string(), number: z.string().nullable(), issuedOn: calendarDateSchema.nullable(), totalTtcCents: centsSchema }),
+    z.looseObject({
+      id: z.string(),
+      number: z.string().nullable(),
+      issuedOn: calendarDateSchema.nullable(),
+      totalTtcCents: centsSchema,
+    }),
   ),
   hasPdf: z.boolean(),
   lastEmail: z.looseObject({ to: z.string(), at: z.string() }).nullable(),
@@ -156,7 +166,11 @@ export const invoiceEmailDraftSchema = z.looseObject({
 });
 export type InvoiceEmailDraft = z.infer<typeof invoiceEmailDraftSchema>;
 
-export const missingEmailSchema = z.looseObject({ invoiceId: z.string(), number: z.string().nullable(), clientId: z.string() });
+export const missingEmailSchema = z.looseObject({
+  invoiceId: z.string(),
+  number: z.string().nullable(),
+  clientId: z.string(),
+});
 export type MissingEmail = z.infer<typeof missingEmailSchema>;
 
 // The issuing, payments, credit notes and corrections run at the end of their grace period:
@@ -175,10 +189,14 @@ export function invoiceCalls(at: Endpoints) {
     },
     invoice: async (invoiceId: string): Promise<Invoice> => at.get(invoiceSchema, path`/invoices/${invoiceId}`),
     createInvoice: async (invoice: JsonObject): Promise<Invoice> => at.post(invoiceSchema, '/invoices', invoice),
-    invoiceFromQuote: async (quoteId: string): Promise<Invoice> => at.post(invoiceSchema, path`/quotes/${quoteId}/invoice`),
-    depositFromQuote: async (quoteId: string): Promise<Invoice> => at.post(invoiceSchema, path`/quotes/${quoteId}/deposit-invoice`),
-    saveInvoice: async (invoiceId: string, invoice: JsonObject) => at.put(nothing, path`/invoices/${invoiceId}`, invoice),
-    saveDeposit: async (invoiceId: string, deposit: JsonObject) => at.put(nothing, path`/invoices/${invoiceId}`, deposit),
+    invoiceFromQuote: async (quoteId: string): Promise<Invoice> =>
+      at.post(invoiceSchema, path`/quotes/${quoteId}/invoice`),
+    depositFromQuote: async (quoteId: string): Promise<Invoice> =>
+      at.post(invoiceSchema, path`/quotes/${quoteId}/deposit-invoice`),
+    saveInvoice: async (invoiceId: string, invoice: JsonObject) =>
+      at.put(nothing, path`/invoices/${invoiceId}`, invoice),
+    saveDeposit: async (invoiceId: string, deposit: JsonObject) =>
+      at.put(nothing, path`/invoices/${invoiceId}`, deposit),
     discardInvoice: async (invoiceId: string) => at.post(nothing, path`/invoices/${invoiceId}/discard`),
     issueInvoice: async (invoiceId: string, body: JsonObject): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/issue`, body),
@@ -186,12 +204,14 @@ export function invoiceCalls(at: Endpoints) {
     creditNote: async (invoiceId: string, body: JsonObject): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/credit-notes`, body),
     /** The copy to correct, a draft. */
-    correctInvoice: async (invoiceId: string): Promise<Invoice | null> => at.post(recordedInvoice, path`/invoices/${invoiceId}/correct`),
+    correctInvoice: async (invoiceId: string): Promise<Invoice | null> =>
+      at.post(recordedInvoice, path`/invoices/${invoiceId}/correct`),
     recordPayment: async (invoiceId: string, payment: JsonObject): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/payments`, payment),
     cancelPayment: async (invoiceId: string, paymentId: string): Promise<Invoice> =>
       at.post(invoiceSchema, path`/invoices/${invoiceId}/payments/${paymentId}/cancel`),
-    setRemindersStopped: async (invoiceId: string, stopped: boolean) => at.put(nothing, path`/invoices/${invoiceId}/reminders`, { stopped }),
+    setRemindersStopped: async (invoiceId: string, stopped: boolean) =>
+      at.put(nothing, path`/invoices/${invoiceId}/reminders`, { stopped }),
     async remindersMissingEmail(): Promise<MissingEmail[]> {
       return (await at.get(missingEmailsAnswerSchema, '/reminders/missing-email')).items;
     },

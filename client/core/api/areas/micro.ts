@@ -62,18 +62,34 @@ export const receiptsLedgerSchema = z.looseObject({
 });
 export type ReceiptsLedger = z.infer<typeof receiptsLedgerSchema>;
 
-export const declarationPeriodSchema = z.looseObject({ start: calendarDateSchema, end: calendarDateSchema, dueOn: calendarDateSchema });
+export const declarationPeriodSchema = z.looseObject({
+  start: calendarDateSchema,
+  end: calendarDateSchema,
+  dueOn: calendarDateSchema,
+});
 export type DeclarationPeriod = z.infer<typeof declarationPeriodSchema>;
 
 const figuresSchema = z.looseObject({
   caByActivity: z.array(z.looseObject({ activity: z.string(), exactCents: cents, roundedEuros: z.number().int() })),
   contributions: z.array(
-    z.looseObject({ kind: z.string(), activity: z.string(), rateBp: z.number().int(), baseCents: cents, amountCents: cents, roundedEuros: z.number().int() }),
+    z.looseObject({
+      kind: z.string(),
+      activity: z.string(),
+      rateBp: z.number().int(),
+      baseCents: cents,
+      amountCents: cents,
+      roundedEuros: z.number().int(),
+    }),
   ),
   totalCents: cents,
   totalEuros: z.number().int(),
 });
-const missingRateSchema = z.looseObject({ error: z.literal('TAUX_MANQUANT'), tax: z.string(), activity: z.string(), date: calendarDateSchema });
+const missingRateSchema = z.looseObject({
+  error: z.literal('TAUX_MANQUANT'),
+  tax: z.string(),
+  activity: z.string(),
+  date: calendarDateSchema,
+});
 
 export const declarationViewSchema = z.looseObject({
   period: declarationPeriodSchema,

@@ -64,11 +64,15 @@ export type MissionSuggestion = z.infer<typeof missionSuggestionSchema>;
 export function missionCalls(at: Endpoints) {
   return {
     // A mission this program cannot read yet is left out alone.
-    missions: async (state: string): Promise<Mission[]> => at.get(readableEntries(missionSchema), withQuery('/missions', { state })),
+    missions: async (state: string): Promise<Mission[]> =>
+      at.get(readableEntries(missionSchema), withQuery('/missions', { state })),
     mission: async (missionId: string): Promise<Mission> => at.get(missionSchema, path`/missions/${missionId}`),
     createMission: async (mission: JsonObject): Promise<Created> => at.post(createdSchema, '/missions', mission),
-    updateMission: async (missionId: string, mission: JsonObject): Promise<Created> => at.put(createdSchema, path`/missions/${missionId}`, mission),
-    missionStatus: async (missionId: string, to: string): Promise<Mission> => at.post(missionSchema, path`/missions/${missionId}/status`, { to }),
-    missionDraft: async (quoteId: string): Promise<MissionDraft> => at.get(missionDraftSchema, path`/quotes/${quoteId}/mission-draft`),
+    updateMission: async (missionId: string, mission: JsonObject): Promise<Created> =>
+      at.put(createdSchema, path`/missions/${missionId}`, mission),
+    missionStatus: async (missionId: string, to: string): Promise<Mission> =>
+      at.post(missionSchema, path`/missions/${missionId}/status`, { to }),
+    missionDraft: async (quoteId: string): Promise<MissionDraft> =>
+      at.get(missionDraftSchema, path`/quotes/${quoteId}/mission-draft`),
   };
 }

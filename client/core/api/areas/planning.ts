@@ -72,17 +72,20 @@ export type AgendaFeed = z.infer<typeof agendaFeedSchema>;
 
 export function planningCalls(at: Endpoints) {
   return {
-    planningWeek: async (start: string): Promise<PlanningWeek> => at.get(planningWeekSchema, withQuery('/planning/week', { start })),
+    planningWeek: async (start: string): Promise<PlanningWeek> =>
+      at.get(planningWeekSchema, withQuery('/planning/week', { start })),
     planningSettings: async (): Promise<PlanningSettings> => at.get(planningSettingsSchema, '/planning/settings'),
     savePlanningSettings: async (settings: JsonObject): Promise<PlanningSettings> =>
       at.put(planningSettingsSchema, '/planning/settings', settings),
     // A calendar this program cannot read yet is left out alone.
-    calendars: async (): Promise<ExternalCalendar[]> => at.get(readableEntries(externalCalendarSchema), '/planning/calendars'),
+    calendars: async (): Promise<ExternalCalendar[]> =>
+      at.get(readableEntries(externalCalendarSchema), '/planning/calendars'),
     addCalendar: async (url: string, label: string | null) => at.post(nothing, '/planning/calendars', { url, label }),
     removeCalendar: async (calendarId: string) => at.post(nothing, path`/planning/calendars/${calendarId}/remove`),
     refreshCalendar: async (calendarId: string) => at.post(nothing, path`/planning/calendars/${calendarId}/refresh`),
     agendaFeed: async (): Promise<AgendaFeed> => at.get(agendaFeedSchema, '/agenda/feed'),
-    setAgendaFeedTitles: async (showTitles: boolean): Promise<AgendaFeed> => at.put(agendaFeedSchema, '/agenda/feed', { showTitles }),
+    setAgendaFeedTitles: async (showTitles: boolean): Promise<AgendaFeed> =>
+      at.put(agendaFeedSchema, '/agenda/feed', { showTitles }),
     renewAgendaFeed: async (): Promise<AgendaFeed> => at.post(agendaFeedSchema, '/agenda/feed/renew'),
     revokeAgendaFeed: async (): Promise<AgendaFeed> => at.post(agendaFeedSchema, '/agenda/feed/revoke'),
   };

@@ -79,7 +79,14 @@ export const quoteRecordSchema = z.looseObject({
 });
 export type QuoteRecord = z.infer<typeof quoteRecordSchema>;
 
-export const DEPOSIT_STATES = ['BROUILLON', 'A_PAYER', 'EN_RETARD', 'PAYEE', 'ANNULEE_PAR_AVOIR', 'A_REMBOURSER'] as const;
+export const DEPOSIT_STATES = [
+  'BROUILLON',
+  'A_PAYER',
+  'EN_RETARD',
+  'PAYEE',
+  'ANNULEE_PAR_AVOIR',
+  'A_REMBOURSER',
+] as const;
 
 /** The record with what its lifecycle adds: its invoice, deposits and last e-mail. */
 export const signedQuoteSchema = quoteRecordSchema.extend({
@@ -87,7 +94,14 @@ export const signedQuoteSchema = quoteRecordSchema.extend({
   replacedByQuoteId: z.string().nullable().optional(),
   invoice: z.object({ id: z.string(), number: z.string().nullable() }).nullable().optional(),
   deposits: z
-    .array(z.object({ id: z.string(), number: z.string().nullable(), totalTtcCents: centsSchema.nullable(), state: z.enum(DEPOSIT_STATES) }))
+    .array(
+      z.object({
+        id: z.string(),
+        number: z.string().nullable(),
+        totalTtcCents: centsSchema.nullable(),
+        state: z.enum(DEPOSIT_STATES),
+      }),
+    )
     .optional(),
   lastEmail: z.object({ to: z.string(), at: z.string() }).nullable().optional(),
 });
@@ -144,15 +158,21 @@ export function quoteCalls(at: Endpoints) {
     },
 
     discardQuote: async (quoteId: string) => at.post(nothing, path`/quotes/${quoteId}/discard`),
-    signAndStamp: async (quoteId: string, body: JsonObject): Promise<QuoteRecord> => at.post(quoteRecordSchema, path`/quotes/${quoteId}/sign`, body),
+    signAndStamp: async (quoteId: string, body: JsonObject): Promise<QuoteRecord> =>
+      at.post(quoteRecordSchema, path`/quotes/${quoteId}/sign`, body),
     // Recorded once the service answers: an answer this program cannot read must not say otherwise.
-    acceptQuote: async (quoteId: string): Promise<Acceptance | null> => at.post(readable(acceptanceSchema), path`/quotes/${quoteId}/accept`),
-    refuseQuote: async (quoteId: string): Promise<SignedQuote> => at.post(signedQuoteSchema, path`/quotes/${quoteId}/refuse`),
-    cancelQuote: async (quoteId: string): Promise<SignedQuote> => at.post(signedQuoteSchema, path`/quotes/${quoteId}/cancel`),
+    acceptQuote: async (quoteId: string): Promise<Acceptance | null> =>
+      at.post(readable(acceptanceSchema), path`/quotes/${quoteId}/accept`),
+    refuseQuote: async (quoteId: string): Promise<SignedQuote> =>
+      at.post(signedQuoteSchema, path`/quotes/${quoteId}/refuse`),
+    cancelQuote: async (quoteId: string): Promise<SignedQuote> =>
+      at.post(signedQuoteSchema, path`/quotes/${quoteId}/cancel`),
     /** The editable copy that replaces a signed quote. */
-    correctQuote: async (quoteId: string): Promise<QuoteRecord> => at.post(quoteRecordSchema, path`/quotes/${quoteId}/correct`),
+    correctQuote: async (quoteId: string): Promise<QuoteRecord> =>
+      at.post(quoteRecordSchema, path`/quotes/${quoteId}/correct`),
     quotePdf: async (quoteId: string): Promise<Blob | null> => at.download(path`/quotes/${quoteId}/pdf`),
-    quoteEmailDraft: async (quoteId: string): Promise<QuoteEmailDraft> => at.get(quoteEmailDraftSchema, path`/quotes/${quoteId}/email-draft`),
+    quoteEmailDraft: async (quoteId: string): Promise<QuoteEmailDraft> =>
+      at.get(quoteEmailDraftSchema, path`/quotes/${quoteId}/email-draft`),
     prepareQuoteEmail: async (quoteId: string, body: JsonObject): Promise<PreparedSend> =>
       at.post(preparedSendSchema, path`/quotes/${quoteId}/email`, body),
   };

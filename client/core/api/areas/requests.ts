@@ -22,7 +22,11 @@ const summaryFields = {
   attachmentsCount: z.number().int(),
 };
 
-export const requestSummarySchema = z.looseObject({ ...summaryFields, name: z.string().nullable(), summary: z.string() });
+export const requestSummarySchema = z.looseObject({
+  ...summaryFields,
+  name: z.string().nullable(),
+  summary: z.string(),
+});
 export type RequestSummary = z.infer<typeof requestSummarySchema>;
 
 /** The first free slot found while reading a request: without the instants of a reply's slot. */
@@ -44,11 +48,23 @@ export const clientRequestSchema = z.looseObject({
   contactConfirmed: z.boolean(),
   wanted: z.string(),
   formItems: z.array(z.looseObject({ label: z.string(), qty: z.string(), unit: z.string().nullable() })),
-  wished: z.looseObject({ kind: z.enum(['ASAP', 'SEMAINE', 'MOIS', 'DATE']), date: z.string().nullable(), from: z.string(), to: z.string() }),
+  wished: z.looseObject({
+    kind: z.enum(['ASAP', 'SEMAINE', 'MOIS', 'DATE']),
+    date: z.string().nullable(),
+    from: z.string(),
+    to: z.string(),
+  }),
   detail: z
     .looseObject({
       reason: z.string().nullable(),
-      lines: z.array(z.looseObject({ itemId: z.string().nullable(), label: z.string(), qtyMilli: z.number().int().nullable(), unit: z.string().nullable() })),
+      lines: z.array(
+        z.looseObject({
+          itemId: z.string().nullable(),
+          label: z.string(),
+          qtyMilli: z.number().int().nullable(),
+          unit: z.string().nullable(),
+        }),
+      ),
       missing: z.array(z.string()),
       restockKnown: z.boolean(),
       slot: readingSlotSchema.nullable(),
@@ -62,10 +78,18 @@ export const clientRequestSchema = z.looseObject({
 });
 export type ClientRequest = z.infer<typeof clientRequestSchema>;
 
-export const inboundAddressSchema = z.looseObject({ address: z.string().nullable(), available: z.boolean(), senders: z.array(z.string()) });
+export const inboundAddressSchema = z.looseObject({
+  address: z.string().nullable(),
+  available: z.boolean(),
+  senders: z.array(z.string()),
+});
 export type InboundAddress = z.infer<typeof inboundAddressSchema>;
 
-export const requestLinkSchema = z.looseObject({ url: z.string().nullable(), active: z.boolean(), available: z.boolean() });
+export const requestLinkSchema = z.looseObject({
+  url: z.string().nullable(),
+  active: z.boolean(),
+  available: z.boolean(),
+});
 export type RequestLink = z.infer<typeof requestLinkSchema>;
 
 // The reply screen and the action screen can do without the kind of a reply, and without
@@ -91,25 +115,33 @@ export function requestCalls(at: Endpoints) {
     requests: async (ignored?: boolean): Promise<RequestSummary[]> =>
       at.get(readableEntries(requestSummarySchema), withQuery('/requests', { etat: ignored ? 'ignorees' : 'actives' })),
     requestsCount: async (): Promise<RequestsCount> => at.get(requestsCountSchema, '/requests/count'),
-    request: async (requestId: string): Promise<ClientRequest> => at.get(clientRequestSchema, path`/requests/${requestId}`),
-    openRequest: async (requestId: string): Promise<ClientRequest> => at.post(clientRequestSchema, path`/requests/${requestId}/open`),
+    request: async (requestId: string): Promise<ClientRequest> =>
+      at.get(clientRequestSchema, path`/requests/${requestId}`),
+    openRequest: async (requestId: string): Promise<ClientRequest> =>
+      at.post(clientRequestSchema, path`/requests/${requestId}/open`),
     readRequest: async (requestId: string) => at.post(nothing, path`/requests/${requestId}/read`),
-    ignoreRequest: async (requestId: string): Promise<ClientRequest> => at.post(clientRequestSchema, path`/requests/${requestId}/ignore`),
-    reopenRequest: async (requestId: string): Promise<ClientRequest> => at.post(clientRequestSchema, path`/requests/${requestId}/reopen`),
+    ignoreRequest: async (requestId: string): Promise<ClientRequest> =>
+      at.post(clientRequestSchema, path`/requests/${requestId}/ignore`),
+    reopenRequest: async (requestId: string): Promise<ClientRequest> =>
+      at.post(clientRequestSchema, path`/requests/${requestId}/reopen`),
     saveRequestContact: async (requestId: string, contact: JsonObject): Promise<ClientRequest> =>
       at.put(clientRequestSchema, path`/requests/${requestId}/contact`, contact),
-    requestClient: async (requestId: string): Promise<ClientRequest> => at.post(clientRequestSchema, path`/requests/${requestId}/client`),
-    requestQuote: async (requestId: string): Promise<PreparedQuote> => at.post(preparedQuoteSchema, path`/requests/${requestId}/quote`),
+    requestClient: async (requestId: string): Promise<ClientRequest> =>
+      at.post(clientRequestSchema, path`/requests/${requestId}/client`),
+    requestQuote: async (requestId: string): Promise<PreparedQuote> =>
+      at.post(preparedQuoteSchema, path`/requests/${requestId}/quote`),
     pasteRequest: async (text: string): Promise<Created> => at.post(createdSchema, '/requests/paste', { text }),
     inboundAddress: async (): Promise<InboundAddress> => at.get(inboundAddressSchema, '/requests/inbound'),
     renewInboundAddress: async (): Promise<InboundAddress> => at.post(inboundAddressSchema, '/requests/inbound/renew'),
-    revokeInboundAddress: async (): Promise<InboundAddress> => at.post(inboundAddressSchema, '/requests/inbound/revoke'),
+    revokeInboundAddress: async (): Promise<InboundAddress> =>
+      at.post(inboundAddressSchema, '/requests/inbound/revoke'),
     setInboundSenders: async (senders: readonly string[]): Promise<InboundAddress> =>
       at.put(inboundAddressSchema, '/requests/inbound/senders', { senders }),
     requestLink: async (): Promise<RequestLink> => at.get(requestLinkSchema, '/requests/link'),
     renewRequestLink: async (): Promise<RequestLink> => at.post(requestLinkSchema, '/requests/link/renew'),
     revokeRequestLink: async (): Promise<RequestLink> => at.post(requestLinkSchema, '/requests/link/revoke'),
-    requestReply: async (requestId: string): Promise<ReplyDraft> => at.get(replyDraftSchema, path`/requests/${requestId}/reply`),
+    requestReply: async (requestId: string): Promise<ReplyDraft> =>
+      at.get(replyDraftSchema, path`/requests/${requestId}/reply`),
     createRequestReply: async (requestId: string, body: JsonObject): Promise<PreparedReply> =>
       at.post(preparedReplySchema, path`/requests/${requestId}/reply`, body),
     /** The reply rewritten around the next free slot, after the one proposed was taken. */

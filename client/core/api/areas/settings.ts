@@ -34,7 +34,8 @@ export function settingsCalls(at: Endpoints) {
   return {
     quoteSettings: async (): Promise<QuoteSettings> => at.get(quoteSettingsSchema, '/quote-settings'),
     saveQuoteSettings: async (settings: JsonObject) => at.put(nothing, '/quote-settings', settings),
-    invoiceSettings: async (): Promise<InvoiceSettingsAnswer> => at.get(invoiceSettingsAnswerSchema, '/invoice-settings'),
+    invoiceSettings: async (): Promise<InvoiceSettingsAnswer> =>
+      at.get(invoiceSettingsAnswerSchema, '/invoice-settings'),
     saveInvoiceSettings: async (settings: JsonObject) => at.put(nothing, '/invoice-settings', settings),
     setCounterStart: async (lastNumber: number): Promise<InvoiceSettingsAnswer> =>
       at.post(invoiceSettingsAnswerSchema, '/invoice-settings/counter-start', { lastNumber }),

@@ -46,13 +46,19 @@ export const ratePreviewSchema = z.discriminatedUnion('status', [
 export type RatePreview = z.infer<typeof ratePreviewSchema>;
 
 /** The confirmed tax profile as the onboarding state holds it. */
-export const confirmedTaxesSchema = z.object({ answers: taxAnswersSchema, rates: z.array(rateRowSchema), confirmedAt: z.string() });
+export const confirmedTaxesSchema = z.object({
+  answers: taxAnswersSchema,
+  rates: z.array(rateRowSchema),
+  confirmedAt: z.string(),
+});
 export type ConfirmedTaxes = z.infer<typeof confirmedTaxesSchema>;
 
 export function taxCalls(at: Endpoints) {
   return {
-    previewTaxes: async (answers: TaxAnswers): Promise<RatePreview> => at.post(ratePreviewSchema, '/company/tax-settings/preview', answers),
-    confirmTaxes: async (answers: TaxAnswers, rates: readonly RateRow[]) => at.post(nothing, '/company/tax-settings', { answers, rates }),
+    previewTaxes: async (answers: TaxAnswers): Promise<RatePreview> =>
+      at.post(ratePreviewSchema, '/company/tax-settings/preview', answers),
+    confirmTaxes: async (answers: TaxAnswers, rates: readonly RateRow[]) =>
+      at.post(nothing, '/company/tax-settings', { answers, rates }),
     deferTaxes: async () => at.post(nothing, '/onboarding/taxes/later'),
   };
 }

@@ -21,8 +21,10 @@ export type AccessCode = z.infer<typeof accessCodeSchema>;
 export function teamCalls(at: Endpoints) {
   return {
     team: async (): Promise<TeamMember[]> => at.get(teamSchema, '/team'),
-    addFieldUser: async (displayName: string): Promise<AccessCode> => at.post(accessCodeSchema, '/team/field-users', { displayName }),
-    newPairingCode: async (userId: string): Promise<AccessCode> => at.post(accessCodeSchema, path`/team/${userId}/pairing-code`),
+    addFieldUser: async (displayName: string): Promise<AccessCode> =>
+      at.post(accessCodeSchema, '/team/field-users', { displayName }),
+    newPairingCode: async (userId: string): Promise<AccessCode> =>
+      at.post(accessCodeSchema, path`/team/${userId}/pairing-code`),
     disable: async (userId: string) => at.post(nothing, path`/team/${userId}/disable`),
   };
 }

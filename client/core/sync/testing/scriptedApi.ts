@@ -70,7 +70,6 @@ export const owner = (userId = 'u-1', organizationId = 'org-1'): Me => ({
   serverTime: '2026-01-10T09:00:00.000Z',
 });
 
-
 /**
  * The calls of start-up, sign-out and cache warming, answering from plain
  * functions that a test replaces; the engine's calls come from the script.
@@ -78,7 +77,9 @@ export const owner = (userId = 'u-1', organizationId = 'org-1'): Me => ({
 export function startupApi(answers: Answer[] = []) {
   const { api: sync, calls } = scriptedApi(answers);
   const reads: string[] = [];
-  const read = <T,>(name: string, value: T) => async () => (reads.push(name), value);
+  const read =
+    <T>(name: string, value: T) =>
+    async () => (reads.push(name), value);
   const api: StartupApi & { token: boolean } = {
     ...sync,
     clockOffset: () => sync.clockOffset(),

@@ -59,7 +59,10 @@ export function QuoteSendScreen({ quote, initial }: { quote: SignedQuote; initia
       {
         done: (outcome) => (outcome.sent ? frame.go({ name: 'devis-signe', quote }) : setError(outcome.message)),
         // Nothing was prepared: there is no action to take back.
-        failure: (failure) => (isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE' ? SEND_UNAVAILABLE : frame.core.errorMessage(failure)),
+        failure: (failure) =>
+          isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE'
+            ? SEND_UNAVAILABLE
+            : frame.core.errorMessage(failure),
       },
     );
   }
@@ -81,12 +84,29 @@ export function QuoteSendScreen({ quote, initial }: { quote: SignedQuote; initia
             isDisabled={sending}
           />
           {showsSaveBox(form.to, draft.to) ? (
-            <Checkbox isSelected={form.saveEmailOnClient} onChange={(saveEmailOnClient) => change({ saveEmailOnClient })} isDisabled={sending}>
+            <Checkbox
+              isSelected={form.saveEmailOnClient}
+              onChange={(saveEmailOnClient) => change({ saveEmailOnClient })}
+              isDisabled={sending}
+            >
               {EMAIL_FORM_TEXTS.saveBox}
             </Checkbox>
           ) : null}
-          <TextField label="Objet" value={form.subject} onChange={(subject) => change({ subject })} maxLength={200} isDisabled={sending} />
-          <TextArea label="Message" value={form.text} onChange={(text) => change({ text })} rows={10} maxLength={20_000} isDisabled={sending} />
+          <TextField
+            label="Objet"
+            value={form.subject}
+            onChange={(subject) => change({ subject })}
+            maxLength={200}
+            isDisabled={sending}
+          />
+          <TextArea
+            label="Message"
+            value={form.text}
+            onChange={(text) => change({ text })}
+            rows={10}
+            maxLength={20_000}
+            isDisabled={sending}
+          />
           <dl className="quote-send__facts">
             <dt>Pièce jointe</dt>
             <dd>{draft.attachmentName}</dd>

@@ -50,7 +50,9 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
 
   const show = (read: SignedQuote) => {
     setQuote(read);
-    frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
+    frame.replace((screen) =>
+      screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen,
+    );
   };
 
   function run(action: () => Promise<void>, context: ErrorContext = 'general') {
@@ -60,8 +62,16 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
 
   const q = quote;
   const handlers: Record<SignedAction, () => void> = {
-    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: await api.depositFromQuote(q.id) }), 'facture'),
-    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: await api.invoiceFromQuote(q.id) }), 'facture'),
+    deposit: () =>
+      void run(
+        async () => void frame.go({ name: 'facture-acompte', invoice: await api.depositFromQuote(q.id) }),
+        'facture',
+      ),
+    invoice: () =>
+      void run(
+        async () => void frame.go({ name: 'facture-brouillon', invoice: await api.invoiceFromQuote(q.id) }),
+        'facture',
+      ),
     send: () => frame.go({ name: 'devis-envoi', quote: q, initial: null }),
     pdf: () =>
       void run(async () => {
@@ -71,7 +81,8 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
       }),
     accept: () => {
       const question = expiredAcceptQuestion(q);
-      if (question) setAsking({ text: question, yes: 'Oui, le client a accepté', then: () => scheduleAcceptance(frame, q) });
+      if (question)
+        setAsking({ text: question, yes: 'Oui, le client a accepté', then: () => scheduleAcceptance(frame, q) });
       else scheduleAcceptance(frame, q);
     },
     refuse: () =>
@@ -180,7 +191,12 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
               </Button>
             ) : null}
             {others.map((b) => (
-              <Button key={b.action} isDisabled={busy} variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'} onPress={handlers[b.action]}>
+              <Button
+                key={b.action}
+                isDisabled={busy}
+                variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'}
+                onPress={handlers[b.action]}
+              >
                 {b.label}
               </Button>
             ))}

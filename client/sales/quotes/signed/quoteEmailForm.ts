@@ -51,11 +51,20 @@ export function checkEmailForm(form: QuoteEmailForm, draftTo: string): FormCheck
   const address = normalizeEmail(to);
   if (address === null) return { ok: false, message: EMAIL_FORM_TEXTS.badAddress };
   const subject = checkText('messageLine', { min: 1, max: 200 }, form.subject);
-  if (!subject.ok) return { ok: false, message: subject.error === EMPTY_MESSAGE ? EMAIL_FORM_TEXTS.empty : EMAIL_FORM_TEXTS.badSubject };
+  if (!subject.ok)
+    return {
+      ok: false,
+      message: subject.error === EMPTY_MESSAGE ? EMAIL_FORM_TEXTS.empty : EMAIL_FORM_TEXTS.badSubject,
+    };
   const text = checkText('messageBody', { min: 1, max: 20_000 }, form.text);
   if (!text.ok) return { ok: false, message: EMAIL_FORM_TEXTS.empty };
   return {
     ok: true,
-    request: { to: address, subject: form.subject, text: form.text, saveEmailOnClient: form.saveEmailOnClient && to !== draftTo },
+    request: {
+      to: address,
+      subject: form.subject,
+      text: form.text,
+      saveEmailOnClient: form.saveEmailOnClient && to !== draftTo,
+    },
   };
 }
