@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "common/value_rules.h"
 
 namespace pelmar {
 
@@ -65,6 +66,23 @@ class BodyValues {
     }
     issue(key, "valeur inconnue");
     return std::nullopt;
+  }
+
+  // A text checked by one of the shared value rules (an identifier, an instant, a date); nullopt when
+  // absent or null, or when refused.
+  std::optional<std::string> optional_checked(const char* key, ValueCheck (*check)(std::string_view)) {
+    auto it = body_.find(key);
+    if (it == body_.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) {
+      issue(key, "texte attendu");
+      return std::nullopt;
+    }
+    auto checked = check(it->get_ref<const std::string&>());
+    if (!checked.ok()) {
+      issue(key, checked.error);
+      return std::nullopt;
+    }
+    return checked.value;
   }
 
   void issue(const std::string& path, const std::string& message) {

@@ -13,34 +13,20 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-// Reads an optional identifier or instant: absent and null are nullopt, anything else must pass `check`.
-std::optional<std::string> optional_value(const json& body, const char* key, ValueCheck (*check)(std::string_view),
-                                          BodyValues& v) {
-  auto it = body.find(key);
-  if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) {
-    v.issue(key, "texte attendu");
-    return std::nullopt;
-  }
-  auto checked = check(it->get_ref<const std::string&>());
-  if (!checked.ok()) {
-    v.issue(key, checked.error);
-    return std::nullopt;
-  }
-  return checked.value;
-}
-
 // One line; its issues are reported under `lines.{index}.`.
-QuoteLineInput read_line(const json& line, size_t index, json& issues) {
+QuoteLineInput read_line(const json& line, size_t index, json& issues, std::string* nature) {
   QuoteLineInput in;
   if (!line.is_object()) {
     issues.push_back({{"path", "lines." + std::to_string(index)}, {"message", "objet attendu"}});
     return in;
   }
   try {
-    Fields f(line, {"catalogItemId", "label", "unit", "qtyMilli", "unitPriceCents", "vatCategory"});
+    Fields f(line, nature ? std::initializer_list<const char*>{"catalogItemId", "label", "unit", "qtyMilli",
+                                                               "unitPriceCents", "vatCategory", "nature"}
+                          : std::initializer_list<const char*>{"catalogItemId", "label", "unit", "qtyMilli",
+                                                               "unitPriceCents", "vatCategory"});
     BodyValues v(line);
-    in.catalog_item_id = optional_value(line, "catalogItemId", check_uuid, v);
+    in.catalog_item_id = v.optional_checked("catalogItemId", check_uuid);
     in.label = f.text("label", {TextVariant::NormalisedBlock, 1, 200});
     auto unit = line.find("unit");
     if (unit == line.end() || !unit->is_string() || !is_unit(unit->get_ref<const std::string&>()))
@@ -57,6 +43,7 @@ QuoteLineInput read_line(const json& line, size_t index, json& issues) {
       v.issue("vatCategory", "catégorie de TVA inconnue");
     else
       in.vat_category = category->get<std::string>();
+    if (nature) *nature = v.choice("nature", {"BIEN", "SERVICE"}, false).value_or("");
     f.done();
     v.done();
   } catch (const Failure& failure) {
@@ -69,6 +56,25 @@ QuoteLineInput read_line(const json& line, size_t index, json& issues) {
 }
 }  // namespace
 
+std::vector<QuoteLineInput> read_line_inputs(const json& body, BodyValues& v, std::vector<std::string>* natures) {
+  std::vector<QuoteLineInput> out;
+  json line_issues = json::array();
+  auto lines = body.find("lines");
+  if (lines == body.end() || !lines->is_array()) {
+    v.issue("lines", "liste attendue");
+  } else if (lines->size() > kMaxQuoteLines) {
+    v.issue("lines", "200 lignes au plus");
+  } else {
+    for (size_t i = 0; i < lines->size(); ++i) {
+      std::string nature;
+      out.push_back(read_line((*lines)[i], i, line_issues, natures ? &nature : nullptr));
+      if (natures) natures->push_back(nature);
+    }
+  }
+  for (const auto& issue : line_issues) v.issue(issue["path"], issue["message"]);
+  return out;
+}
+
 QuoteSyncBody read_quote_sync_body(const json& body, bool creating) {
   std::initializer_list<const char*> create_fields = {"clientId", "site",     "note",         "validityDays",
                                                       "depositBp", "lines",   "editedAt",     "baseEditedAt",
@@ -79,30 +85,21 @@ QuoteSyncBody read_quote_sync_body(const json& body, bool creating) {
   BodyValues v(body);
   QuoteSyncBody out;
   QuoteInput& in = out.input;
-  in.client_id = optional_value(body, "clientId", check_uuid, v);
+  in.client_id = v.optional_checked("clientId", check_uuid);
   in.site = f.optional_text("site", {TextVariant::NormalisedBlock, 0, 300, false});
   in.note = f.optional_text("note", {TextVariant::NormalisedBlock, 0, 1000, false});
   in.validity_days = v.integer("validityDays", 1, 365, false).value_or(30);
   in.deposit_bp = v.integer("depositBp", 1, 10'000, true);
 
-  json line_issues = json::array();
-  auto lines = body.find("lines");
-  if (lines == body.end() || !lines->is_array()) {
-    v.issue("lines", "liste attendue");
-  } else if (lines->size() > kMaxQuoteLines) {
-    v.issue("lines", "200 lignes au plus");
-  } else {
-    for (size_t i = 0; i < lines->size(); ++i) in.lines.push_back(read_line((*lines)[i], i, line_issues));
-  }
-  for (const auto& issue : line_issues) v.issue(issue["path"], issue["message"]);
+  in.lines = read_line_inputs(body, v);
 
   auto missing = [&](const char* key) { return !v.has(key) || body[key].is_null(); };
-  auto edited = optional_value(body, "editedAt", check_instant, v);
+  auto edited = v.optional_checked("editedAt", check_instant);
   if (missing("editedAt")) v.issue("editedAt", "obligatoire");
   out.edited_at = edited.value_or("");
-  out.base_edited_at = optional_value(body, "baseEditedAt", check_instant, v);
+  out.base_edited_at = v.optional_checked("baseEditedAt", check_instant);
   if (creating) {
-    out.local_draft_id = optional_value(body, "localDraftId", check_uuid, v);
+    out.local_draft_id = v.optional_checked("localDraftId", check_uuid);
     if (missing("localDraftId")) v.issue("localDraftId", "obligatoire");
   }
   f.done();

@@ -46,6 +46,10 @@ void push_present(std::vector<std::string>& lines, const std::string& line) {
 }
 
 bool has_text(const std::optional<std::string>& v) { return v && !v->empty(); }
+
+bool company_form(const std::string& form) {
+  return form != "1000" && form != "0000" && form != "9220" && legal_form_label(form) != "Autre forme";
+}
 }  // namespace
 
 PrintedParty seller_party(const json& identity, const InvoiceSettings& invoicing) {
@@ -57,10 +61,10 @@ PrintedParty seller_party(const json& identity, const InvoiceSettings& invoicing
   push_present(p.lines, text_of(identity, "addressLine2"));
   push_present(p.lines, town_line(identity));
   const auto label = legal_form_label(form);
-  const bool company_form = form != "1000" && form != "0000" && label != "Autre forme";
-  if (company_form && invoicing.share_capital_cents)
+  const bool company = form != "1000" && form != "0000" && label != "Autre forme";
+  if (company && invoicing.share_capital_cents)
     p.lines.push_back(label + " au capital de " + format_euros(*invoicing.share_capital_cents));
-  else if (company_form)
+  else if (company)
     p.lines.push_back(label);
   else if (invoicing.share_capital_cents)
     p.lines.push_back("Capital " + format_euros(*invoicing.share_capital_cents));
@@ -99,6 +103,8 @@ bool identity_complete(const json& identity) {
     if (text_of(identity, key).empty()) return false;
   return true;
 }
+
+bool share_capital_required(const json& identity) { return company_form(text_of(identity, "legalFormCode")); }
 
 bool insurance_required(const json& identity) {
   // Builders owe a ten-year insurance (Insurance code, article L241-1), printed on their quotes.

@@ -25,6 +25,9 @@ std::vector<std::string> legal_mentions(const QuoteSettings& settings, bool char
 
 // The identity a quote must print: name, address, legal form and SIRET.
 bool identity_complete(const nlohmann::json& identity);
+// A company (any legal form but a sole trader's, an association's or one outside the list) prints
+// its share capital on its invoices (Commercial code, article R123-238).
+bool share_capital_required(const nlohmann::json& identity);
 // Building trades (activity divisions 41 to 43) must print their insurance on every quote.
 bool insurance_required(const nlohmann::json& identity);
 // The insurer and the geographic cover, the least the law asks to print.

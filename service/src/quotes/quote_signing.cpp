@@ -2,6 +2,7 @@
 // quote takes its yearly number, its time, its validity end, its rates and
 // its client block, and what it prints is kept: all of it for good. Its PDF
 // is then rendered from that print.
+#include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/log.h"
 #include "numbering/document_numbers.h"
@@ -43,7 +44,7 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     q.bind(2, to_millis(numbered.at));
     q.bind(3, add_days(numbered.date, quote.validity_days));
     q.bind(4, quote.charges_vat ? 1 : 0);
-    q.bind(5, signed_client_block(quote_client_json(db, quote)).dump());
+    q.bind(5, printed_client_block(quote_client_json(db, quote)).dump());
     q.bind(6, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
     q.bind(7, quote_id);
     q.exec();
