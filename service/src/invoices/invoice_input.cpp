@@ -95,7 +95,8 @@ IssueRequest read_issue_request(const json& body) {
   BodyValues v(body);
   IssueRequest in;
   in.updated_at = f.value("updatedAt", check_instant);
-  in.total_ttc_cents = v.integer("totalTtcCents", 0, kMaxSafeInteger, false).value_or(0);
+  // A balance whose deposits exceed the work shows what it would ask: less than nothing.
+  in.total_ttc_cents = v.integer("totalTtcCents", -kMaxSafeInteger, kMaxSafeInteger, false).value_or(0);
   done(f, v);
   return in;
 }
