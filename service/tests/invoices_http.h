@@ -20,6 +20,12 @@ class Invoicing : public ::testing::Test {
   bool clock_set = set_clock(kTestNow);
   std::string owner = service.owner_token("patron@exemple.fr");
 
+  // A new session of the owner, for a clock moved past the session's end.
+  void sign_in_again(const std::string& email = "patron@exemple.fr") {
+    service.post("/auth/login/request", {{"email", email}});
+    owner = service.post("/auth/login/verify", {{"email", email}, {"code", service.mailed_code(email)}})
+                .body.value("token", "");
+  }
   bool set_clock(const std::string& instant) const {
     const Answer moved = service.post("/_test/clock", {{"now", instant}});
     EXPECT_EQ(moved.status, 200) << moved.body.dump();
@@ -66,7 +72,8 @@ class Invoicing : public ::testing::Test {
     return id;
   }
   nlohmann::json stock_of(const std::string& item_id) const {
-    for (const auto& item : service.get("/catalog", owner).body["items"])
+    const Answer catalog = service.get("/catalog", owner);
+    for (const auto& item : catalog.body["items"])
       if (item["id"] == item_id) return item["stock"];
     return nullptr;
   }
