@@ -27,9 +27,11 @@ bool deducted_by_balance(Db& db, const InvoiceRecord& deposit) {
                       "AND status = 'EMISE' AND cancelled_by IS NULL");
   q.bind(1, deposit.quote->id);
   q.bind(2, deposit.organization_id);
-  while (q.executeStep())
-    for (const auto& d : json::parse(q.getColumn(0).getString()).at("deductions"))
+  while (q.executeStep()) {
+    const auto balance = json::parse(q.getColumn(0).getString());
+    for (const auto& d : balance.at("deductions"))
       if (d.at("invoiceId") == deposit.id) return true;
+  }
   return false;
 }
 
