@@ -53,33 +53,10 @@ std::string signed_quote(const SweepOrg& org) {
   return id;
 }
 
-// A client an invoice may be issued to: address, and private person or business.
-json complete_client_body() {
-  return {{"name", unique("Client facturé")}, {"addressLine1", "2 rue Basse"}, {"postalCode", "69001"},
-          {"city", "Lyon"}, {"kind", "PARTICULIER"}};
-}
-
-json invoice_body(const json& client_id) {
-  return {{"clientId", client_id},
-          {"site", nullptr},
-          {"operationDate", nullptr},
-          {"purchaseOrder", nullptr},
-          {"paymentDays", 30},
-          {"note", nullptr},
-          {"lines",
-           {{{"catalogItemId", nullptr},
-             {"label", "Pose"},
-             {"unit", "HEURE"},
-             {"qtyMilli", 1000},
-             {"unitPriceCents", 1000},
-             {"vatCategory", "NORMAL"},
-             {"nature", "SERVICE"}}}}};
-}
-
 // An issued invoice, whose credit notes, correction and PDF are there to be read.
 std::string issued_invoice(const SweepOrg& org) {
-  const auto client = org.owner_call("POST", "/clients", complete_client_body())["id"];
-  const auto draft = org.owner_call("POST", "/invoices", invoice_body(client));
+  const auto client = org.owner_call("POST", "/clients", invoiced_client_body(unique("Client facturé")))["id"];
+  const auto draft = org.owner_call("POST", "/invoices", invoice_draft_body(client));
   const std::string id = draft["id"];
   org.owner_call("POST", "/invoices/" + id + "/issue",
                  {{"updatedAt", draft["updatedAt"]}, {"totalTtcCents", draft["totalTtcCents"]}});
@@ -236,8 +213,8 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"PUT /quote-settings", as_read("/quote-settings")},
       {"PUT /invoice-settings", as_read("/invoice-settings", {"proposedVatNumber", "counterStartOpen", "counterYear"})},
       {"POST /invoice-settings/counter-start", fixed({{"lastNumber", 41}})},
-      {"POST /invoices", fixed(invoice_body(nullptr))},
-      {"PUT /invoices/{id}", fixed(invoice_body(nullptr))},
+      {"POST /invoices", fixed(invoice_draft_body(nullptr))},
+      {"PUT /invoices/{id}", fixed(invoice_draft_body(nullptr))},
       {"POST /invoices/{id}/issue", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
       {"POST /invoices/{id}/einvoice-check", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
       {"POST /invoices/{id}/credit-notes", fixed({{"mode", "TOUT"}, {"backToStock", false}, {"reason", nullptr}})},
@@ -321,6 +298,28 @@ json quote_draft_body(const json& client_id) {
           {"editedAt", "2026-12-21T08:00:00.000Z"},
           {"baseEditedAt", nullptr},
           {"localDraftId", unique_uuid()}};
+}
+
+json invoiced_client_body(const std::string& name) {
+  return {{"name", name}, {"addressLine1", "2 rue Basse"}, {"postalCode", "69001"}, {"city", "Lyon"},
+          {"kind", "PARTICULIER"}};
+}
+
+json invoice_draft_body(const json& client_id) {
+  return {{"clientId", client_id},
+          {"site", nullptr},
+          {"operationDate", nullptr},
+          {"purchaseOrder", nullptr},
+          {"paymentDays", 30},
+          {"note", nullptr},
+          {"lines",
+           {{{"catalogItemId", nullptr},
+             {"label", "Pose"},
+             {"unit", "HEURE"},
+             {"qtyMilli", 1000},
+             {"unitPriceCents", 1000},
+             {"vatCategory", "NORMAL"},
+             {"nature", "SERVICE"}}}}};
 }
 
 }  // namespace pelmar::testing
