@@ -136,8 +136,8 @@ std::string take_back(Db& db, const Clock& clock, const InvoiceRecord& invoice, 
                       "INSERT INTO invoices (id, organization_id, kind, status, number, client_id, quote_id, "
                       "credited_invoice_id, site, operation_date, purchase_order, payment_days, note, issued_at, "
                       "issued_on, operation_nature, total_ht_cents, total_vat_cents, total_ttc_cents, frozen, "
-                      "updated_at, created_at) VALUES (?, ?, 'AVOIR', 'EMISE', ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?)");
+                      "printed_client_name, updated_at, created_at) VALUES (?, ?, 'AVOIR', 'EMISE', ?, ?, ?, ?, ?, ?, ?, "
+                      "0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   q.bind(1, id);
   q.bind(2, invoice.organization_id);
   q.bind(3, numbered.number);
@@ -156,8 +156,9 @@ std::string take_back(Db& db, const Clock& clock, const InvoiceRecord& invoice, 
   q.bind(16, credit.totals.total_ttc_cents);
   // The credit note prints the client as the invoice it takes back printed it.
   q.bind(17, FrozenInvoice::of(credit, invoice.printed_client).to_json().dump());
-  q.bind(18, stamp);
+  bind_optional(q, 18, printed_name(invoice.printed_client));
   q.bind(19, stamp);
+  q.bind(20, stamp);
   q.exec();
   insert_credit_lines(db, id, invoice, taken, slice);
 

@@ -91,7 +91,8 @@ nlohmann::json Invoices::issue(const std::string& organization_id, const std::st
     SQLite::Statement q(db,
                         "UPDATE invoices SET status = 'EMISE', number = ?, issued_at = ?, issued_on = ?, due_on = ?, "
                         "operation_date = ?, operation_nature = ?, total_ht_cents = ?, total_vat_cents = ?, "
-                        "total_ttc_cents = ?, frozen = ?, updated_at = ? WHERE id = ? AND organization_id = ?");
+                        "total_ttc_cents = ?, frozen = ?, printed_client_name = ?, deducts_deposits = ?, updated_at = ? "
+                        "WHERE id = ? AND organization_id = ?");
     q.bind(1, numbered.number);
     q.bind(2, to_millis(numbered.at));
     q.bind(3, numbered.date);
@@ -103,9 +104,12 @@ nlohmann::json Invoices::issue(const std::string& organization_id, const std::st
     q.bind(8, draft.totals.total_vat_cents);
     q.bind(9, draft.totals.total_ttc_cents);
     q.bind(10, FrozenInvoice::of(draft, client).to_json().dump());
-    q.bind(11, next_invoice_stamp(numbered.at, draft.updated_at));
-    q.bind(12, invoice_id);
-    q.bind(13, organization_id);
+    // What the list shows of it, kept beside the print so that the list reads no print.
+    bind_optional(q, 11, printed_name(client));
+    q.bind(12, draft.deductions.empty() ? 0 : 1);
+    q.bind(13, next_invoice_stamp(numbered.at, draft.updated_at));
+    q.bind(14, invoice_id);
+    q.bind(15, organization_id);
     q.exec();
     // What the document prints is kept now, from the records as they stand at issue.
     keep_invoice_print(db, load_invoice(db, organization_id, invoice_id, numbered.at));

@@ -34,14 +34,20 @@ std::vector<RateRow> minus(const std::vector<RateRow>& from, const std::vector<R
 
 }  // namespace
 
-void price_ordinary(InvoiceRecord& r, const ConfirmedVat& vat, const std::string& today,
-                    std::vector<Deduction> deductions) {
+std::optional<std::int64_t> DayRates::rate(const std::string& category, const std::string& date) {
+  const auto key = std::make_pair(category, date);
+  auto it = known_.find(key);
+  if (it == known_.end()) it = known_.emplace(key, vat_.rate_on(category, date)).first;
+  return it->second;
+}
+
+void price_ordinary(InvoiceRecord& r, DayRates& rates, const std::string& today, std::vector<Deduction> deductions) {
   const std::string date = r.operation_date.value_or(today);
-  r.charges_vat = vat.charges_vat;
+  r.charges_vat = rates.vat().charges_vat;
   r.vat_known = true;
   std::vector<TotalsLine> totals_lines;
   for (auto& l : r.lines) {
-    l.vat_bp = r.charges_vat ? vat.rate_on(l.vat_category, date) : std::nullopt;
+    l.vat_bp = r.charges_vat ? rates.rate(l.vat_category, date) : std::nullopt;
     if (r.charges_vat && !l.vat_bp) r.vat_known = false;
     totals_lines.push_back({l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0)});
   }
@@ -203,7 +209,8 @@ void price_draft(Db& db, InvoiceRecord& draft, const std::string& today) {
     price_deposit(db, draft);
     return;
   }
-  price_ordinary(draft, confirmed_vat(db, draft.organization_id), today,
+  DayRates rates(confirmed_vat(db, draft.organization_id));
+  price_ordinary(draft, rates, today,
                  draft.quote ? issued_deposits(db, draft.organization_id, draft.quote->id) : std::vector<Deduction>{});
 }
 

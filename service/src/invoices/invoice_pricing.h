@@ -3,7 +3,9 @@
 // an ordinary invoice at the rates of the day of its work, less the deposits its quote has
 // issued (a balance invoice); a deposit invoice as the amount it asks, split across its
 // quote's rates so that its total including tax is exactly that amount.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/vat_rates.h"
@@ -23,10 +25,21 @@ std::vector<Deduction> issued_deposits(Db& db, const std::string& organization_i
 
 // Prices a draft in place: lines, totals, deductions and deposit information.
 void price_draft(Db& db, InvoiceRecord& draft, const std::string& today);
+// The rates of the categories on the days drafts are priced at, each day looked up once.
+class DayRates {
+ public:
+  explicit DayRates(ConfirmedVat vat) : vat_(std::move(vat)) {}
+  const ConfirmedVat& vat() const { return vat_; }
+  std::optional<std::int64_t> rate(const std::string& category, const std::string& date);
+
+ private:
+  ConfirmedVat vat_;
+  std::map<std::pair<std::string, std::string>, std::optional<std::int64_t>> known_;
+};
+
 // An ordinary draft at the rates of the day of its work (today when it has no date), less the
 // deposits given; for readers that fetched the rates and the deposits once for many drafts.
-void price_ordinary(InvoiceRecord& draft, const ConfirmedVat& vat, const std::string& today,
-                    std::vector<Deduction> deductions);
+void price_ordinary(InvoiceRecord& draft, DayRates& rates, const std::string& today, std::vector<Deduction> deductions);
 
 // What a deposit of this mode and value asks on that quote, including tax.
 std::int64_t deposit_amount(const QuoteRecord& quote, const std::string& mode, std::optional<std::int64_t> value);

@@ -160,6 +160,11 @@ std::string kind_label(const InvoiceRecord& r) {
   return r.deductions.empty() ? "Facture" : "Facture de solde";
 }
 
+std::optional<std::string> printed_name(const json& block) {
+  if (!block.is_object() || !block.contains("name") || !block["name"].is_string()) return std::nullopt;
+  return block["name"].get<std::string>();
+}
+
 std::int64_t next_invoice_stamp(TimePoint now, TimePoint previous) {
   return std::max(to_millis(now), to_millis(previous) + 1);
 }

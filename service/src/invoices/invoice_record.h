@@ -113,6 +113,9 @@ std::int64_t balance_cents(const InvoiceRecord& invoice);
 // The invoice's kind as printed: "Avoir", "Facture d'acompte", "Facture de solde" or "Facture".
 std::string kind_label(const InvoiceRecord& invoice);
 
+// The client's name a kept client block prints, kept beside it for the list.
+std::optional<std::string> printed_name(const nlohmann::json& block);
+
 // The service's version stamp strictly increases on each invoice.
 std::int64_t next_invoice_stamp(TimePoint now, TimePoint previous);
 

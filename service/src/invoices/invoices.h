@@ -15,8 +15,8 @@ class Invoices {
  public:
   explicit Invoices(Services& services);
 
-  // `{invoices: [...]}`, drafts and issued documents, the last changed first.
-  nlohmann::json list(const std::string& organization_id);
+  // `{invoices: [...]}` as JSON text: drafts and issued documents, the last changed first.
+  std::string list(const std::string& organization_id);
   nlohmann::json get(const std::string& organization_id, const std::string& invoice_id);
   // The draft's kind, which says how its body is read (404 FACTURE_INTROUVABLE).
   std::string kind_of(const std::string& organization_id, const std::string& invoice_id);

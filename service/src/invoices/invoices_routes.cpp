@@ -11,7 +11,7 @@ void expect_empty(Call& call) { Fields(call.json_body(), {}).done(); }
 void add_invoice_routes(Api& api, std::shared_ptr<Invoices> invoices, std::shared_ptr<CreditNotes> credit_notes,
                         std::shared_ptr<InvoicePdfs> pdfs) {
   api.add("GET", "/invoices", Access::Owner,
-          [invoices](Call& call) { return Reply::json(invoices->list(call.organization_id())); });
+          [invoices](Call& call) { return Reply::json_text(invoices->list(call.organization_id())); });
 
   api.add("GET", "/invoices/{id}", Access::Owner,
           [invoices](Call& call) { return Reply::json(invoices->get(call.organization_id(), call.param("id"))); });

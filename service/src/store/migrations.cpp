@@ -316,6 +316,8 @@ CREATE TABLE invoices (
   total_vat_cents INTEGER,
   total_ttc_cents INTEGER,
   frozen TEXT,
+  printed_client_name TEXT,
+  deducts_deposits INTEGER NOT NULL DEFAULT 0,
   cancelled_by TEXT REFERENCES invoices(id),
   has_pdf INTEGER NOT NULL DEFAULT 0,
   updated_at INTEGER NOT NULL,
@@ -326,7 +328,7 @@ CREATE TABLE invoices (
   CHECK ((kind = 'ACOMPTE') = (deposit_mode IS NOT NULL)),
   CHECK ((kind = 'AVOIR') = (credited_invoice_id IS NOT NULL))
 );
-CREATE INDEX invoices_by_organization ON invoices(organization_id, updated_at);
+CREATE INDEX invoices_by_organization ON invoices(organization_id, updated_at DESC, id);
 CREATE INDEX invoices_by_quote ON invoices(quote_id);
 CREATE INDEX invoices_by_credited ON invoices(credited_invoice_id);
 CREATE INDEX invoices_by_client ON invoices(client_id);
