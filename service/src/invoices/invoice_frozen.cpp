@@ -1,18 +1,11 @@
 #include "invoices/invoice_frozen.h"
 
+#include "common/json_optional.h"
+
 namespace pelmar {
 
 namespace {
 using nlohmann::json;
-
-template <class T>
-json or_null(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
-}
-template <class T>
-std::optional<T> optional_of(const json& v) {
-  return v.is_null() ? std::nullopt : std::optional<T>(v.get<T>());
-}
 
 std::vector<RateRow> rows_of(const json& rows) {
   std::vector<RateRow> out;

@@ -1,6 +1,5 @@
 #include "invoices/invoice_pdf_store.h"
 
-#include "common/digest.h"
 #include "common/failure.h"
 #include "company/company_records.h"
 #include "invoices/invoice_print.h"
@@ -100,17 +99,6 @@ InvoicePrint gather(Db& db, const InvoiceRecord& r) {
   return p;
 }
 
-std::optional<InvoicePdfFile> read_kept(Db& db, const std::string& organization_id, const std::string& invoice_id) {
-  SQLite::Statement q(db,
-                      "SELECT pdf, sha256, file_name FROM invoice_pdfs WHERE invoice_id = ? AND organization_id = ?");
-  q.bind(1, invoice_id);
-  q.bind(2, organization_id);
-  if (!q.executeStep()) return std::nullopt;
-  const auto& blob = q.getColumn(0);
-  return InvoicePdfFile{std::string(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes())),
-                        q.getColumn(1).getString(), q.getColumn(2).getString()};
-}
-
 std::optional<InvoicePrint> read_print(Db& db, const std::string& organization_id, const std::string& invoice_id) {
   SQLite::Statement q(db, "SELECT print FROM invoice_prints WHERE invoice_id = ? AND organization_id = ?");
   q.bind(1, invoice_id);
@@ -139,7 +127,7 @@ InvoicePdfFile InvoicePdfs::get(const std::string& organization_id, const std::s
   auto reading = s_.store.read([&](Db& db) {
     const auto invoice = load_invoice(db, organization_id, invoice_id, now);
     if (invoice.status != "EMISE") throw conflict("PAS_UNE_FACTURE_EMISE");
-    Reading r{read_kept(db, organization_id, invoice_id), std::nullopt};
+    Reading r{read_kept_pdf(db, kInvoicePdfs, organization_id, invoice_id), std::nullopt};
     if (!r.file) r.print = read_print(db, organization_id, invoice_id);
     return r;
   });
@@ -148,24 +136,13 @@ InvoicePdfFile InvoicePdfs::get(const std::string& organization_id, const std::s
   // Rendered outside the write lock; the same print always gives the same bytes.
   const std::string bytes = render_invoice_pdf(*reading.print);
   return s_.store.write([&](Db& db) {
-    // Two first readings at once keep the first file written.
-    SQLite::Statement q(db,
-                        "INSERT OR IGNORE INTO invoice_pdfs (invoice_id, organization_id, pdf, sha256, file_name, "
-                        "created_at) VALUES (?, ?, ?, ?, ?, ?)");
-    q.bind(1, invoice_id);
-    q.bind(2, organization_id);
-    q.bind(3, bytes.data(), int(bytes.size()));
-    q.bind(4, sha256_hex(bytes));
-    q.bind(5, invoice_attachment_name(reading.print->credit_note, reading.print->number));
-    q.bind(6, to_millis(now));
-    q.exec();
+    auto file = keep_pdf(db, kInvoicePdfs, organization_id, invoice_id, bytes,
+                         invoice_attachment_name(reading.print->credit_note, reading.print->number), now);
     SQLite::Statement flag(db, "UPDATE invoices SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
     flag.bind(1, invoice_id);
     flag.bind(2, organization_id);
     flag.exec();
-    auto file = read_kept(db, organization_id, invoice_id);
-    if (!file) throw not_found("FACTURE_INTROUVABLE");
-    return *file;
+    return file;
   });
 }
 

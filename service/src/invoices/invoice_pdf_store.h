@@ -7,16 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "documents/kept_pdfs.h"
 #include "invoices/invoice_record.h"
 #include "service.h"
 
 namespace pelmar {
 
-struct InvoicePdfFile {
-  std::string bytes;
-  std::string sha256;
-  std::string file_name;
-};
+using InvoicePdfFile = KeptPdf;
 
 // Inside the issuing transaction: what the issued document prints, from the records as they stand.
 void keep_invoice_print(Db& db, const InvoiceRecord& issued);

@@ -1,7 +1,7 @@
 #include "invoices/invoice_print.h"
 
+#include "common/json_optional.h"
 #include "pdf/french_format.h"
-#include "quotes/quote_pdf.h"
 
 namespace pelmar {
 
@@ -9,46 +9,25 @@ namespace {
 using namespace pdf;
 using nlohmann::json;
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) {
-    if (l.empty()) continue;
-    if (!out.empty()) out += "\n";
-    out += l;
-  }
-  return out;
-}
-
 void add_totals(Summary& summary, const InvoicePrintTotals& t, bool charges_vat, const std::string& ht_label,
                 const std::string& ttc_label, std::int64_t sign) {
   summary.rows.push_back({ht_label, format_euros(sign * t.total_ht_cents)});
   if (charges_vat) {
-    for (const auto& r : t.by_rate)
-      summary.rows.push_back({"TVA " + format_rate(r.vat_bp) + " sur " + format_euros(sign * r.base_cents),
-                              format_euros(sign * r.vat_cents)});
+    add_vat_rows(summary, t.by_rate, sign);
     summary.rows.push_back({"Total TVA", format_euros(sign * t.total_vat_cents)});
   }
   summary.rows.push_back({ttc_label, format_euros(sign * t.total_ttc_cents), true});
 }
 
-template <class T>
-json or_null(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
-}
-template <class T>
-std::optional<T> optional_of(const json& v) {
-  return v.is_null() ? std::nullopt : std::optional<T>(v.get<T>());
-}
-
 json totals_json(const InvoicePrintTotals& t) {
   json rows = json::array();
-  for (const auto& r : t.by_rate) rows.push_back({r.vat_bp, r.base_cents, r.vat_cents});
+  for (const auto& r : t.by_rate) rows.push_back(rate_row_json(r));
   return {rows, t.total_ht_cents, t.total_vat_cents, t.total_ttc_cents};
 }
 
 InvoicePrintTotals totals_of(const json& j) {
   InvoicePrintTotals t;
-  for (const auto& r : j.at(0)) t.by_rate.push_back({r.at(0), r.at(1), r.at(2)});
+  for (const auto& r : j.at(0)) t.by_rate.push_back(rate_row_of(r));
   t.total_ht_cents = j.at(1);
   t.total_vat_cents = j.at(2);
   t.total_ttc_cents = j.at(3);
@@ -69,27 +48,10 @@ pdf::Document invoice_document(const InvoicePrint& p) {
   if (p.operation_date) dates += " · Date des travaux ou de la vente : " + format_date(*p.operation_date);
   doc.blocks.push_back(Paragraph{dates, 9.5, false, true, Align::Left, 16});
 
-  Columns parties;
-  parties.stacks.push_back({Paragraph{"Émetteur", 8.5, false, true}, Paragraph{p.seller_name, 10.5, true},
-                            Paragraph{joined(p.seller_lines)}});
-  std::vector<Paragraph> client = {Paragraph{"Client", 8.5, false, true}, Paragraph{p.client_name, 10.5, true},
-                                   Paragraph{joined(p.client_lines)}};
-  if (p.site) client.push_back(Paragraph{"Lieu : " + *p.site});
-  parties.stacks.push_back(std::move(client));
-  doc.blocks.push_back(std::move(parties));
-  if (!p.references.empty()) doc.blocks.push_back(Paragraph{joined(p.references), 9.5, false, false, Align::Left, 10});
-
-  Table lines;
-  lines.columns = {{"Désignation", 4.6}, {"Quantité", 1.7, Align::Right}, {"Prix unitaire HT", 1.7, Align::Right}};
-  if (p.charges_vat) lines.columns.push_back({"TVA", 0.9, Align::Right});
-  lines.columns.push_back({"Total HT", 1.7, Align::Right});
-  for (const auto& l : p.lines) {
-    std::vector<std::string> row = {l.label, format_quantity_unit(l.qty_milli, l.unit), format_euros(l.unit_price_cents)};
-    if (p.charges_vat) row.push_back(l.vat_bp ? format_rate(*l.vat_bp) : "");
-    row.push_back(format_euros(sign * l.total_ht_cents));
-    lines.rows.push_back(std::move(row));
-  }
-  doc.blocks.push_back(std::move(lines));
+  doc.blocks.push_back(parties_block(p.seller_name, p.seller_lines, p.client_name, p.client_lines, p.site));
+  if (!p.references.empty())
+    doc.blocks.push_back(Paragraph{joined_lines(p.references), 9.5, false, false, Align::Left, 10});
+  doc.blocks.push_back(lines_table(p.lines, p.charges_vat, sign));
 
   const bool balance = p.works && !p.deductions.empty();
   if (balance) {
@@ -120,8 +82,7 @@ std::string render_invoice_pdf(const InvoicePrint& invoice) { return pdf::render
 
 json invoice_print_json(const InvoicePrint& p) {
   json lines = json::array(), deductions = json::array();
-  for (const auto& l : p.lines)
-    lines.push_back({l.label, l.unit, l.qty_milli, l.unit_price_cents, or_null(l.vat_bp), l.total_ht_cents});
+  for (const auto& l : p.lines) lines.push_back(printed_line_json(l));
   for (const auto& d : p.deductions)
     deductions.push_back({d.number, d.issued_on, d.total_ht_cents, d.total_vat_cents, d.total_ttc_cents});
   return {{"creditNote", p.credit_note},
@@ -158,8 +119,7 @@ InvoicePrint invoice_print_of(const json& j) {
   p.client_lines = j.at("clientLines").get<std::vector<std::string>>();
   p.site = optional_of<std::string>(j.at("site"));
   p.references = j.at("references").get<std::vector<std::string>>();
-  for (const auto& l : j.at("lines"))
-    p.lines.push_back({l.at(0), l.at(1), l.at(2), l.at(3), optional_of<std::int64_t>(l.at(4)), l.at(5)});
+  for (const auto& l : j.at("lines")) p.lines.push_back(printed_line_of(l));
   p.charges_vat = j.at("chargesVat");
   if (!j.at("works").is_null()) p.works = totals_of(j.at("works"));
   for (const auto& d : j.at("deductions")) p.deductions.push_back({d.at(0), d.at(1), d.at(2), d.at(3), d.at(4)});

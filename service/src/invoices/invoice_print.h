@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "common/totals.h"
+#include "documents/printed_document.h"
 #include "pdf/pdf_document.h"
 
 namespace pelmar {
-
-struct InvoicePrintLine {
-  std::string label;
-  std::string unit;
-  std::int64_t qty_milli = 0;
-  std::int64_t unit_price_cents = 0;
-  std::optional<std::int64_t> vat_bp;  // none without VAT: no rate is printed next to the exemption
-  std::int64_t total_ht_cents = 0;
-};
 
 struct InvoicePrintTotals {
   std::vector<RateRow> by_rate;
@@ -48,7 +40,7 @@ struct InvoicePrint {
   std::vector<std::string> client_lines;
   std::optional<std::string> site;
   std::vector<std::string> references;  // order reference, quote, credited invoice, nature of the operation
-  std::vector<InvoicePrintLine> lines;
+  std::vector<PrintedLine> lines;
   bool charges_vat = true;
   std::optional<InvoicePrintTotals> works;  // a balance invoice's work before its deductions
   std::vector<InvoicePrintDeduction> deductions;

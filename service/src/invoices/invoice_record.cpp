@@ -4,6 +4,7 @@
 
 #include "clients/client_record.h"
 #include "common/failure.h"
+#include "common/json_optional.h"
 #include "common/value_rules.h"
 #include "invoices/invoice_blockers.h"
 #include "invoices/invoice_frozen.h"
@@ -26,8 +27,6 @@ std::optional<std::string> text_or_none(const SQLite::Column& c) {
 std::optional<std::int64_t> integer_or_none(const SQLite::Column& c) {
   return c.isNull() ? std::nullopt : std::optional<std::int64_t>(c.getInt64());
 }
-json or_null(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
-json or_null(const std::optional<std::int64_t>& v) { return v ? json(*v) : json(nullptr); }
 
 std::optional<std::string> number_of(Db& db, const char* table, const std::string& id) {
   // The table is one of two constants, never input.
