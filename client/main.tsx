@@ -1,10 +1,16 @@
+// First: it sets how schemas are made, before any module makes one.
+import './core/schemaSettings';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './assets/app.css';
-import { AppFrame } from './frame/AppFrame';
-import { createFrameCore, formatClockTime } from './frame/coreBindings';
+import { program } from './app';
+import { AppFrame, createFrameCore, formatClockTime } from './frame';
 import { answerHostClosing, isNativeShell, pendingSaves, serviceBaseUrl } from './core';
 import { loadPdfRenderer } from './sales/pdf/loadPdfRenderer';
+import { claimPressableStyle } from './ui';
+import { STARTUP_MARKS } from './frame/startupMarks';
+
+performance.mark(STARTUP_MARKS.scriptEvaluated);
 
 const root = document.getElementById('root');
 if (!root) throw new Error('Élément #root introuvable');
@@ -16,6 +22,9 @@ export const facilities = { loadPdfRenderer };
 // the host saves them where the owner chooses.
 const inHost = isNativeShell();
 
+// The page runs under the host's content policy, which refuses the styles libraries add inline.
+claimPressableStyle();
+
 // The host announces the window's close and waits for the saves still waiting their quiet time.
 answerHostClosing(pendingSaves);
 
@@ -23,11 +32,9 @@ createRoot(root).render(
   <StrictMode>
     <AppFrame
       core={createFrameCore({ baseUrl: serviceBaseUrl })}
+      program={program}
       layout={inHost ? 'desktop' : 'mobile'}
       formatTime={formatClockTime}
     />
   </StrictMode>,
 );
-
-// The frame after the first one painted: start-up benchmarks read this mark.
-requestAnimationFrame(() => requestAnimationFrame(() => performance.mark('pelmar-first-paint')));

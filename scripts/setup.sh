@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config git
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libgtk-3-dev libwebkit2gtk-4.1-dev libepoxy-dev webkit2gtk-driver
   libbrotli-dev brotli
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
-  libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  chromium xvfb xauth dbus-x11 fonts-dejavu-core poppler-utils wrk
+  libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev libpoppler-cpp-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+  chromium xvfb xauth dbus-x11 x11-utils fonts-dejavu-core poppler-utils wrk
   nodejs npm
 )
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test of the project: the Node.js set-up, host and service (CTest), the service again
-# under the address and undefined-behaviour sanitizers, the interface's unit tests, the browser
-# tests in Chromium against the real stand-in service, and the real desktop host under a
-# virtual display.
+# under the address and undefined-behaviour sanitizers, a short run of each fuzz target, the
+# interface's unit tests, the browser tests in Chromium against the real stand-in service, and
+# the real desktop host under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/node-path.sh
@@ -22,6 +22,9 @@ if [ -f service/CMakeLists.txt ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
 
+step "readers of outside input under libFuzzer, ASan and UBSan (short runs)"
+scripts/fuzz.sh short
+
 step "interface unit tests (vitest)"
 (cd client && npx vitest run)
 
@@ -29,7 +32,6 @@ step "interface in Chromium (playwright)"
 (cd client && npx playwright test)
 
 step "desktop host in the real web view (WebKitWebDriver under Xvfb)"
-# The host suite's service listens on the port the release interface is built with, so two
-# checkouts testing on one machine take turns here.
-(cd client && flock /tmp/pelmar-host-suite.lock \
-  xvfb-run -a -s "-screen 0 1920x1200x24" npx playwright test -c playwright.host.config.ts)
+# The automation build of the host is told its service's address at start: each file's
+# service takes a free port, so this runs beside `make run` or another checkout's tests.
+(cd client && xvfb-run -a -s "-screen 0 1920x1200x24" npx playwright test -c playwright.host.config.ts)

@@ -1,95 +1,93 @@
-// Start-up of the real desktop host: time from the process start to the page's first paint,
-// the executable's size, and the peak memory of the host and its web processes.
-// Runs under a display (scripts/bench.sh provides a virtual one), through WebKitWebDriver.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+// Start-up of the desktop host beside the bare WebKitGTK shell and Chromium in app mode, in
+// their real windows under one display: from the process start to the frame after the first
+// screen (the sign-in screen of a signed-out profile) is painted, with the stages between.
+// Rounds interleave the three, in an order that turns each round, after one warm-up round.
+//   next start: each contender keeps its profile from run to run, as a user's next start does
+//               (the engines' shader caches are then written);
+//   first start: a new profile for every run.
+// RUNS (default 10) rounds of each. Run it under a display: bench/host/run.sh provides one.
+import { statSync } from 'node:fs';
+import {
+  CONTENDERS, interfaceServer, launch, median, profileFolder, releaseBinary, removeFolder, spread, webProcessUpMs,
+} from './contenders.mjs';
 
-const root = resolve(import.meta.dirname, '../..');
-const binary = join(root, process.env.BUILD ?? 'build', 'bin/pelmar-desktop-automation');
-const release = join(root, process.env.BUILD ?? 'build', 'bin/pelmar-desktop');
-const runs = Number(process.env.RUNS ?? 7);
+const runs = Number(process.env.RUNS ?? 10);
+const STAGES = [
+  ['host-started', 'program running (main)'],
+  ['gtk-ready', 'GTK set up'],
+  ['window-shown', 'window and view created'],
+  ['web-process-up', 'web process started (10 ms ticks)'],
+  ['navigation-start', 'page asked for'],
+  ['page-served', 'page served'],
+  ['script-evaluated', 'script evaluated'],
+  ['first-commit', 'first screen committed'],
+  ['first-screen', 'first screen painted (end)'],
+];
 
-const port = await new Promise((done) => {
-  const s = createServer().listen(0, '127.0.0.1', () => {
-    const { port } = s.address();
-    s.close(() => done(port));
-  });
-});
-const home = mkdtempSync(join(tmpdir(), 'pelmar-bench-'));
-const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-  stdio: 'ignore',
-  env: { ...process.env, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') },
-});
-const base = `http://127.0.0.1:${port}`;
-for (let i = 0; i < 100; i++) {
+const server = await interfaceServer();
+server.startWith(null);
+let renderingLog = '';
+
+async function once(kind, profile) {
+  const run = launch(kind, profile, server);
   try {
-    if ((await fetch(`${base}/status`)).ok) break;
-  } catch {}
-  await new Promise((r) => setTimeout(r, 50));
-}
-
-async function call(method, path, body) {
-  const res = await fetch(base + path, {
-    method,
-    headers: body ? { 'content-type': 'application/json' } : {},
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  return (await res.json()).value;
-}
-
-function descendants(pid) {
-  const out = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const ppid = Number(readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
-      if (ppid === pid) out.push(Number(entry), ...descendants(Number(entry)));
-    } catch {}
+    await run.painted();
+    const out = { 'web-process-up': webProcessUpMs(run.pid) };
+    for (const [name, { at, screen }] of run.stages) {
+      out[name] = at - run.t0;
+      if (name === 'first-screen' && screen !== 'connexion') throw new Error(`${kind} painted ${screen}, not the sign-in screen`);
+    }
+    if (kind === 'host') renderingLog = run.log().split('\n').find((l) => l.startsWith('Pelmar :')) ?? renderingLog;
+    return out;
+  } finally {
+    await run.stop();
   }
-  return out;
 }
-const peakKiB = (pid) => Number(/VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
-const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 
-const startups = [];
-let memory = null;
-for (let i = 0; i < runs; i++) {
-  const t0 = Date.now();
-  const session = await call('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
-  });
-  const id = session.sessionId;
-  let paint = null;
-  for (let tries = 0; paint === null; tries++) {
-    if (tries > 500) throw new Error('the page never painted');
-    paint = await call('POST', `/session/${id}/execute/sync`, {
-      // The web view keeps no paint timing entries; the interface marks its first painted frame.
-      script: `const p = performance.getEntriesByName('pelmar-first-paint')[0];
-               return p ? performance.timeOrigin + p.startTime : null;`,
-      args: [],
-    });
-    if (paint === null) await new Promise((r) => setTimeout(r, 20));
+async function series(label, kept) {
+  const profiles = Object.fromEntries(CONTENDERS.map((k) => [k, profileFolder(k)]));
+  const results = Object.fromEntries(CONTENDERS.map((k) => [k, []]));
+  try {
+    for (const kind of CONTENDERS) await once(kind, profiles[kind]); // warm-up, not counted
+    for (let round = 0; round < runs; round++) {
+      const order = CONTENDERS.map((_, i) => CONTENDERS[(i + round) % CONTENDERS.length]);
+      for (const kind of order) {
+        if (!kept) {
+          removeFolder(profiles[kind]);
+          profiles[kind] = profileFolder(kind);
+        }
+        results[kind].push(await once(kind, profiles[kind]));
+      }
+    }
+  } finally {
+    for (const folder of Object.values(profiles)) removeFolder(folder);
   }
-  startups.push(paint - t0);
-  if (i === runs - 1) {
-    await new Promise((r) => setTimeout(r, 1000));
-    const hosts = descendants(driver.pid);
-    memory = hosts.map((pid) => ({ process: commOf(pid), peakMiB: +(peakKiB(pid) / 1024).toFixed(1) }));
-  }
-  await call('DELETE', `/session/${id}/window`).catch(() => {});
-  await call('DELETE', `/session/${id}`);
+  report(label, results);
+  return results;
 }
-driver.kill();
-rmSync(home, { recursive: true, force: true });
 
-startups.sort((a, b) => a - b);
-const median = startups[Math.floor(startups.length / 2)];
-console.log(JSON.stringify({
-  runs,
-  startToFirstPaintMs: { min: startups[0], median, max: startups.at(-1) },
-  executableMiB: +(statSync(release).size / 1048576).toFixed(2),
-  peakMemory: memory,
-}, null, 2));
+function report(label, results) {
+  console.log(`\n${label}: ${runs} interleaved runs each, ms after the process start, median (min–max) at the end`);
+  const cell = (kind, name) => {
+    const values = results[kind].map((r) => r[name]).filter((v) => v !== undefined && v !== null);
+    if (values.length === 0) return '—';
+    return name === 'first-screen' ? spread(values) : String(Math.round(median(values)));
+  };
+  const width = 38;
+  console.log(`${'stage'.padEnd(width)}${CONTENDERS.map((k) => k.padStart(18)).join('')}`);
+  for (const [name, text] of STAGES) {
+    console.log(`${text.padEnd(width)}${CONTENDERS.map((k) => cell(k, name).padStart(18)).join('')}`);
+  }
+  const end = (kind) => median(results[kind].map((r) => r['first-screen']));
+  const baseline = results.baseline ? `, host ÷ baseline ${(end('host') / end('baseline')).toFixed(2)}` : '';
+  console.log(`host ÷ bare shell ${(end('host') / end('shell')).toFixed(2)}, host ÷ Chromium ${(end('host') / end('chromium')).toFixed(2)}${baseline}`);
+}
+
+try {
+  await series('next start (profile kept)', true);
+  await series('first start (new profile each run)', false);
+  console.log(`\nhost's drawing path: ${renderingLog || 'not logged'}`);
+  console.log(`executable pelmar-desktop, interface embedded: ${(statSync(releaseBinary).size / 1048576).toFixed(2)} MiB`);
+} finally {
+  await server.close();
+}

@@ -5,22 +5,12 @@
 // Each on the memory backing and on the indexed-database backing (the Node
 // in-memory implementation standing in for the web view's).
 import { createServer as createHttpServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { performance } from 'node:perf_hooks';
+import { loadFromClient, moduleServer } from '../common/moduleServer.mjs';
 
-const clientDir = fileURLToPath(new URL('../../client/', import.meta.url));
-const requireFromClient = createRequire(`${clientDir}package.json`);
-const load = async (name) => import(pathToFileURL(requireFromClient.resolve(name)).href);
+const { IDBFactory } = await loadFromClient('fake-indexeddb');
 
-const { createServer } = await load('vite');
-const { IDBFactory } = await load('fake-indexeddb');
-
-const vite = await createServer({
-  configFile: false,
-  root: clientDir,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false },
+const vite = await moduleServer({
   define: {
     __PELMAR_SERVICE_URL__: JSON.stringify('http://127.0.0.1:1'),
     __PELMAR_VERSION__: JSON.stringify('0.1.1'),

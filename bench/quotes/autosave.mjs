@@ -5,18 +5,14 @@
 // backing (the Node in-memory implementation standing in for the web view's).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
+import { loadFromClient, moduleServer } from '../common/moduleServer.mjs';
 
 const repo = fileURLToPath(new URL('../../', import.meta.url));
-const clientDir = join(repo, 'client/');
-const requireFromClient = createRequire(`${clientDir}package.json`);
-const load = async (name) => import(pathToFileURL(requireFromClient.resolve(name)).href);
-const { createServer } = await load('vite');
-const { IDBFactory } = await load('fake-indexeddb');
+const { IDBFactory } = await loadFromClient('fake-indexeddb');
 
 const binary = process.env.PELMAR_SERVICE_BIN ?? join(repo, 'build/bin/pelmar-service');
 const dataDir = mkdtempSync(join(tmpdir(), 'pelmar-bench-quotes-'));
@@ -31,11 +27,7 @@ const baseUrl = await new Promise((resolve, reject) => {
   });
 });
 
-const vite = await createServer({
-  configFile: false,
-  root: clientDir,
-  logLevel: 'error',
-  server: { middlewareMode: true, hmr: false },
+const vite = await moduleServer({
   define: { __PELMAR_SERVICE_URL__: JSON.stringify(baseUrl), __PELMAR_VERSION__: JSON.stringify('0.1.1') },
 });
 

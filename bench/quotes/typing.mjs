@@ -4,18 +4,20 @@
 // delay. Measured per keystroke: the script from the input event to React's
 // committed render, the style and layout after it, and the key event to the
 // next animation frame. 60 keystrokes into line 100.
-import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { keystrokeStats, timeKeystrokes } from '../common/keystrokes.mjs';
+import { loadFromClient, moduleServer } from '../common/moduleServer.mjs';
 
-const clientDir = fileURLToPath(new URL('../../client/', import.meta.url));
-const requireFromClient = createRequire(`${clientDir}package.json`);
-const load = async (name) => import(pathToFileURL(requireFromClient.resolve(name)).href);
-const { createServer } = await load('vite');
-const playwright = await load('@playwright/test');
+const playwright = await loadFromClient('@playwright/test');
 const chromium = playwright.chromium ?? playwright.default?.chromium;
 
-const vite = await createServer({ configFile: false, root: clientDir, logLevel: 'error', server: { middlewareMode: true, hmr: false } });
+// The interface is built into a folder of this run's own, never into the browser tests' build.
+const builtInterface = mkdtempSync(join(tmpdir(), 'pelmar-bench-typing-'));
+process.env.PELMAR_E2E_DIST = builtInterface;
+delete process.env.PELMAR_E2E_SKIP_BUILD;
+const vite = await moduleServer();
 const { default: buildInterface } = await vite.ssrLoadModule('/e2e/harness/globalSetup.ts');
 const { serveInterface } = await vite.ssrLoadModule('/e2e/harness/staticServer.ts');
 const { TestService } = await vite.ssrLoadModule('/e2e/harness/service.ts');
@@ -87,4 +89,5 @@ try {
   await site.close();
   await service.dispose();
   await vite.close();
+  rmSync(builtInterface, { recursive: true, force: true });
 }

@@ -3,10 +3,14 @@ import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import type { Plugin } from 'vite';
 
-// The PDF renderer reads its character maps, fonts, decoders and colour profile from
-// `pdf-renderer/` under the page's origin. They come from the renderer's own package,
-// copied as they are into the build output, and served from there by the dev server.
-const folders = ['cmaps', 'standard_fonts', 'wasm', 'iccs'];
+// The PDF renderer reads its fonts, decoders and colour profile from `pdf-renderer/` under
+// the page's origin. They come from the renderer's own package, copied as they are into the
+// build output, and served from there by the dev server.
+// Its character maps stay out: they serve fonts in the predefined Chinese, Japanese and Korean
+// encodings, which French documents do not use (their fonts come embedded, in single-byte or
+// identity encodings the renderer reads without a file), and they were a third of the
+// executable. A font that would need one is not drawn; the rest of its page is.
+const folders = ['standard_fonts', 'wasm', 'iccs'];
 
 function packageRoot(): string {
   return dirname(createRequire(import.meta.url).resolve('pdfjs-dist/package.json'));

@@ -48,8 +48,9 @@ test('an approved e-mail cancelled within its window never leaves; approved agai
   await expect(strip).toContainText('Envoi programmé');
   await strip.getByRole('button', { name: /^Annuler \([1-5] s\)$/ }).click();
   await expect(strip).toContainText('Envoi annulé.');
-  // Past the service's execution time: nothing reached the mail sink.
-  await page.waitForTimeout(10_000);
+  // Past the service's execution time on its own clock, its due work run now: nothing reached the mail sink.
+  await app.service.advanceClock(9_000);
+  expect(await app.service.runDueActions()).toBe(0);
   expect(await mailStatus(app)).toBe(404);
 
   // Back in the list, approved again and left to run.
@@ -134,10 +135,8 @@ test('a cancel that reaches the service after the sending says it is too late', 
   const strip = page.getByTestId('undo-bar');
   await expect(strip).toContainText('Envoi programmé');
   // The service's clock runs ahead and its executor sends at once.
-  const hook = (path: string, body: unknown) =>
-    fetch(`${app.service.url}${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
-  expect((await hook('/_test/clock', { advanceMs: 9_000 })).status).toBe(200);
-  expect((await hook('/_test/actions/run', {})).status).toBe(200);
+  await app.service.advanceClock(9_000);
+  expect(await app.service.runDueActions()).toBe(1);
   expect(await mailStatus(app)).toBe(200);
   await strip.getByRole('button', { name: /^Annuler \([1-5] s\)$/ }).click();
   await expect(strip).toContainText("Trop tard, c'est déjà parti.");

@@ -2,6 +2,7 @@
 // service, receptions held on the strip (one cancelled in time), a recount, the history.
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
 import { serviceCall as call } from './harness/owner';
+import { requestsTo } from './harness/requests';
 
 test('an article receives stock, a cancelled reception records nothing, a recount corrects it, the history shows both', async ({ page, app }) => {
   await signUpAndSignIn(page, app);
@@ -36,14 +37,20 @@ test('an article receives stock, a cancelled reception records nothing, a recoun
   await expect(page.getByText('Disponible : 10 pièces')).toBeVisible({ timeout: 10_000 });
   await expect(page.getByText('En stock 10 pièces · Réservé 0 pièce')).toBeVisible();
 
-  // A second reception cancelled within the 5 seconds sends nothing.
+  // A second reception cancelled within the 5 seconds sends nothing, even once they are over.
+  await page.clock.install();
+  const receptions = requestsTo(page, 'POST', /^\/catalog\/[^/]+\/reception$/);
   await page.getByRole('button', { name: 'Réception' }).click();
   await received.fill('5');
   await page.getByRole('button', { name: 'Enregistrer' }).click();
   await page.getByRole('button', { name: /^Annuler \(\d s\)$/ }).click();
   await expect(page.getByText("Annulé : rien n'a été enregistré.")).toBeVisible();
-  await page.waitForTimeout(5_500);
+  // The page's clock past the deadline: a reception still held would have been sent meanwhile.
+  await page.clock.runFor(5_500);
+  expect(receptions).toEqual([]);
   await expect(page.getByText('En stock 10 pièces · Réservé 0 pièce')).toBeVisible();
+  const [robinet] = (await call(app, page, 'GET', '/catalog')).items;
+  expect(robinet.stock.physicalMilli).toBe(10_000);
 
   await page.getByRole('button', { name: "J'ai recompté" }).click();
   await expect(page.getByText("Enregistré aujourd'hui : 10 pièces")).toBeVisible();

@@ -145,10 +145,8 @@ test('a client is not anonymised while an approved e-mail to them waits, and is 
   await expect(page.getByRole('heading', { name: 'Martine Lefèvre', level: 1 })).toBeVisible();
   await expect(page.getByText(to)).toBeVisible();
 
-  const hook = (path: string, body: unknown) =>
-    fetch(`${app.service.url}${path}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
-  expect((await hook('/_test/clock', { advanceMs: 9_000 })).status).toBe(200);
-  expect((await hook('/_test/actions/run', {})).status).toBe(200);
+  await app.service.advanceClock(9_000);
+  expect(await app.service.runDueActions()).toBe(1);
   expect((await app.service.lastMail(to)).subject).toBe('Votre devis');
 
   await page.getByRole('button', { name: 'Anonymiser ce client' }).click();

@@ -2,7 +2,10 @@ import type { Page } from '@playwright/test';
 import { expect, signUpAndSignIn, test, type App } from './harness/fixtures';
 import { signUp } from './harness/owner';
 
-/** An old invoice as a small PDF: Latin-1 text objects, as the standard fonts encode them (0x80 is the euro sign). */
+/**
+ * An old invoice as a small PDF, written as invoicing software writes one: catalog, page, the standard
+ * font Helvetica and a cross-reference table. Latin-1 text, as that font encodes it (0x80 is the euro sign).
+ */
 function oldInvoicePdf(): Buffer {
   const text = [
     'FACTURE 2025-014',
@@ -12,7 +15,23 @@ function oldInvoicePdf(): Buffer {
     'Total : 135,50 \x80',
   ].map((line, i) => `${i === 0 ? '' : '0 -20 Td '}(${line}) Tj`).join('\n');
   const content = `BT /F1 12 Tf 50 780 Td\n${text}\nET`;
-  return Buffer.from(`%PDF-1.4\n1 0 obj\n<< /Length ${content.length} >>\nstream\n${content}\nendstream\nendobj\ntrailer\n<< >>\n%%EOF\n`, 'latin1');
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+  ];
+  let pdf = '%PDF-1.4\n';
+  const offsets = objects.map((object, i) => {
+    const offset = pdf.length;
+    pdf += `${i + 1} 0 obj\n${object}\nendobj\n`;
+    return offset;
+  });
+  const xref = pdf.length;
+  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n${offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('')}`;
+  pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(pdf, 'latin1');
 }
 
 const group = (page: Page, name: string) => page.getByRole('radiogroup', { name });
@@ -72,6 +91,15 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await expect(page.getByText("Cotisations sociales : 21,20 % de votre chiffre d'affaires")).toBeVisible();
   await expect(page.getByText("Formation professionnelle : 0,30 % de votre chiffre d'affaires")).toBeVisible();
   await expect(page.getByText('Vérifié le 13/12/2026').first()).toBeVisible();
+  // The official source opens in a new tab that gets no handle on the application, nor its address.
+  const source = page.getByRole('link', { name: 'Voir la source officielle' }).first();
+  const sourceUrl = (await source.getAttribute('href'))!;
+  await page.context().route(sourceUrl, (route) => route.fulfill({ contentType: 'text/html', body: '<p>Source</p>' }));
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), source.click()]);
+  await tab.waitForLoadState();
+  expect(tab.url()).toBe(sourceUrl);
+  expect(await tab.evaluate(() => [window.opener, document.referrer])).toEqual([null, '']);
+  await tab.close();
   await page.getByRole('button', { name: 'Je confirme ces taux' }).click();
 
   await expect(page.getByText('Étape 4 sur 6')).toBeVisible();

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test, type App } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { requestsTo } from './harness/requests';
 
 const CLIENT_EMAIL = 'martine.lefevre@example.fr';
 
@@ -67,7 +68,9 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   await strip(page).click();
   await expect(page.getByText("Envoi annulé : rien n'est parti.")).toBeVisible();
   await expect(page.getByLabel('Objet')).toHaveValue('Votre devis pour la rampe');
-  await page.waitForTimeout(9_000);
+  // Past the service's execution time on its own clock, its due work run now: nothing left.
+  await app.service.advanceClock(9_000);
+  expect(await app.service.runDueActions()).toBe(0);
   expect((await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).status).toBe(404);
 
   // Sent again, left to go: the mail carries the PDF, and the quote shows its last e-mail.
@@ -82,12 +85,17 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   expect(mail.subject).toBe('Votre devis pour la rampe');
   expect(mail.attachments).toEqual([expect.objectContaining({ name: `Devis-${first.number}.pdf`, mediaType: 'application/pdf' })]);
 
-  // Accepted, taken back within 5 seconds: nothing recorded.
+  // Accepted, taken back within 5 seconds: nothing recorded, even once they are over.
+  await page.clock.install();
+  const acceptances = requestsTo(page, 'POST', /^\/quotes\/[^/]+\/accept$/);
   await page.getByRole('button', { name: 'Le client a accepté' }).click();
   await expect(page.getByText('Accord programmé')).toBeVisible();
   await expect(page.getByText("Accord en cours d'enregistrement…")).toBeVisible();
   await strip(page).click();
   await expect(page.getByText("Annulé : rien n'a été enregistré.")).toBeVisible();
+  // The page's clock past the deadline: an acceptance still held would have been sent meanwhile.
+  await page.clock.runFor(5_500);
+  expect(acceptances).toEqual([]);
   expect((await call(app, page, 'GET', `/quotes/${first.id}`)).status).toBe('SIGNE');
 
   // Accepted for good: the screws are reserved on the article.

@@ -1,6 +1,6 @@
 // The root of the interface: builds the frame controller, follows the window width,
 // and renders the current screen inside the layout of its frame kind.
-import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { FrameController } from './FrameController';
 import { browserEnvironment } from './frameEnvironment';
 import { FrameContext, type FrameValue } from './FrameContext';
@@ -10,10 +10,14 @@ import { PaletteReserved } from './PaletteReserved';
 import { frameKind, type Layout } from './frameKind';
 import { useWideWindow } from './useWideWindow';
 import { BusyPage } from './BusyPage';
+import { markFirstScreen } from './startupMarks';
 import type { FrameCore } from './ports';
+import type { Program } from './areas';
 
 export type AppFrameProps = {
   core: FrameCore;
+  /** The feature areas joined: every screen, the openings, what the frame reads of them. */
+  program: Program;
   layout?: Layout;
   mayDownload?: boolean;
   formatTime(ms: number, timeZone: string | undefined): string;
@@ -24,19 +28,25 @@ export function AppFrame(props: AppFrameProps) {
   // the session that start-up opens (React's strict mode mounts twice in development).
   const [frame, setFrame] = useState<FrameController | null>(null);
   useEffect(() => {
-    const controller = new FrameController(props.core, browserEnvironment());
+    const controller = new FrameController(props.core, browserEnvironment(), props.program);
     setFrame(controller);
     void controller.start();
     return () => controller.dispose();
-  }, [props.core]);
+  }, [props.core, props.program]);
   return frame ? <MountedFrame {...props} frame={frame} /> : <BusyPage />;
 }
 
-function MountedFrame({ frame, layout = 'mobile', mayDownload = true, formatTime }: AppFrameProps & { frame: FrameController }) {
+function MountedFrame({ frame, program, layout = 'mobile', mayDownload = true, formatTime }: AppFrameProps & { frame: FrameController }) {
   const state = useSyncExternalStore(frame.subscribe, frame.getState);
   const wide = useWideWindow();
 
   const kind = frameKind({ layout, wide, role: state.identity?.role ?? null, screen: state.nav.screen });
+
+  // Layout effects run at the commit, before the browser paints it.
+  const screenName = state.nav.screen.name;
+  useLayoutEffect(() => {
+    if (screenName !== 'chargement') markFirstScreen(screenName);
+  }, [screenName]);
 
   // Leaving the shell closes the palette.
   useEffect(() => {
@@ -59,8 +69,8 @@ function MountedFrame({ frame, layout = 'mobile', mayDownload = true, formatTime
 
   const timeZone = state.identity?.organization.timeZone;
   const value = useMemo<FrameValue>(
-    () => ({ frame, state, kind, mayDownload, offline: frame.offline, formatTime: (ms) => formatTime(ms, timeZone) }),
-    [frame, state, kind, mayDownload, formatTime, timeZone],
+    () => ({ frame, state, kind, screens: program.screens, mayDownload, offline: frame.offline, formatTime: (ms) => formatTime(ms, timeZone) }),
+    [frame, state, kind, program.screens, mayDownload, formatTime, timeZone],
   );
 
   return (

@@ -11,6 +11,7 @@ import { FrameController, OFFLINE_CHECK_MS } from './FrameController';
 import type { FrameEnvironment } from './frameEnvironment';
 import type { SessionHandle } from './ports';
 import type { Screen } from './screens';
+import { bareAreas } from './testing/bareAreas';
 
 // Taken before the clock is scripted: conditions are polled on real time.
 const realSetTimeout = globalThis.setTimeout;
@@ -143,7 +144,7 @@ function frameOn(device: Device) {
       return () => listeners[target].delete(listener);
     },
   };
-  const frame = new FrameController(core, env);
+  const frame = new FrameController(core, env, bareAreas);
   frames.push(frame);
   const emit = (event: 'online' | 'offline'): void => {
     online = event === 'online';

@@ -4,17 +4,22 @@
 import { go as move, replace as replaceScreen, startNavigation, type MoveOptions, type Navigation } from './navigation';
 import { failureStatus, type FrameCore, type SessionHandle } from './ports';
 import { gatherHome, offlineHome } from './homeLoading';
-import { Openings } from './openings';
 import { DeferredOperations } from './deferred/DeferredOperations';
 import { SETTINGS_SCREENS } from './settingsList';
 import { todayLocal } from '../core';
-import { microProfileOfAnswer, type MicroProfile } from '../setup';
 import type { Identity, TradePack } from './identity';
-import type { Screen } from './screens';
-import type { Tone } from '../ui/tone';
+import type { FrameReadings, Openings } from './offers';
+import type { MicroProfile, Screen } from './screens';
+import type { Tone } from '../ui';
 import type { FrameEnvironment } from './frameEnvironment';
 
 export type Notice = { tone: Tone; text: string };
+
+/** What the frame is given of the feature areas once they are joined (client/app). */
+export type FrameAreas = {
+  openings(frame: FrameController): Openings;
+  readings: FrameReadings;
+};
 
 export type FrameState = {
   nav: Navigation;
@@ -51,12 +56,17 @@ export class FrameController {
   private noticeTimer: ReturnType<typeof setTimeout> | null = null;
   private disposed = false;
   private started = false;
-  /** The opening operations (new quote, open a quote, an invoice, a client, a result). */
-  readonly open: Openings = new Openings(this);
+  /** The opening operations the areas offer (new quote, open a quote, an invoice, a client, a result). */
+  readonly open: Openings;
   /** Irreversible operations held for their grace period, and the service actions awaited meanwhile. */
   readonly deferred: DeferredOperations;
 
-  constructor(readonly core: FrameCore, private readonly env: FrameEnvironment) {
+  constructor(
+    readonly core: FrameCore,
+    private readonly env: FrameEnvironment,
+    private readonly areas: FrameAreas,
+  ) {
+    this.open = areas.openings(this);
     this.deferred = new DeferredOperations({
       api: core.api,
       notify: (text, tone) => this.showNotice(text, tone),
@@ -213,7 +223,7 @@ export class FrameController {
         token.go({ name: 'parcours', me });
         return;
       }
-      const gathered = await gatherHome(this.core.api, this.env.storage, onboarding, todayLocal(new Date(this.env.now())));
+      const gathered = await gatherHome(this.core.api, this.env.storage, onboarding, todayLocal(new Date(this.env.now())), this.areas.readings);
       this.set({ micro: gathered.micro?.profile ?? null });
       if (gathered.einvoiceConnected !== null) this.set({ einvoiceConnected: gathered.einvoiceConnected });
       const meAgain = await this.core.api.me();
@@ -341,7 +351,7 @@ export class FrameController {
     try {
       // Confirmed taxes change the profile, and with it the "Mes chiffres" entry, at once.
       const onboarding = await this.core.api.onboarding();
-      if (this.state.identity?.user.id === userId) this.set({ micro: microProfileOfAnswer(onboarding) });
+      if (this.state.identity?.user.id === userId) this.set({ micro: this.areas.readings.microProfile(onboarding) });
     } catch {
       /* ignored */
     }

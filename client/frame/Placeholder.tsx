@@ -1,4 +1,4 @@
-// The one page shown by every screen that is not built yet (see `stillToBuild.ts`), so
+// The one page shown by every screen registered without its page yet (still to build), so
 // that each sidebar entry leads somewhere.
 import type { ScreenName } from './screens';
 import { BackButton } from './BackButton';

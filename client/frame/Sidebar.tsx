@@ -2,11 +2,11 @@ import { Button } from '../ui';
 import { useFrame } from './FrameContext';
 import { BrandMark } from './Brand';
 import { buildSidebar, paletteShortcut, sidebarChoice, type SidebarEntry } from './sidebar';
-import { sectionOf } from './screens';
+import { sectionOf } from './areas';
 import { missionsListTitle } from './coreBindings';
 
 export function Sidebar() {
-  const { frame, state, mayDownload, offline } = useFrame();
+  const { frame, state, screens, mayDownload, offline } = useFrame();
   const me = state.identity;
   if (!me) return null;
   const bar = buildSidebar({
@@ -16,7 +16,7 @@ export function Sidebar() {
     mayDownload,
     offline,
   });
-  const current = sectionOf(state.nav.screen.name);
+  const current = sectionOf(screens, state.nav.screen.name);
   const shortcut = paletteShortcut(typeof navigator === 'undefined' ? '' : navigator.platform);
 
   const choose = (entry: SidebarEntry) => {

@@ -1,13 +1,14 @@
 // The home loading's gathering steps after the identity and the onboarding state: each
 // call falls back to its default when it fails, so that a missing area never blocks home.
-import { declarationPeriodOfAnswer, microProfileOfAnswer } from '../setup';
+import type { JsonObject } from '../core';
+import type { FrameReadings } from './offers';
 import type { FrameApi } from './ports';
-import type { FeatureRecord, HomeRecord, MicroHome, RefusedInvoices } from './screens';
+import type { HomeRecord, MicroHome, RefusedInvoices } from './screens';
 import type { Identity } from './identity';
 
 type Gathered = Omit<HomeRecord, 'name' | 'me' | 'onboarding' | 'offlineSince'> & { einvoiceConnected: boolean | null };
 
-const record = (v: unknown): FeatureRecord | null => (typeof v === 'object' && v !== null && !Array.isArray(v) ? (v as FeatureRecord) : null);
+const record = (v: unknown): JsonObject | null => (typeof v === 'object' && v !== null && !Array.isArray(v) ? (v as JsonObject) : null);
 const list = (v: unknown, key: string): unknown[] | null => {
   if (Array.isArray(v)) return v;
   const inner = record(v)?.[key];
@@ -27,7 +28,7 @@ async function attempt<T>(call: () => Promise<T>, fallback: T): Promise<T> {
 }
 
 /** The local-storage key under which the owner dismissed a budget card. */
-export function budgetDismissKey(budget: FeatureRecord): string {
+export function budgetDismissKey(budget: JsonObject): string {
   return `pelmar.budgetCard.${String(budget.month)}.${String(budget.state)}`;
 }
 
@@ -36,10 +37,10 @@ export function budgetDismissKey(budget: FeatureRecord): string {
  * hold a declaration rhythm, the declaration to show and the thresholds. The current view
  * gives way to the first undeclared period when that is another one, unless it fails.
  */
-export async function gatherMicro(api: FrameApi, onboarding: unknown, today: string): Promise<MicroHome | null> {
-  const profile = microProfileOfAnswer(onboarding);
+export async function gatherMicro(api: FrameApi, onboarding: unknown, today: string, readings: FrameReadings): Promise<MicroHome | null> {
+  const profile = readings.microProfile(onboarding);
   if (!profile) return null;
-  if (!declarationPeriodOfAnswer(onboarding)) return { profile, declaration: null, thresholds: null, today };
+  if (!readings.declaresMicro(onboarding)) return { profile, declaration: null, thresholds: null, today };
   let declaration = record(await attempt(() => api.microDeclaration(), null));
   const firstStart = record(list(declaration, 'undeclared')?.[0])?.start;
   if (declaration && typeof firstStart === 'string' && firstStart !== record(declaration.period)?.start) {
@@ -55,13 +56,14 @@ export async function gatherHome(
   storage: Pick<Storage, 'getItem'> | null,
   onboarding: unknown,
   today: string,
+  readings: FrameReadings,
 ): Promise<Gathered> {
   // The list answer holds `toApprove` and `failed`; only waiting entries count.
   const actions = await attempt(() => api.actions(), null);
   const actionsToApprove = (list(actions, 'toApprove') ?? []).filter((a) => record(a)?.status === 'PENDING_APPROVAL').length;
 
   const budgetAnswer = record(await attempt(() => api.aiBudget(), null));
-  let budget: FeatureRecord | null = null;
+  let budget: JsonObject | null = null;
   if (budgetAnswer && budgetAnswer.state !== 'NORMAL') {
     let dismissed = false;
     try {
@@ -72,7 +74,7 @@ export async function gatherHome(
     if (!dismissed) budget = budgetAnswer;
   }
 
-  const micro = await gatherMicro(api, onboarding, today);
+  const micro = await gatherMicro(api, onboarding, today, readings);
 
   const toMatch = count(await attempt(() => api.bankAvailable(), null), 'toMatchCount');
 
@@ -83,7 +85,7 @@ export async function gatherHome(
   const newRequests = count(await attempt(() => api.requestsCount(), null), 'nouvelles');
 
   const invoices = list(await attempt(() => api.invoices(), null), 'invoices') ?? [];
-  const refusedList = invoices.map(record).filter((inv): inv is FeatureRecord => {
+  const refusedList = invoices.map(record).filter((inv): inv is JsonObject => {
     const label = record(inv?.einvoice)?.label;
     return !!inv && (label === 'REJETEE' || label === 'REFUSEE') && inv.state !== 'ANNULEE_PAR_AVOIR';
   });

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { buildSidebar, paletteShortcut, sidebarChoice, type SidebarInput } from './sidebar';
-import { SCREEN_NAMES, sectionOf } from './screens';
 import { owner as me } from './testing/identities';
 
 const base: SidebarInput = { missionsLabel: 'Mes chantiers', hasMicroProfile: false, einvoiceConnected: false, mayDownload: true, offline: false };
@@ -53,16 +52,5 @@ describe('sidebar', () => {
     ['planning', { kind: 'go', screen: { name: 'planning' } }],
   ] as const)('choosing %s', (id, choice) => {
     expect(sidebarChoice(id, { me })).toEqual(choice);
-  });
-
-  it('every sidebar entry that leads to a screen is its own current section', () => {
-    for (const id of ids({ ...base, hasMicroProfile: true, einvoiceConnected: true })) {
-      const choice = sidebarChoice(id, { me });
-      if (choice.kind === 'go') expect(sectionOf(choice.screen.name), id).toBe(id);
-    }
-  });
-
-  it('lists all 77 screens once', () => {
-    expect(new Set(SCREEN_NAMES).size).toBe(77);
   });
 });

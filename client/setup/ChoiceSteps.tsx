@@ -1,8 +1,7 @@
 // The trade and accountant steps: one single choice each, then saved.
 import { useState } from 'react';
 import { Actions, Button, RadioGroup } from '../ui';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useCall, useFrame } from '../frame';
 import { TRADE_PACKS, tradePackPlural, type TradePack } from './companyRules';
 import { STEP_TITLES } from './journey';
 import { StepPage } from './StepPage';
@@ -11,7 +10,7 @@ type StepProps = { number: number | null; onDone: () => void };
 
 export function TradePackStep({ number, onDone, suggestion }: StepProps & { suggestion: TradePack | null }) {
   const { frame } = useFrame();
-  const call = useFormCall('general');
+  const call = useCall('general');
   const [choice, setChoice] = useState<TradePack | null>(suggestion);
   const [missing, setMissing] = useState(false);
   const submit = () => {
@@ -44,7 +43,7 @@ export function TradePackStep({ number, onDone, suggestion }: StepProps & { sugg
 
 export function AccountantStep({ number, onDone }: StepProps) {
   const { frame } = useFrame();
-  const call = useFormCall('general');
+  const call = useCall('general');
   const [choice, setChoice] = useState<'OUI' | 'NON' | null>(null);
   const [missing, setMissing] = useState(false);
   const submit = () => {

@@ -1,8 +1,7 @@
 // The working-habits step, with its prefill from two old invoices.
 import { useRef, useState } from 'react';
 import { Actions, Button, Checkbox, Message, RadioGroup, TextField } from '../ui';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useCall, useFrame } from '../frame';
 import { checkHabits, DAYS, MAX_ROWS, type DayCode, type OfferRow } from './habitsForm';
 import { readInvoices } from './invoiceReading';
 import { STEP_TITLES } from './journey';
@@ -14,14 +13,15 @@ export const PREFILLED = 'Proposé d\'après vos factures. Vérifiez et corrigez
 export function HabitsStep({ number, onDone, offerImport }: { number: number | null; onDone: () => void; offerImport: boolean }) {
   const { frame } = useFrame();
   const api = frame.core.api;
-  const call = useFormCall('general');
+  const call = useCall('general');
   const [rows, setRows] = useState<OfferRow[]>([{ label: '', price: '' }]);
   const [days, setDays] = useState<ReadonlySet<DayCode>>(new Set());
   const [start, setStart] = useState('');
   const [end, setEnd] = useState('');
   const [clientAddress, setClientAddress] = useState<'VOUS' | 'TU' | null>(null);
   const [tone, setTone] = useState<'SOBRE' | 'CHALEUREUX' | null>(null);
-  const [reading, setReading] = useState(false);
+  const invoices = useCall('general');
+  const reading = invoices.busy;
   const [warnings, setWarnings] = useState<string[]>([]);
   const [proposed, setProposed] = useState(false);
   const [formError, setFormError] = useState<string | null>(null);
@@ -32,19 +32,19 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
     const files = [...(list ?? [])].map((f) => ({ name: f.name, size: f.size, blob: f as Blob }));
     if (picker.current) picker.current.value = '';
     if (files.length === 0) return;
-    const token = frame.token();
-    setReading(true);
-    const result = await readInvoices(files, (blob) => api.proposeMemory(blob));
-    if (token.stale()) return;
-    setReading(false);
-    setWarnings(result.warnings);
-    if (result.extractions.length === 0) return;
-    const merged = mergeExtractions(rows, clientAddress, result.extractions);
-    if (merged.changed) {
-      setRows(merged.rows);
-      setClientAddress(merged.clientAddress);
-      setProposed(true);
-    }
+    await invoices.run(
+      () => readInvoices(files, (blob) => api.proposeMemory(blob)),
+      (result) => {
+        setWarnings(result.warnings);
+        if (result.extractions.length === 0) return;
+        const merged = mergeExtractions(rows, clientAddress, result.extractions);
+        if (merged.changed) {
+          setRows(merged.rows);
+          setClientAddress(merged.clientAddress);
+          setProposed(true);
+        }
+      },
+    );
   };
 
   const setRow = (i: number, key: keyof OfferRow) => (value: string) =>
@@ -65,7 +65,7 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
   };
 
   return (
-    <StepPage title={STEP_TITLES.MEMORY} number={number} error={formError ?? call.error}>
+    <StepPage title={STEP_TITLES.MEMORY} number={number} error={formError ?? call.error ?? invoices.error}>
       <p>Trois questions pour que Pelmar prépare des devis et des messages qui vous ressemblent. Tout est facultatif.</p>
       {offerImport ? (
         <div className="setup-prefill">

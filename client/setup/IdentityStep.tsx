@@ -2,8 +2,7 @@
 import { useState } from 'react';
 import { Actions, Button, Card, Message, RadioGroup, TextField } from '../ui';
 import { ApiError } from '../core';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useCall, useFrame } from '../frame';
 import { LEGAL_FORMS, legalFormLabel } from './companyRules';
 import {
   afterLookup, BANNERS, checkIdentityForm, identityAsFound, openForm, searchedSiret,
@@ -25,7 +24,7 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
 }) {
   const { frame } = useFrame();
   const api = frame.core.api;
-  const call = useFormCall('general');
+  const call = useCall('general');
   const [view, setView] = useState<View>({ kind: 'siret' });
   const [siret, setSiret] = useState('');
   const [fields, setFields] = useState<IdentityFields>(openForm(null));
@@ -34,7 +33,7 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
   const open = (prefill: FoundIdentity | null, reason: FormReason) => {
     setFields(openForm(prefill));
     setFormError(null);
-    call.clearError();
+    call.setError(null);
     setView({ kind: 'form', prefill, reason });
   };
 
@@ -136,7 +135,7 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
         />
         <Actions>
           <Button type="submit" variant="primary" isBusy={call.busy}>Continuer</Button>
-          <Button variant="plain" onPress={() => { setFormError(null); call.clearError(); setView({ kind: 'siret' }); }} isDisabled={call.busy}>
+          <Button variant="plain" onPress={() => { setFormError(null); call.setError(null); setView({ kind: 'siret' }); }} isDisabled={call.busy}>
             Revenir au numéro SIRET
           </Button>
         </Actions>

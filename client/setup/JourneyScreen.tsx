@@ -2,9 +2,7 @@
 // step alone; when it is done, the screen given as `then`, else the start-up sequence.
 import { useEffect, useRef, useState } from 'react';
 import { Actions, Button, PageTitle, Message } from '../ui';
-import { BusyPage } from '../frame/BusyPage';
-import { useFrame } from '../frame/FrameContext';
-import type { ScreenOf } from '../frame/screens';
+import { BusyPage, useCall, useFrame, type ScreenOf } from '../frame';
 import { AccountantStep, TradePackStep } from './ChoiceSteps';
 import { isCorsicanPostalCode, territoryOfPostalCode, tradePackOfNaf } from './companyRules';
 import { HabitsStep } from './HabitsStep';
@@ -24,15 +22,16 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
   const activityStart = useRef<string | null>(null);
   const finished = useRef(false);
 
+  const call = useCall('general');
   const reload = async () => {
-    const token = frame.token();
     setLoad({ kind: 'loading' });
-    try {
-      const state = onboardingSchema.parse(await frame.core.api.onboarding());
-      if (!token.stale()) setLoad({ kind: 'ready', state });
-    } catch (failure) {
-      if (!token.stale()) setLoad({ kind: 'failed', message: frame.core.errorMessage(failure, 'general') });
-    }
+    await call.read(async () => onboardingSchema.parse(await frame.core.api.onboarding()), {
+      done: (state) => setLoad({ kind: 'ready', state }),
+      failure: (failure) => {
+        setLoad({ kind: 'failed', message: frame.core.errorMessage(failure, 'general') });
+        return null;
+      },
+    });
   };
 
   const finish = () => {

@@ -2,8 +2,7 @@
 // PNG sent for the signature.
 import { useEffect, useRef, useState } from 'react';
 import { Actions, Button, Message } from '../ui';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useCall, useFrame } from '../frame';
 import type { InkImage } from './ink';
 import { STEP_TITLES } from './journey';
 import { canvasInk, canvasPngEncoder, FRAME, framePoint, inkPreviewUrl, photoInk } from './signatureCanvas';
@@ -16,25 +15,28 @@ export const SIGNATURE_TOO_SMALL = 'Votre signature est trop petite. Signez en p
 export function SignatureStep({ number, onDone, alone }: { number: number | null; onDone: () => void; alone: boolean }) {
   const { frame } = useFrame();
   const api = frame.core.api;
-  const call = useFormCall('general');
+  const call = useCall('general');
+  const processing = useCall('general');
   const [stamp, setStamp] = useState<string | null>(null);
   const [hasInk, setHasInk] = useState(false);
   const [photo, setPhoto] = useState<{ ink: InkImage; url: string } | null>(null);
-  const [processing, setProcessing] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const canvas = useRef<HTMLCanvasElement>(null);
   const last = useRef<{ x: number; y: number } | null>(null);
   const picker = useRef<HTMLInputElement>(null);
-  const running = processing || call.busy;
+  const running = processing.busy || call.busy;
+  const stampReading = useCall('general');
 
   useEffect(() => {
     let url: string | null = null;
-    const token = frame.token();
-    api.stampBlob().then((blob) => {
-      if (!blob || token.stale()) return;
-      url = URL.createObjectURL(blob);
-      setStamp(url);
-    }, () => undefined);
+    void stampReading.read(() => api.stampBlob(), {
+      done: (blob) => {
+        if (!blob) return;
+        url = URL.createObjectURL(blob);
+        setStamp(url);
+      },
+      failure: () => null,
+    });
     return () => {
       if (url) URL.revokeObjectURL(url);
     };
@@ -77,14 +79,14 @@ export function SignatureStep({ number, onDone, alone }: { number: number | null
   const takePhoto = async (file: File | undefined) => {
     if (picker.current) picker.current.value = '';
     if (!file) return;
-    const token = frame.token();
-    setProcessing(true);
     setMessage(null);
-    const ink = await photoInk(file).catch(() => null);
-    if (token.stale()) return;
-    setProcessing(false);
-    if (!ink) setMessage(NO_SIGNATURE_ON_PHOTO);
-    else setPhoto({ ink, url: inkPreviewUrl(ink) });
+    await processing.run(
+      () => photoInk(file).catch(() => null),
+      (ink) => {
+        if (!ink) setMessage(NO_SIGNATURE_ON_PHOTO);
+        else setPhoto({ ink, url: inkPreviewUrl(ink) });
+      },
+    );
   };
 
   const save = async () => {
@@ -95,29 +97,18 @@ export function SignatureStep({ number, onDone, alone }: { number: number | null
       return;
     }
     const source = photo ? 'PHOTO' : 'DRAWN';
-    const token = frame.token();
-    setProcessing(true);
-    let text: string | null;
-    try {
-      text = await signaturePngBase64(ink, canvasPngEncoder);
-    } catch (failure) {
-      if (token.stale()) return;
-      setProcessing(false);
-      setMessage(frame.core.errorMessage(failure, 'general'));
-      return;
-    }
-    if (token.stale()) return;
-    setProcessing(false);
-    if (!text) {
+    const encoded = await processing.run(() => signaturePngBase64(ink, canvasPngEncoder));
+    if (!encoded?.ok) return;
+    const png = encoded.value;
+    if (!png) {
       setMessage(photo ? NO_SIGNATURE_ON_PHOTO : SIGNATURE_TOO_SMALL);
       return;
     }
-    const png = text;
     void call.run(() => api.saveSignature({ imagePngBase64: png, source }), onDone);
   };
 
   return (
-    <StepPage title={STEP_TITLES.SIGNATURE} number={number} error={message ?? call.error}>
+    <StepPage title={STEP_TITLES.SIGNATURE} number={number} error={message ?? processing.error ?? call.error}>
       {stamp ? (
         <div className="setup-stamp">
           <p>Votre tampon, fait à partir de vos informations :</p>

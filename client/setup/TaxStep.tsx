@@ -1,9 +1,8 @@
 // The tax step: the questions, the preview of the rates that apply, and their confirmation.
 import { useState } from 'react';
-import { Actions, Button, Card, Message, RadioGroup } from '../ui';
+import { Actions, Button, Card, ExternalLink, Message, RadioGroup } from '../ui';
 import { ApiError, formatDate } from '../core';
-import { useFrame } from '../frame/FrameContext';
-import { useFormCall } from '../frame/useFormCall';
+import { useCall, useFrame } from '../frame';
 import { STEP_TITLES } from './journey';
 import { ratePreviewSchema, type RateRow, type TaxAnswers } from './setupContract';
 import {
@@ -20,7 +19,7 @@ const YES_NO = [{ value: 'OUI' as const, label: 'Oui' }, { value: 'NON' as const
 export function TaxStep({ number, onDone, defaults, previous }: Props) {
   const { frame } = useFrame();
   const api = frame.core.api;
-  const call = useFormCall('general');
+  const call = useCall('general');
   const [form, setForm] = useState<TaxForm>(() => initialTaxForm(previous, defaults));
   const [preview, setPreview] = useState<{ answers: TaxAnswers; rates: RateRow[] } | null>(null);
   const [note, setNote] = useState<{ tone: 'pending' | 'warning'; text: string } | null>(null);
@@ -150,20 +149,17 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
   onBack: (message: string | null) => void;
 }) {
   const { frame } = useFrame();
-  const [busy, setBusy] = useState(false);
-  const confirm = async () => {
-    const token = frame.token();
-    setBusy(true);
-    try {
-      await frame.core.api.confirmTaxes(preview.answers, preview.rates);
-      if (!token.stale()) onDone();
-    } catch (failure) {
-      if (token.stale()) return;
-      setBusy(false);
+  const call = useCall('general');
+  const confirm = () =>
+    call.run(() => frame.core.api.confirmTaxes(preview.answers, preview.rates), {
+      done: onDone,
       // The confirmation is all or nothing: the previewed rates are dropped and must be asked again.
-      onBack(failure instanceof ApiError && failure.status === 409 ? RATES_CHANGED : frame.core.errorMessage(failure, 'general'));
-    }
-  };
+      failure: (failure) => {
+        onBack(failure instanceof ApiError && failure.status === 409 ? RATES_CHANGED : frame.core.errorMessage(failure, 'general'));
+        return null;
+      },
+    });
+  const busy = call.busy;
   return (
     <StepPage title={STEP_TITLES.TAXES} number={number}>
       <p>Voici les taux qui s'appliquent à vous. Ils viennent des sites officiels.</p>
@@ -180,7 +176,7 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
                   <p>{card.name}<strong>{card.rate}</strong>{card.suffix}</p>
                   <p className="setup-rate__label">{row.label}</p>
                   <p className="setup-rate__source">
-                    Vérifié le {formatDate(row.verifiedOn)} · <a href={row.sourceUrl} target="_blank" rel="noopener noreferrer">Voir la source officielle</a>
+                    Vérifié le {formatDate(row.verifiedOn)} · <ExternalLink href={row.sourceUrl}>Voir la source officielle</ExternalLink>
                   </p>
                 </Card>
               </li>

@@ -1,12 +1,6 @@
 // The micro-enterprise profile the money screens read, derived from the confirmed tax answers.
+import type { MicroProfile } from '../frame';
 import { onboardingSchema, type OnboardingState, type TaxAnswers } from './setupContract';
-
-export type MicroProfile = {
-  chargesVat: boolean;
-  mixed: boolean;
-  sellsGoods: boolean;
-  vatRates: number[];
-};
 
 /** Null without confirmed answers or for a company that is not a micro-enterprise. */
 export function microProfile(onboarding: Pick<OnboardingState, 'taxes'> | null): MicroProfile | null {

@@ -8,3 +8,6 @@ export * from './Dialog';
 export * from './Choice';
 export * from './List';
 export * from './Page';
+export * from './ExternalLink';
+export * from './pressableStyle';
+export * from './SelectField';

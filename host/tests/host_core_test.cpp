@@ -11,13 +11,19 @@
 #include "app_description.h"
 #include "asset_table.h"
 #include "content_policy.h"
+#include "host_marker.h"
 #include "stack_thread.h"
 #include "media_types.h"
+#include "navigation_policy.h"
 #include "window_closing.h"
 
 namespace pelmar {
 AssetTable fixture_assets();
+
+void PrintTo(NavigationVerdict verdict, std::ostream* out) {
+  *out << (verdict == NavigationVerdict::stay ? "stay" : verdict == NavigationVerdict::open_outside ? "open_outside" : "refuse");
 }
+}  // namespace pelmar
 
 namespace {
 
@@ -137,6 +143,41 @@ TEST(StackThread, RunsTheJobOnAThreadWithTheStackAsked) {
   EXPECT_NE(ran_on, std::this_thread::get_id());
 }
 
+TEST(ContentPolicy, TakesOnlyABareServiceOrigin) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1:3000", true},
+      {"https://service.pelmar.fr", true},
+      {"http://localhost", true},
+      {"http://127.0.0.1:3000/", false},
+      {"http://127.0.0.1:3000/api", false},
+      {"http://127.0.0.1:3000; script-src *", false},
+      {"http://127.0.0.1:3000' });alert(1);//", false},
+      {"http://a b", false},
+      {"ftp://127.0.0.1", false},
+      {"javascript:alert(1)", false},
+      {"http://", false},
+      {"", false},
+  };
+  for (const auto& [text, ok] : cases) EXPECT_EQ(is_service_origin(text), ok) << text;
+}
+
+TEST(AppDescription, AGivenServiceOriginReachesThePolicyAndTheMarker) {
+  const auto table = fixture_assets();
+  const auto given = describe_application(table, AssetTable({}), PolicyVariant::release, "http://127.0.0.1:41234");
+  auto origins = build_policy_origins();
+  origins.service = "http://127.0.0.1:41234";
+  EXPECT_EQ(given.content_policy, content_policy(PolicyVariant::release, origins));
+  EXPECT_EQ(given.marker_script, host_marker_script(PELMAR_VERSION, "http://127.0.0.1:41234"));
+  EXPECT_NE(given.marker_script.find("serviceUrl: 'http://127.0.0.1:41234'"), std::string::npos) << given.marker_script;
+
+  // Without one, the page gets only the marker and the policy names the origin of the build.
+  const auto built = describe_application(table, AssetTable({}), PolicyVariant::release);
+  EXPECT_EQ(built.content_policy, content_policy(PolicyVariant::release, build_policy_origins()));
+  EXPECT_EQ(built.marker_script,
+            std::string("Object.defineProperty(globalThis, '__PELMAR_HOST__', { value: Object.freeze({ version: '") +
+                PELMAR_VERSION + "' }), enumerable: false, configurable: false, writable: false });");
+}
+
 TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
   const auto table = fixture_assets();
   auto built = build_description_on_thread(table, icon_assets(), PolicyVariant::release);
@@ -149,6 +190,7 @@ TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
   EXPECT_EQ(d.window.title, "Pelmar");
   EXPECT_EQ(std::pair(d.window.width, d.window.height), std::pair(1280, 800));
   EXPECT_EQ(std::pair(d.window.min_width, d.window.min_height), std::pair(1024, 700));
+  EXPECT_EQ(d.page_origin, "pelmar://localhost");
   EXPECT_EQ(d.start_url, "pelmar://localhost/index.html");
   EXPECT_EQ(d.content_policy, content_policy(PolicyVariant::release, build_policy_origins()));
   EXPECT_EQ(d.asset_index.size(), table.size());
@@ -160,7 +202,89 @@ TEST(AppDescription, IsBuiltOnItsOwnThreadWithTheWindowAndTheIndex) {
   auto dev = build_description_on_thread(table, AssetTable({}), PolicyVariant::development);
   ASSERT_TRUE(dev.ok());
   EXPECT_TRUE(dev.value().window_icon_png.empty());
+  EXPECT_EQ(dev.value().page_origin, std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT);
   EXPECT_EQ(dev.value().start_url, std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/");
+}
+
+TEST(NavigationPolicy, TheWindowKeepsItsOriginAndHandsOnlyWebMailAndTelephoneOn) {
+  using V = NavigationVerdict;
+  constexpr auto window = NavigationTarget::window;
+  constexpr auto new_window = NavigationTarget::new_window;
+  constexpr const char* own = "pelmar://localhost";
+  constexpr const char* dev = "http://127.0.0.1:1420";
+  struct Case {
+    const char* uri;
+    const char* origin;
+    NavigationTarget target;
+    V verdict;
+  } cases[] = {
+      // The page's own addresses, and the files it makes (downloads), stay in the window.
+      {"pelmar://localhost/index.html", own, window, V::stay},
+      {"pelmar://localhost/accueil?onglet=2#haut", own, window, V::stay},
+      {"pelmar://localhost", own, window, V::stay},
+      {"PELMAR://LocalHost/index.html", own, window, V::stay},
+      {"blob:pelmar://localhost/2f1c9a4e-8d0b-4a55-9c61-0e0d3b7a1f20", own, window, V::stay},
+      // ... but never open a second window.
+      {"pelmar://localhost/accueil", own, new_window, V::refuse},
+      // Look-alikes of the origin are other origins, and of a scheme nobody else should get.
+      {"pelmar://localhost.exemple.fr/index.html", own, window, V::refuse},
+      {"pelmar://localhost@exemple.fr/index.html", own, window, V::refuse},
+      {"pelmar://localhost:8080/index.html", own, window, V::refuse},
+      {"pelmar:localhost/index.html", own, window, V::refuse},
+      {"blob:https://exemple.fr/2f1c9a4e-8d0b-4a55-9c61-0e0d3b7a1f20", own, window, V::refuse},
+      {"blob:blob:pelmar://localhost/2f1c9a4e", own, window, V::refuse},
+      // Web pages, mail and telephone go to the owner's programs, from a link, a script or a new window.
+      {"https://www.urssaf.fr/accueil/independant/micro-entrepreneur/taux-cotisations.html", own, window, V::open_outside},
+      {"https://www.urssaf.fr/accueil/", own, new_window, V::open_outside},
+      {"http://exemple.fr/", own, window, V::open_outside},
+      {"HTTPS://Exemple.fr/Page", own, window, V::open_outside},
+      {"https://localhost/index.html", own, window, V::open_outside},
+      {"mailto:contact@exemple.fr?subject=Devis%20DE-2026-001", own, new_window, V::open_outside},
+      {"tel:+33123456789", own, window, V::open_outside},
+      // ... and only well-formed ones.
+      {"https://", own, window, V::refuse},
+      {"https:exemple.fr", own, window, V::refuse},
+      {"mailto:", own, window, V::refuse},
+      {"https://exemple.fr/un espace", own, window, V::refuse},
+      {"https://exemple.fr/\n", own, window, V::refuse},
+      {"https://exemple.fr/\x7f", own, window, V::refuse},
+      {"https://exempl\xc3\xa9.fr/", own, window, V::refuse},
+      // Local files, scripts, inline documents and other programs' schemes go nowhere.
+      {"file:///etc/passwd", own, window, V::refuse},
+      {"file:///home/moi/facture.pdf", own, new_window, V::refuse},
+      {"file://serveur/partage/facture.pdf", own, window, V::refuse},
+      {"javascript:alert(1)", own, window, V::refuse},
+      {"data:text/html,%3Cp%3Ebonjour%3C/p%3E", own, window, V::refuse},
+      {"about:blank", own, new_window, V::refuse},
+      {"about:blank", own, window, V::refuse},
+      {"ftp://exemple.fr/fichier", own, window, V::refuse},
+      {"smb://serveur/partage", own, window, V::refuse},
+      {"ms-settings:privacy", own, window, V::refuse},
+      {"x-exemple+app:ouvrir", own, window, V::refuse},
+      {"", own, window, V::refuse},
+      {":", own, window, V::refuse},
+      {"1http://exemple.fr/", own, window, V::refuse},
+      {"//exemple.fr/", own, window, V::refuse},
+      // The development build shows the development server's origin, that port only.
+      {"http://127.0.0.1:1420/", dev, window, V::stay},
+      {"http://127.0.0.1:1420/src/main.tsx?t=1", dev, window, V::stay},
+      {"blob:http://127.0.0.1:1420/2f1c9a4e", dev, window, V::stay},
+      {"http://127.0.0.1:3000/health", dev, window, V::open_outside},
+      {"http://127.0.0.1:1420@exemple.fr/", dev, window, V::open_outside},
+      {"http://127.0.0.1:14200/", dev, window, V::open_outside},
+      {"pelmar://localhost/index.html", dev, window, V::refuse},
+      {"http://127.0.0.1:1420/", own, window, V::open_outside},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decide_navigation(c.uri, c.origin, c.target), c.verdict)
+        << c.uri << " from " << c.origin << (c.target == new_window ? " in a new window" : "");
+  }
+}
+
+TEST(NavigationPolicy, TheMarkerPatternCoversThePageOriginOnly) {
+  EXPECT_EQ(page_url_pattern("pelmar://localhost"), "pelmar://localhost/*");
+  // The web view's patterns carry no port.
+  EXPECT_EQ(page_url_pattern("http://127.0.0.1:1420"), "http://127.0.0.1/*");
 }
 
 TEST(WindowClosing, EveryRoadEndsTheWindowOnceAndOnlyAfterThePageSaves) {

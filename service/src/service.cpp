@@ -8,6 +8,7 @@
 #include "company/company_routes.h"
 #include "invoices/invoices_routes.h"
 #include "invoices/quote_invoices.h"
+#include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
 #include "settings/settings_routes.h"
@@ -25,7 +26,7 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto actions = std::make_shared<Actions>(s);
   add_action_routes(*api, actions);
   add_budget_routes(*api, s);
-  add_client_routes(*api, std::make_shared<Clients>(s));
+  add_client_routes(*api, std::make_shared<Clients>(s, std::vector<ClientSection>{{"QUOTES", client_quotes_section}}));
   add_catalog_routes(*api, std::make_shared<Catalog>(s));
   auto company = std::make_shared<Company>(s);
   add_company_routes(*api, company);

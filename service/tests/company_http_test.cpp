@@ -2,7 +2,10 @@
 // stored, directory lookups, taxes, the prefill from old invoices, signature and stamp.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "company_client.h"
+#include "pdf_fixtures.h"
 #include "service_process.h"
 
 using nlohmann::json;
@@ -35,11 +38,7 @@ json micro_answers(json overrides = json::object()) {
 }
 
 std::string invoice_pdf() {
-  const std::string content =
-      "BT /F1 12 Tf 50 800 Td (DEVIS 2024-07) Tj 0 -20 Td (Pose de carrelage : 45,00 \200) Tj "
-      "0 -20 Td (Salut, je te propose ceci) Tj 0 -20 Td (Total : 45,00 \200) Tj ET";
-  return "%PDF-1.4\n1 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-         "\nendstream\nendobj\n%%EOF\n";
+  return t::pdf_of_lines({"DEVIS 2024-07", "Pose de carrelage : 45,00 \200", "Salut, je te propose ceci", "Total : 45,00 \200"});
 }
 
 class Company : public ::testing::Test {
@@ -243,6 +242,60 @@ TEST_F(Company, ProposalReadsAnOldInvoice) {
   switches({{"reader", "INDISPONIBLE"}});
   EXPECT_EQ(t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner).body["reason"],
             "INDISPONIBLE");
+}
+
+// Files made to overwhelm a reader: each is answered within the reader's bounds, and the
+// service goes on reading other files meanwhile.
+TEST_F(Company, ProposalOfHostileFilesEndsWithinBounds) {
+  const std::string head = "BT /F1 12 Tf 50 800 Td (FACTURE 2025-001) Tj 0 -20 Td (Pose de carrelage : 45,00 \200) Tj ET";
+  const json read = json::parse(R"({"ok": true, "extraction": {"kind": "FACTURE", "clientAddress": null,
+      "offers": [{"label": "Pose de carrelage", "priceCents": 4500}]}})");
+  const json unreadable = {{"ok", false}, {"reason", "ILLISIBLE"}};
+  // Letters at 800 places of the page, each place drawn again and again.
+  std::string letters = "BT /F1 9 Tf";
+  for (int row = 0; row < 80; ++row)
+    for (int column = 0; column < 10; ++column)
+      letters += " 1 0 0 1 " + std::to_string(column * 55) + " " + std::to_string(20 + row * 10) + " Tm (abcde) Tj";
+  letters += " ET";
+  const auto repeated = [](const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  // A page drawing stream 0 `times` times, then its text (stream 1).
+  const auto again_and_again = [](int times) {
+    std::vector<int> contents(times, 0);
+    contents.push_back(1);
+    return contents;
+  };
+  struct {
+    const char* what;
+    std::string pdf;
+    json answer;
+  } cases[] = {
+      {"one line of 50 000 characters on a wide page",
+       t::WrittenPdf({head, "BT /F1 0.5 Tf 50 760 Td (Pose " + repeated("abcdefghi ", 4998) + ": 10,00 \200) Tj ET"})
+           .page_size(14400, 842)
+           .bytes(),
+       read},
+      {"a page drawing a compressed megabyte of white space 5 000 times before its text",
+       t::WrittenPdf({std::string(1 << 20, ' '), head}).page(again_and_again(5000)).bytes(), unreadable},
+      {"a page drawing twelve million letters", t::WrittenPdf({letters, head}).page(again_and_again(3000)).bytes(),
+       unreadable},
+  };
+  std::vector<std::future<Answer>> answers;
+  for (const auto& c : cases)
+    answers.push_back(std::async(std::launch::async, [&] {
+      return t::upload(service, "/company/memory/proposal", c.pdf, "application/pdf", owner);
+    }));
+  const auto ordinary = t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner);
+  EXPECT_EQ(ordinary.body["ok"], true);
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const auto answer = answers[i].get();
+    EXPECT_EQ(answer.status, 200) << cases[i].what;
+    EXPECT_EQ(answer.body, cases[i].answer) << cases[i].what;
+  }
+  EXPECT_EQ(service.get("/me", owner).status, 200);
 }
 
 TEST_F(Company, SignatureIsAStrictPngSeenByTheOwnerOnly) {

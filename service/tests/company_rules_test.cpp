@@ -22,19 +22,6 @@ json contract_cases(const std::string& name) {
   return json::parse(in)["cases"];
 }
 
-std::string deflate(const std::string& text) {
-  uLongf size = compressBound(uLong(text.size()));
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
-  out.resize(size);
-  return out;
-}
-
-std::string pdf_with(const std::string& content, bool deflated) {
-  const std::string data = deflated ? deflate(content) : content;
-  return "%PDF-1.4\n1 0 obj\n<< /Length " + std::to_string(data.size()) + (deflated ? " /Filter /FlateDecode" : "") +
-         " >>\nstream\n" + data + "\nendstream\nendobj\n%%EOF\n";
-}
 }  // namespace
 
 TEST(CompanyRules, TerritoryOfPostalCodeFollowsTheSharedTable) {
@@ -110,23 +97,6 @@ TEST(CompanyRules, PreviewPicksTheRowsOfTheAnswers) {
   EXPECT_TRUE(empty["rates"].empty());
 }
 
-TEST(CompanyRules, StrictBase64AcceptsOneSpellingOnly) {
-  struct {
-    const char* text;
-    const char* bytes;  // nullptr when refused
-  } cases[] = {
-      {"TWFu", "Man"}, {"TWE=", "Ma"}, {"TQ==", "M"}, {"", nullptr}, {"TWF", nullptr}, {"TW E=", nullptr},
-      {"TQ==TWFu", nullptr},  // padding inside: two files glued together
-      {"TR==", nullptr},      // non-zero padding bits
-      {"TWF\n", nullptr},     {"TW-u", nullptr},
-  };
-  for (const auto& c : cases) {
-    auto decoded = decode_base64_strict(c.text);
-    if (c.bytes) EXPECT_EQ(decoded, std::optional<std::string>(c.bytes)) << c.text;
-    else EXPECT_FALSE(decoded) << c.text;
-  }
-}
-
 // A PNG as a canvas encodes it: a stroke of ink on a transparent background.
 std::string canvas_png(int width, int height) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -195,27 +165,26 @@ TEST(CompanyRules, SignatureImageIsAWholePngWithinTheDrawnBounds) {
   for (const auto& c : cases) EXPECT_EQ(check_png(c.bytes, bounds), c.expected) << c.what;
 }
 
-TEST(CompanyRules, InvoiceReaderFindsSoldLinesInPlainAndDeflatedStreams) {
-  // Latin-1 bytes, as the standard fonts encode them; \200 is the euro sign of the Windows code page.
-  const std::string content =
-      "BT /F1 12 Tf 50 800 Td (FACTURE N\260 2024-12) Tj 0 -20 Td (Merci de votre confiance.) Tj\n"
-      "0 -20 Td (Pose de carrelage : 45,00 \200) Tj 0 -20 Td [(R\351novation) -300 (salle de bain - 1 200,50 \200 HT)] TJ\n"
-      "0 -20 Td (D\351placement 30 EUR) Tj 0 -20 Td (Total HT : 1 275,50 \200) Tj 0 -20 Td (TVA 20 % : 255,10 \200) Tj ET";
-  for (bool deflated : {false, true}) {
-    const auto lines = pdf_text_lines(pdf_with(content, deflated));
-    ASSERT_EQ(lines.size(), 7u) << deflated;
-    EXPECT_EQ(lines[3], "Rénovation salle de bain - 1 200,50 € HT");
-    const auto reading = read_invoice_lines(lines);
-    EXPECT_EQ(reading["kind"], "FACTURE");
-    EXPECT_EQ(reading["clientAddress"], "VOUS");
-    const auto result = extraction_of(reading, true);
-    ASSERT_EQ(result["ok"], true);
-    EXPECT_EQ(result["extraction"]["offers"], json::parse(R"([
+TEST(CompanyRules, InvoiceReadingFindsSoldLinesAndPassesOverOverlongOnes) {
+  const std::vector<std::string> lines = {
+      "FACTURE N° 2024-12", "Merci de votre confiance.", "Pose de carrelage : 45,00 €",
+      "Rénovation salle de bain - 1 200,50 € HT", "Déplacement 30 EUR", "Total HT : 1 275,50 €", "TVA 20 % : 255,10 €",
+      // As long as a label and its price may be.
+      "Forfait " + std::string(4096 - 20, 'b') + " : 10,00 €",
+      // One line of 50 000 characters, as a file may show: too long to be a sold line.
+      "Pose " + std::string(50'000, 'a') + " : 45,00 €"};
+  const auto reading = read_invoice_lines(lines);
+  EXPECT_EQ(reading["kind"], "FACTURE");
+  EXPECT_EQ(reading["clientAddress"], "VOUS");
+  ASSERT_EQ(reading["lines"].size(), 4u);
+  EXPECT_EQ(reading["lines"][3]["label"].get<std::string>().size(), 2000u);
+  const auto result = extraction_of(reading, true);
+  ASSERT_EQ(result["ok"], true);
+  EXPECT_EQ(result["extraction"]["offers"], json::parse(R"([
       {"label": "Pose de carrelage", "priceCents": 4500},
       {"label": "Rénovation salle de bain", "priceCents": 120050},
-      {"label": "Déplacement", "priceCents": 3000}])"));
-  }
+      {"label": "Déplacement", "priceCents": 3000},
+      {"label": "Forfait bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "priceCents": 1000}])"));
   EXPECT_EQ(extraction_of(read_invoice_lines({"Compte rendu de réunion"}), true)["reason"], "PAS_UNE_FACTURE");
   EXPECT_EQ(extraction_of(read_invoice_lines({}), false)["reason"], "ILLISIBLE");
-  EXPECT_TRUE(pdf_text_lines("%PDF-1.4\n1 0 obj << /Filter /FlateDecode >>\nstream\nnot deflate\nendstream").empty());
 }

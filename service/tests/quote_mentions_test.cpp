@@ -2,6 +2,7 @@
 // company must have given before it can sign one.
 #include <gtest/gtest.h>
 
+#include "company/company_setup.h"
 #include "quotes/quote_mentions.h"
 
 namespace pelmar {

@@ -74,9 +74,12 @@ TEST_F(Transport, PreflightAllowsOnlyConfiguredOriginsAndKnownHeaders) {
       EXPECT_EQ(a.header("Access-Control-Allow-Origin"), c.origin);
       EXPECT_NE(a.header("Access-Control-Allow-Headers").find("authorization"), std::string::npos);
       EXPECT_NE(a.header("Access-Control-Allow-Methods").find(c.method), std::string::npos);
+      // Kept by the web view for a route, so that its next calls go without a preflight.
+      EXPECT_EQ(a.header("Access-Control-Max-Age"), "600");
     } else {
       EXPECT_EQ(a.header("Access-Control-Allow-Origin"), "");
       EXPECT_EQ(a.header("Access-Control-Allow-Headers"), "");
+      EXPECT_EQ(a.header("Access-Control-Max-Age"), "");
     }
   }
 }

@@ -1,6 +1,6 @@
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiClient } from './ApiClient';
 import { ApiError } from './ApiError';
 import { correctedInstant } from './clock';
@@ -73,7 +73,8 @@ async function failure(call: Promise<unknown>): Promise<ApiError> {
 
 const fields = (error: ApiError) => ({ status: error.status, code: error.code, retryAfterMs: error.retryAfterMs });
 const hold: Handler = () => {};
-const nextTick = () => new Promise((resolve) => setTimeout(resolve, 20));
+/** Until the server has received `count` requests. */
+const arrived = (count: number) => vi.waitFor(() => expect(received).toHaveLength(count));
 
 describe('requests as sent', () => {
   const blob = (type: string) => new Blob([new Uint8Array([1, 2, 3])], { type });
@@ -247,19 +248,25 @@ describe('time-outs and aborts', () => {
     handler = hold;
     const controller = new AbortController();
     const searching = failure(api.search('dupont', controller.signal));
-    await nextTick();
+    await arrived(1);
     controller.abort();
     expect(fields(await searching)).toEqual({ status: 0, code: 'ARRETE', retryAfterMs: undefined });
   });
 
   it('an already aborted signal fails at once and sends nothing', async () => {
+    // Every request leaves through the client's fetch: none called, none sent.
+    const fetched: string[] = [];
+    const watched = new ApiClient({
+      baseUrl,
+      storage,
+      fetch: (input, init) => (fetched.push(String(input)), globalThis.fetch(input, init)),
+    });
     const controller = new AbortController();
     controller.abort();
-    expect((await failure(api.search('dupont', controller.signal))).code).toBe('ARRETE');
+    expect((await failure(watched.search('dupont', controller.signal))).code).toBe('ARRETE');
     const report = { id: 'r1', blob: new Blob(['x']), capturedAt: '2026-01-31T08:15:00.000Z', durationMs: null };
-    expect((await failure(api.sendReport('m1', report, controller.signal))).code).toBe('ARRETE');
-    await nextTick();
-    expect(received).toHaveLength(0);
+    expect((await failure(watched.sendReport('m1', report, controller.signal))).code).toBe('ARRETE');
+    expect(fetched).toEqual([]);
   });
 });
 
@@ -282,7 +289,7 @@ describe('session', () => {
     const pending: ServerResponse[] = [];
     handler = (_request, response) => pending.push(response);
     const late = failure(api.team());
-    await nextTick();
+    await arrived(1);
     storage.setItem(SESSION_KEY, 'jeton-b');
     pending[0] && reply(pending[0], 401, { error: 'SESSION_EXPIREE' });
     expect((await late).status).toBe(401);

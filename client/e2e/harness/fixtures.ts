@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { serveInterface, type StaticSite } from './staticServer';
 import { TestService } from './service';
 import { signUp } from './owner';
+import { PolicyWatch } from './policyWatch';
 
 export type App = {
   service: TestService;
@@ -17,12 +18,28 @@ export type App = {
 export const HOST_MARKER_SCRIPT =
   "Object.defineProperty(globalThis, '__PELMAR_HOST__', { value: Object.freeze({ version: '0.1.1' }), enumerable: false });";
 
-export const test = base.extend<{ app: App }>({
+export const test = base.extend<{ app: App; policy: PolicyWatch }>({
   // The pages of a test run as in the desktop host unless a test opens a context of its own.
   context: async ({ context }, use) => {
     await context.addInitScript(HOST_MARKER_SCRIPT);
     await use(context);
   },
+  // The interface is served with the host's release policy: any page of the test that breaks
+  // it fails the test, as it would break the program inside the host.
+  policy: [
+    async ({ context, browser }, use) => {
+      const policy = new PolicyWatch();
+      await policy.watch(context);
+      const stopWatching = policy.watchNewContexts(browser);
+      try {
+        await use(policy);
+      } finally {
+        stopWatching();
+      }
+      expect(policy.seen(), 'the page broke its content policy').toEqual({ breaches: [], reports: [] });
+    },
+    { auto: true },
+  ],
   app: async ({}, use) => {
     const service = await TestService.create();
     let site: StaticSite | null = null;

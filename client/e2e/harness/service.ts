@@ -77,10 +77,7 @@ export class TestService {
 
   /** The company test switches: the directory, the invoice reader, the journey. */
   async companySwitches(switches: { directory?: 'AVAILABLE' | 'UNAVAILABLE'; reader?: 'NORMAL' | 'BUDGET' | 'INDISPONIBLE'; journey?: 'ASKED' | 'SKIPPED' }): Promise<void> {
-    const res = await fetch(`${this.url}/_test/company/switches`, {
-      method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(switches),
-    });
-    if (!res.ok) throw new Error(`company switches refused: ${res.status}`);
+    await this.hook('/_test/company/switches', switches);
   }
 
   async stop(): Promise<void> {
@@ -97,6 +94,24 @@ export class TestService {
   async dispose(): Promise<void> {
     await this.stop();
     await rm(this.dataDir, { recursive: true, force: true });
+  }
+
+  /** Moves the service's one clock on (test hook): every area reads it, the action executor too. */
+  async advanceClock(ms: number): Promise<void> {
+    await this.hook('/_test/clock', { advanceMs: ms });
+  }
+
+  /** Runs now the approved actions due on the service's clock (test hook); how many ran. */
+  async runDueActions(): Promise<number> {
+    return ((await this.hook('/_test/actions/run', {})) as { ran: number }).ran;
+  }
+
+  private async hook(path: string, body: unknown): Promise<unknown> {
+    const res = await fetch(`${this.url}${path}`, {
+      method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body),
+    });
+    if (!res.ok) throw new Error(`${path} refused: ${res.status} ${await res.text()}`);
+    return res.json();
   }
 
   /** The last mail the service sent to `to` (test hook). */

@@ -1,10 +1,12 @@
-// Serves the built interface on loopback like the host does: files by path, and
-// index.html for any path that is not a file. Scripts get the test's service URL.
+// Serves the built interface on loopback like the host does: files by path, index.html for
+// any path that is not a file, and the host's release content policy on the page. Scripts get
+// the test's service URL, and the policy lets the page reach that service.
 import { createServer, type Server } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import type { AddressInfo } from 'node:net';
 import { e2eDist, SERVICE_URL_MARKER } from './paths';
+import { releasePolicy } from './contentPolicy';
 
 const TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
@@ -24,6 +26,7 @@ const TYPES: Record<string, string> = {
 export type StaticSite = { origin: string; close(): Promise<void> };
 
 export async function serveInterface(serviceUrl: string, root = e2eDist): Promise<StaticSite> {
+  const policy = await releasePolicy(serviceUrl);
   const server: Server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const safe = normalize(path).replace(/^(\.\.[/\\])+/, '');
@@ -37,7 +40,12 @@ export async function serveInterface(serviceUrl: string, root = e2eDist): Promis
     }
     const type = TYPES[extname(file)] ?? 'application/octet-stream';
     if (type.startsWith('text/javascript')) body = Buffer.from(body.toString('utf8').replaceAll(SERVICE_URL_MARKER, serviceUrl));
-    res.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
+    res.writeHead(200, {
+      'content-type': type,
+      'cache-control': 'no-store',
+      'x-content-type-options': 'nosniff',
+      ...(type.startsWith('text/html') ? { 'content-security-policy': policy } : {}),
+    });
     res.end(body);
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));

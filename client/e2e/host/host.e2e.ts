@@ -18,31 +18,38 @@ test.afterAll(async () => {
   await host.stop();
 });
 
+// Scripts below read what no WebDriver command reads: the document's state, the page's globals,
+// its policy events and its storage.
+
 test('serves the interface from the private origin with the host marker', async () => {
   await session.waitFor<string>('return document.readyState', (s) => s === 'complete');
   expect(await session.url()).toBe('pelmar://localhost/index.html');
   expect(await session.title()).toBe('Pelmar');
-  expect(await session.execute('return document.documentElement.lang')).toBe('fr');
+  expect(await session.attribute(await session.findElement('css selector', 'html'), 'lang')).toBe('fr');
   expect(await session.execute('return typeof globalThis.__PELMAR_HOST__')).toBe('object');
   // The interface's own script ran and mounted the busy page.
-  await session.waitFor<boolean>('return !!document.querySelector("#root > *")', Boolean);
+  await session.until(() => session.findElement('css selector', '#root > *'), Boolean, 'the mounted interface');
 });
 
 test('any route opens the page itself', async () => {
   await session.navigate('pelmar://localhost/accueil');
-  await session.waitFor<boolean>('return !!document.getElementById("root")', Boolean);
+  await session.until(() => session.findElement('css selector', '#root'), Boolean, 'the page');
   expect(await session.execute('return typeof globalThis.__PELMAR_HOST__')).toBe('object');
 });
 
 test('the release policy blocks inline scripts', async () => {
+  // An inline script that is let through runs as it is inserted; a refused one is reported.
   const result = await session.executeAsync<{ ran: boolean; violations: string[] }>(`
     const done = arguments[arguments.length - 1];
     const violations = [];
-    document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+    document.addEventListener('securitypolicyviolation', (e) => {
+      violations.push(e.violatedDirective);
+      done({ ran: window.__inlineRan === true, violations });
+    });
     const s = document.createElement('script');
     s.textContent = 'window.__inlineRan = true';
     document.head.appendChild(s);
-    setTimeout(() => done({ ran: window.__inlineRan === true, violations }), 300);
+    if (window.__inlineRan === true) done({ ran: true, violations });
   `);
   expect(result.ran).toBe(false);
   expect(result.violations.some((d) => d.startsWith('script-src'))).toBe(true);

@@ -3,22 +3,19 @@ import { HostDriver, type WebDriverSession } from './webdriver';
 import { TestService } from '../harness/service';
 import { fill, press, waitForText } from './pageScript';
 
-// The host's interface calls the service at its build setting: the loopback address on
-// port 3000 unless the build says otherwise.
-const servicePort = Number(new URL(process.env.PELMAR_SERVICE_URL || 'http://127.0.0.1:3000').port || 80);
-
 export type HostSuite = { service: TestService; host: HostDriver; session: WebDriverSession };
 
+/** The service listens on a free port; the automation host is told its address at start. */
 export async function openHostSuite(prepare?: (service: TestService) => Promise<void>): Promise<HostSuite> {
-  const service = await TestService.create(servicePort);
-  const host = new HostDriver();
+  const service = await TestService.create();
+  const host = new HostDriver({ serviceUrl: service.url });
   try {
     await service.start('pelmar://localhost');
     await prepare?.(service);
     await host.start();
     return { service, host, session: await host.open() };
   } catch (error) {
-    // Leave nothing running on the fixed port for the next file.
+    // Leave nothing running for the next file.
     await host.stop();
     await service.dispose();
     throw error;

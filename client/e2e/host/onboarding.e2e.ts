@@ -1,7 +1,7 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
 import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
-import { fill, press, waitForText } from './pageScript';
+import { clickAt, fill, press, waitForText, xpathText } from './pageScript';
 import type { TestService } from '../harness/service';
 
 test.describe.configure({ mode: 'serial' });
@@ -18,13 +18,8 @@ test.afterAll(() => closeHostSuite({ service, host, session }));
 
 /** Picks an answer of a single choice by the texts of its question and of the answer. */
 async function choose(question: string, answer: string): Promise<void> {
-  await session.waitFor<boolean>(
-    `const g = [...document.querySelectorAll('[role=radiogroup]')].find((g) => g.querySelector('.ui-field__label')?.textContent.trim() === ${JSON.stringify(question)});
-     const l = g && [...g.querySelectorAll('label')].find((l) => l.textContent.trim() === ${JSON.stringify(answer)});
-     if (l) l.click();
-     return !!l;`,
-    Boolean,
-  );
+  const group = `//*[@role='radiogroup'][.//*[contains(concat(' ', @class, ' '), ' ui-field__label ')][normalize-space()=${xpathText(question)}]]`;
+  await clickAt(session, `${group}//label[normalize-space()=${xpathText(answer)}]`);
 }
 
 test('inside the host, a new owner goes through the journey, sees the stamp, signs, and lands on the home', async () => {
@@ -44,6 +39,11 @@ test('inside the host, a new owner goes through the journey, sees the stamp, sig
   await choose('Facturez-vous la TVA à vos clients ?', 'Oui');
   await press(session, 'Voir mes taux');
   await waitForText(session, 'TVA : 20 %');
+  // The official source opens in the owner's browser; the window stays on the rates.
+  const source = await session.execute<string>(`return document.querySelector('.setup-rate__source a').href`);
+  await session.click(await session.findElement('css selector', '.setup-rate__source a'));
+  expect(await host.openedOutside(1)).toEqual([source]);
+  await waitForText(session, 'Je confirme ces taux');
   await press(session, 'Je confirme ces taux');
 
   await waitForText(session, 'Étape 4 sur 6');
@@ -55,20 +55,23 @@ test('inside the host, a new owner goes through the journey, sees the stamp, sig
 
   await waitForText(session, 'Étape 6 sur 6');
   await waitForText(session, 'Votre tampon, fait à partir de vos informations :');
-  const stampWidth = await session.waitFor<number>(
-    `return document.querySelector('img[alt="Tampon de votre entreprise"]')?.naturalWidth ?? 0`,
+  const stampWidth = await session.until(
+    async () => session.property<number>(await session.findElement('css selector', 'img[alt="Tampon de votre entreprise"]'), 'naturalWidth'),
     (w) => w > 100,
+    'the stamp',
   );
   expect(stampWidth).toBeGreaterThan(100);
-  // A stroke across the frame, as pointer events on the drawing surface.
-  await session.execute(`
-    const c = document.querySelector('canvas[aria-label="Zone de signature"]');
-    const r = c.getBoundingClientRect();
-    const at = (type, i) => c.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 7, clientX: r.left + r.width * (0.1 + i * 0.02), clientY: r.top + r.height * (0.5 + 0.25 * Math.sin(i / 3)) }));
-    at('pointerdown', 0);
-    for (let i = 1; i <= 40; i++) at('pointermove', i);
-    at('pointerup', 40);
-  `);
+  // A stroke across the frame with the mouse, from left to right, up and down.
+  const surface = await session.findElement('css selector', 'canvas[aria-label="Zone de signature"]');
+  const { width, height } = await session.rect(surface);
+  const at = (i: number) => ({
+    type: 'pointerMove' as const,
+    origin: surface,
+    duration: 10,
+    x: Math.round(width * (i * 0.02 - 0.4)),
+    y: Math.round(height * 0.25 * Math.sin(i / 3)),
+  });
+  await session.pointer([at(0), { type: 'pointerDown', button: 0 }, ...Array.from({ length: 40 }, (_, i) => at(i + 1)), { type: 'pointerUp', button: 0 }]);
   await press(session, 'Enregistrer ma signature');
   await waitForText(session, 'Bonjour Jules', 30_000);
 });

@@ -1,7 +1,7 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
 import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
-import { fill, press, waitForText } from './pageScript';
+import { clickAt, fill, press, shownText, waitForFieldValue, waitForText, xpathText } from './pageScript';
 import type { TestService } from '../harness/service';
 
 // The offline road of one quote inside the real desktop host: written while the
@@ -23,6 +23,7 @@ test.beforeAll(async () => {
 test.afterAll(() => closeHostSuite({ service, host, session }));
 
 async function call(method: string, path: string, body?: unknown): Promise<unknown> {
+  // A script reads the session token: WebDriver has no command for the page's local storage.
   const token = await session.execute<string>('return localStorage.getItem("pelmar.session")');
   const res = await fetch(`${service.url}${path}`, {
     method,
@@ -34,17 +35,12 @@ async function call(method: string, path: string, body?: unknown): Promise<unkno
 }
 
 async function openRow(text: string): Promise<void> {
-  await session.waitFor<boolean>(
-    `const row = [...document.querySelectorAll('[role=row]')].find((r) => r.textContent.includes(${JSON.stringify(text)}));
-     if (row) row.click();
-     return !!row;`,
-    Boolean,
-  );
+  await clickAt(session, `//*[@role='row'][contains(., ${xpathText(text)})]`);
 }
 
 test('inside the host, a quote written offline survives closing the program and is sent when the service returns', async () => {
   await signUpInHost({ service, host, session }, { organization: 'Vitrerie Noël', name: 'Maël' });
-  await session.waitFor<string>('return document.body.innerText', (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Maël'));
+  await session.until(() => shownText(session), (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Maël'), 'the journey or the home');
   // The company setup answered later, as the journey allows, straight to the home.
   const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
   await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
@@ -53,7 +49,7 @@ test('inside the host, a quote written offline survives closing the program and 
   await call('PUT', '/company/accountant', { hasAccountant: false });
   await call('POST', '/onboarding/memory/later', {});
   await call('POST', '/onboarding/signature/later', {});
-  await session.execute('location.reload()');
+  await session.refresh();
   await waitForText(session, 'Bonjour Maël');
 
   await press(session, 'Nouveau devis');
@@ -74,10 +70,7 @@ test('inside the host, a quote written offline survives closing the program and 
   await openRow('Brouillon sur cet appareil');
   await waitForText(session, LOCAL);
   // The list row shows the same status text, so wait for the editor's own fields.
-  await session.waitFor<boolean>(
-    'return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de vitrage")',
-    Boolean,
-  );
+  await waitForFieldValue(session, 'Remplacement de vitrage');
 
   await service.start('pelmar://localhost');
   await fill(session, 'Désignation', 'Remplacement de double vitrage');
@@ -91,10 +84,7 @@ test('inside the host, a quote written offline survives closing the program and 
 test('closing the program right after a keystroke keeps what was typed', async () => {
   await press(session, 'Retour à mes devis');
   await openRow('Brouillon');
-  await session.waitFor<boolean>(
-    'return [...document.querySelectorAll("input")].some((i) => i.value === "Remplacement de double vitrage")',
-    Boolean,
-  );
+  await waitForFieldValue(session, 'Remplacement de double vitrage');
   await waitForText(session, 'Brouillon enregistré.');
 
   // Well within the editor's quiet time before it saves by itself: only the close writes it.
@@ -107,10 +97,7 @@ test('closing the program right after a keystroke keeps what was typed', async (
   session = await host.open();
   await press(session, 'Mes devis');
   await openRow('Brouillon');
-  await session.waitFor<boolean>(
-    `return [...document.querySelectorAll("input")].some((i) => i.value === ${JSON.stringify(typed)})`,
-    Boolean,
-  );
+  await waitForFieldValue(session, typed);
   // The service holds it too, once the device has sent it.
   await waitForText(session, 'Brouillon enregistré.', 30_000);
   const { quotes } = (await call('GET', '/quotes')) as { quotes: { id: string }[] };

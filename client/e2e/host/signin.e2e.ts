@@ -26,5 +26,6 @@ test('inside the host, a new owner signs up, signs in with the mailed code, land
 
   await press(session, 'Me déconnecter');
   await waitForText(session, 'Recevoir mon code');
+  // WebDriver has no command for the page's local storage: a script reads it.
   expect(await session.execute('return localStorage.getItem("pelmar.session")')).toBeNull();
 });

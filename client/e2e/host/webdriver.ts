@@ -1,6 +1,6 @@
 // A minimal W3C WebDriver client for driving the real desktop host through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -21,6 +21,27 @@ function freePort(): Promise<number> {
 
 export type Rect = { x: number; y: number; width: number; height: number };
 
+/** An element of the page as WebDriver names it. */
+export type ElementRef = { 'element-6066-11e4-a52e-4f735466cecf': string };
+const elementId = (element: ElementRef): string => element['element-6066-11e4-a52e-4f735466cecf'];
+
+/** One step of a pointer: the moves are from the in-view centre of `origin` when given. */
+export type PointerStep =
+  | { type: 'pointerMove'; x: number; y: number; origin?: ElementRef; duration?: number }
+  | { type: 'pointerDown' | 'pointerUp'; button: number };
+
+/** A WebDriver failure, with the error code the protocol gives ("no such element", …). */
+export class WebDriverError extends Error {
+  constructor(readonly code: string, message: string) {
+    super(message);
+  }
+}
+
+/** Key codes of WebDriver's keyboard; in one typing, a modifier's second press lets it go. */
+export const KEYS = { control: '\uE009', backspace: '\uE003' } as const;
+
+const NOT_YET = new Set(['no such element', 'stale element reference', 'element click intercepted', 'element not interactable']);
+
 export class WebDriverSession {
   constructor(
     private readonly base: string,
@@ -34,8 +55,45 @@ export class WebDriverSession {
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const json = (await res.json()) as { value: T & { error?: string; message?: string } };
-    if (!res.ok) throw new Error(`WebDriver ${method} ${path}: ${json.value?.error} ${json.value?.message}`);
+    if (!res.ok) {
+      throw new WebDriverError(json.value?.error ?? 'unknown error', `WebDriver ${method} ${path}: ${json.value?.error} ${json.value?.message}`);
+    }
     return json.value;
+  }
+
+  findElement(using: 'css selector' | 'xpath', value: string): Promise<ElementRef> {
+    return this.call('POST', '/element', { using, value });
+  }
+  findElements(using: 'css selector' | 'xpath', value: string): Promise<ElementRef[]> {
+    return this.call('POST', '/elements', { using, value });
+  }
+  /** A click as the owner's pointer makes it, on the element's centre once scrolled into view. */
+  click(element: ElementRef): Promise<void> {
+    return this.call('POST', `/element/${elementId(element)}/click`, {});
+  }
+  /** Keys typed into the element, which takes the focus first. */
+  sendKeys(element: ElementRef, text: string): Promise<void> {
+    return this.call('POST', `/element/${elementId(element)}/value`, { text });
+  }
+  property<T>(element: ElementRef, name: string): Promise<T> {
+    return this.call('GET', `/element/${elementId(element)}/property/${name}`);
+  }
+  /** Where the element is on the page, in CSS pixels. */
+  rect(element: ElementRef): Promise<Rect> {
+    return this.call('GET', `/element/${elementId(element)}/rect`);
+  }
+  attribute(element: ElementRef, name: string): Promise<string | null> {
+    return this.call('GET', `/element/${elementId(element)}/attribute/${name}`);
+  }
+  /** One pointer (a mouse) taking the steps in order, then let go. */
+  async pointer(steps: PointerStep[]): Promise<void> {
+    await this.call('POST', '/actions', {
+      actions: [{ type: 'pointer', id: 'souris', parameters: { pointerType: 'mouse' }, actions: steps }],
+    });
+    await this.call('DELETE', '/actions');
+  }
+  refresh(): Promise<void> {
+    return this.call('POST', '/refresh', {});
   }
 
   url(): Promise<string> {
@@ -59,6 +117,15 @@ export class WebDriverSession {
   setWindowRect(rect: Partial<Rect>): Promise<Rect> {
     return this.call('POST', '/window/rect', rect);
   }
+  /** Runs `script` inside the document of the frame element matching `selector`. */
+  async executeInFrame<T>(selector: string, script: string): Promise<T> {
+    await this.call('POST', '/frame', { id: await this.findElement('css selector', selector) });
+    try {
+      return await this.execute<T>(script);
+    } finally {
+      await this.call('POST', '/frame/parent', {});
+    }
+  }
   async screenshot(): Promise<Buffer> {
     return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
   }
@@ -67,21 +134,75 @@ export class WebDriverSession {
     await this.call('DELETE', '/window').catch(() => undefined);
   }
   async waitFor<T>(script: string, ok: (v: T) => boolean, timeoutMs = 15_000): Promise<T> {
-    const until = Date.now() + timeoutMs;
+    return this.until(() => this.execute<T>(script), ok, script, timeoutMs);
+  }
+
+  /**
+   * Reads `read` again until `ok` holds. A read that fails because the page is not there yet
+   * (no such element, one gone stale, one covered or not yet usable) counts as not yet.
+   */
+  async until<T>(read: () => Promise<T>, ok: (v: T) => boolean, what: string, timeoutMs = 15_000): Promise<T> {
+    const deadline = Date.now() + timeoutMs;
     for (;;) {
-      const value = await this.execute<T>(script);
-      if (ok(value)) return value;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${script}: ${JSON.stringify(value)}`);
+      let last: string;
+      try {
+        const value = await read();
+        if (ok(value)) return value;
+        last = JSON.stringify(value);
+      } catch (error) {
+        if (!(error instanceof WebDriverError) || !NOT_YET.has(error.code)) throw error;
+        last = error.message;
+      }
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${last}`);
       await new Promise((r) => setTimeout(r, 100));
     }
   }
 }
 
-/** One WebKitWebDriver process with its own per-user data folders for the host. */
+/**
+ * Makes a recorder the desktop's default program for web, mail and telephone addresses in
+ * the per-user folders `home` gives the host, so that what the host hands on is written
+ * down, one address a line, and no real program ever starts.
+ */
+function installOutsideOpener(home: string): string {
+  const record = join(home, 'opened-outside.txt');
+  const opener = join(home, 'open-outside');
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  chmodSync(opener, 0o755);
+  const schemes = ['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}`);
+  mkdirSync(join(home, 'data/applications'), { recursive: true });
+  writeFileSync(
+    join(home, 'data/applications/pelmar-test-opener.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Ouverture enregistrée\nNoDisplay=true\nExec=${opener} %u\nMimeType=${schemes.join(';')};\n`,
+  );
+  mkdirSync(join(home, 'config'), { recursive: true });
+  writeFileSync(join(home, 'config/mimeapps.list'), `[Default Applications]\n${schemes.map((s) => `${s}=pelmar-test-opener.desktop`).join('\n')}\n`);
+  return record;
+}
+
+/**
+ * One WebKitWebDriver process with its own per-user data folders for the host. Given a service
+ * URL, every host it opens calls that service instead of the one the interface was built with.
+ */
 export class HostDriver {
   private driver: ChildProcess | null = null;
   private base = '';
   readonly home = mkdtempSync(join(tmpdir(), 'pelmar-host-'));
+  private readonly openedRecord = installOutsideOpener(this.home);
+
+  /** The addresses the host gave the desktop's default programs, in order, once there are at least `count`. */
+  async openedOutside(count = 0, timeoutMs = 15_000): Promise<string[]> {
+    const read = () => (existsSync(this.openedRecord) ? readFileSync(this.openedRecord, 'utf8').split('\n').filter(Boolean) : []);
+    const until = Date.now() + timeoutMs;
+    while (read().length < count && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    return read();
+  }
+
+  private readonly hostArgs: string[];
+
+  constructor({ serviceUrl }: { serviceUrl?: string } = {}) {
+    this.hostArgs = serviceUrl === undefined ? [] : [`--service-origin=${serviceUrl}`];
+  }
 
   async start(): Promise<void> {
     const port = await freePort();
@@ -114,7 +235,7 @@ export class HostDriver {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
       body: JSON.stringify({
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: automationHost, args: [] } } },
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: automationHost, args: this.hostArgs } } },
       }),
     });
     const json = (await res.json()) as { value: { sessionId: string; message?: string } };

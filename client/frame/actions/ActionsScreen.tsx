@@ -1,26 +1,20 @@
 // "À valider": the actions waiting for the owner's approval, then the sendings that failed.
 import { useEffect, useState } from 'react';
-import { errorMessage } from '../../core';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { actionListSchema, type Action, type ActionList } from './actionContract';
 import { describeAction, failureHint, failureReason } from './actionTexts';
-import { useScreenCall } from './useScreenCall';
+import { useCall } from '../useCall';
 import './actions.css';
 
 export function ActionsScreen() {
   const { frame, state, kind } = useFrame();
   const api = frame.core.api;
   const [list, setList] = useState<ActionList | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const { busy, call } = useScreenCall();
+  const call = useCall('general');
+  const { busy, error } = call;
 
-  const load = async () => {
-    const answer = await call(async () => actionListSchema.parse(await api.actions()));
-    if (!answer) return;
-    if (answer.ok) setList(answer.value);
-    else setError(errorMessage(answer.error));
-  };
+  const load = () => call.read(async () => actionListSchema.parse(await api.actions()), setList);
 
   useEffect(() => {
     void load();
@@ -29,10 +23,8 @@ export function ActionsScreen() {
   }, [state.refresh]);
 
   const prepareAgain = async (action: Action) => {
-    setError(null);
-    const answer = await call(() => api.prepareAgain(action.id));
+    const answer = await call.run(() => api.prepareAgain(action.id));
     if (!answer) return;
-    if (!answer.ok) setError(errorMessage(answer.error));
     await load();
   };
 

@@ -1,13 +1,12 @@
 // "Ajuster le message": the subject and text of an action, before approving it.
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { checkText, errorMessage } from '../../core';
+import { checkText } from '../../core';
 import { Actions, Button, Message, PageTitle, TextArea, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import type { ScreenOf } from '../screens';
-import { actionSchema } from './actionContract';
 import { countMarkers } from './actionTexts';
-import { useScreenCall } from './useScreenCall';
+import { useCall } from '../useCall';
 import './actions.css';
 
 export const MARKER_NOTE = "[lien du dossier] sera remplacé par l'adresse du lien au moment de l'envoi.";
@@ -15,12 +14,12 @@ export const MARKER_REFUSED = "Gardez [lien du dossier] une seule fois dans le t
 
 export function AdjustScreen({ screen }: { screen: ScreenOf<'ajuster'> }) {
   const { frame } = useFrame();
-  const action = actionSchema.parse(screen.action);
+  const action = screen.action;
   const [subject, setSubject] = useState(action.payload.subject);
   const [text, setText] = useState(action.payload.text);
   const [errors, setErrors] = useState<{ subject?: string; text?: string }>({});
-  const [message, setMessage] = useState<string | null>(null);
-  const { busy, call } = useScreenCall();
+  const call = useCall('general');
+  const { busy, error: message, setError: setMessage } = call;
   const folder = action.kind === 'DEPOT_EMAIL';
   const back = () => frame.go({ name: 'verifier', id: action.id });
 
@@ -34,10 +33,7 @@ export function AdjustScreen({ screen }: { screen: ScreenOf<'ajuster'> }) {
       setMessage(MARKER_REFUSED);
       return;
     }
-    const answer = await call(() => frame.core.api.adjustAction(action.id, s.value ?? '', t.value ?? ''));
-    if (!answer) return;
-    if (answer.ok) back();
-    else setMessage(errorMessage(answer.error));
+    await call.run(() => frame.core.api.adjustAction(action.id, s.value ?? '', t.value ?? ''), back);
   };
 
   return (

@@ -1,6 +1,5 @@
 // "Vérifier avant envoi": one action as it will leave, with its approval.
 import { useEffect, useState } from 'react';
-import { errorMessage } from '../../core';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
 import type { ScreenOf } from '../screens';
@@ -8,7 +7,7 @@ import { actionSchema, type Action } from './actionContract';
 import { attachmentLines, isAdjustable, recipientLine, textAsSent } from './actionTexts';
 import { approve, nextSlotNotice, verifierFailure } from './approval';
 import { slotText } from './slotText';
-import { useScreenCall } from './useScreenCall';
+import { useCall } from '../useCall';
 import './actions.css';
 
 export const LINK_NO_LONGER_VALID = "Ce lien n'est plus valable : créez un nouveau lien depuis le dossier.";
@@ -17,68 +16,50 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const [action, setAction] = useState<Action | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
   const [offerNextSlot, setOfferNextSlot] = useState(false);
-  const { busy, call } = useScreenCall();
+  const call = useCall('general');
+  // The approval has its own busy state: the other buttons only wait for it.
+  const approval = useCall('general');
+  const { busy, error: message, setError: setMessage } = call;
 
-  const load = async () => {
-    const answer = await call(async () => actionSchema.parse(await api.action(screen.id)));
-    if (!answer) return;
-    if (answer.ok) setAction(answer.value);
-    else setMessage(errorMessage(answer.error));
-  };
+  const load = () => call.read(async () => actionSchema.parse(await api.action(screen.id)), setAction);
 
   useEffect(() => {
     void load();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [screen.id]);
 
-  const approveIt = async (shown: Action) => {
+  const runApproval = (shown: Action) => {
     setMessage(null);
-    const token = frame.token();
-    const approval = await approve(api, shown.id, shown.payloadSha256);
-    if (approval.ok) {
-      // The strip belongs to the frame: the cancel stays offered even if the owner moved on meanwhile.
-      frame.deferred.awaitAction(shown.id, { kind: 'approved' });
-      token.go({ name: 'actions' });
-      return;
-    }
-    if (token.stale()) return;
-    const failure = verifierFailure(approval.error);
-    setMessage(failure.message);
-    if (failure.offerNextSlot) setOfferNextSlot(true);
-    if (failure.readAgain) await load();
+    return approval.run(
+      async () => {
+        const approved = await approve(api, shown.id, shown.payloadSha256);
+        // The strip belongs to the frame: the cancel stays offered even if the owner moved on meanwhile.
+        if (approved.ok) frame.deferred.awaitAction(shown.id, { kind: 'approved' });
+        return approved;
+      },
+      async (approved) => {
+        if (approved.ok) return frame.go({ name: 'actions' });
+        const failure = verifierFailure(approved.error);
+        setMessage(failure.message);
+        if (failure.offerNextSlot) setOfferNextSlot(true);
+        if (failure.readAgain) await load();
+      },
+    );
   };
+  const approving = approval.busy;
 
-  const ignore = async (shown: Action) => {
-    setMessage(null);
-    const answer = await call(() => api.rejectAction(shown.id));
-    if (!answer) return;
-    if (answer.ok) frame.go({ name: 'actions' });
-    else setMessage(errorMessage(answer.error));
-  };
+  const ignore = (shown: Action) => call.run(() => api.rejectAction(shown.id), () => frame.go({ name: 'actions' }));
 
-  const proposeNext = async (shown: Action) => {
+  const proposeNext = (shown: Action) => {
     const requestId = shown.payload.requestId ?? '';
-    setMessage(null);
-    const answer = await call(() => api.requestReplyNext(requestId, shown.id));
-    if (!answer) return;
-    if (!answer.ok) {
-      setMessage(errorMessage(answer.error));
-      return;
-    }
-    const initial = typeof answer.value === 'object' && answer.value !== null ? (answer.value as Record<string, unknown>) : {};
-    frame.go({ name: 'reponse-demande', id: requestId, initial, notice: nextSlotNotice(answer.value) });
-  };
-
-  const [approving, setApproving] = useState(false);
-  const runApproval = async (shown: Action) => {
-    setApproving(true);
-    try {
-      await approveIt(shown);
-    } finally {
-      setApproving(false);
-    }
+    return call.run(
+      () => api.requestReplyNext(requestId, shown.id),
+      (answer) => {
+        const initial = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
+        frame.go({ name: 'reponse-demande', id: requestId, initial, notice: nextSlotNotice(answer) });
+      },
+    );
   };
 
   const linkGone = action?.kind === 'DEPOT_EMAIL' && action.linkUrl === null;

@@ -3,6 +3,7 @@ import { ApiError } from '../../core';
 import { FrameController } from '../FrameController';
 import type { FrameCore } from '../ports';
 import type { Screen } from '../screens';
+import { bareAreas } from '../testing/bareAreas';
 import { DeferredOperations, type DeferredApi } from './DeferredOperations';
 import { cancelButtonLabel, secondsLeft } from './countdown';
 import { invoicePendingText } from './pendingText';
@@ -269,7 +270,7 @@ describe('pending text of an issued invoice', () => {
 
 describe('notice slot', () => {
   it('a second notice replaces the first and stays its own 3 seconds', () => {
-    const frame = new FrameController({} as FrameCore, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined });
+    const frame = new FrameController({} as FrameCore, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
     frame.showNotice('Premier.', 'info');
     vi.advanceTimersByTime(2000);
     frame.showNotice('Second.', 'ok');
@@ -284,7 +285,7 @@ describe('notice slot', () => {
 describe('the frame', () => {
   it.each(['signOutNow', 'endSession'] as const)('%s drops every waiting local operation', async (leave) => {
     const core = { api: {}, logOutAndWipe: async () => undefined, endSignIn: async () => undefined } as unknown as FrameCore;
-    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined });
+    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
     const run = vi.fn(async () => undefined);
     frame.deferred.scheduleLocal({ id: 'recette-1', run });
     await frame[leave]();

@@ -5,7 +5,7 @@
 // its snapshot. Everything runs on the interface's one thread.
 import { errorMessage, isApiError, type ErrorContext } from '../../core';
 import type { Screen } from '../screens';
-import type { Tone } from '../../ui/tone';
+import type { Tone } from '../../ui';
 import { awaitedLabel, subjectOf, type AwaitedAction } from './awaited';
 import { GRACE_MS, TICK_MS, monotonicNow } from './countdown';
 import { isEmail, refreshDelays, SENDING_READINGS, sendingState, type SendingState } from './followUp';

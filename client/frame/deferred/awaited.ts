@@ -1,15 +1,15 @@
 // Service-side actions the frame awaits during their grace period: what each one
 // belongs to, so that a cancel can reopen its form and an elapse can follow it up.
-import type { FeatureRecord } from '../screens';
+import type { JsonObject } from '../../core';
 import { DEFAULT_LABEL } from './texts';
 
 export type AwaitedAction =
   /** An action approved from the list to approve. */
   | { kind: 'approved' }
-  | { kind: 'quote'; quote: FeatureRecord; form: FeatureRecord | null }
-  | { kind: 'invoice'; invoice: FeatureRecord; form: FeatureRecord | null }
-  | { kind: 'document'; doc: FeatureRecord; form: FeatureRecord | null }
-  | { kind: 'folder'; folder: FeatureRecord; form: FeatureRecord | null }
+  | { kind: 'quote'; quote: JsonObject; form: JsonObject | null }
+  | { kind: 'invoice'; invoice: JsonObject; form: JsonObject | null }
+  | { kind: 'document'; doc: JsonObject; form: JsonObject | null }
+  | { kind: 'folder'; folder: JsonObject; form: JsonObject | null }
   /** A received-invoice status: `receivedId` is the received invoice, `status` the choice sent. */
   | { kind: 'received'; receivedId: string; status: string };
 

@@ -1,6 +1,6 @@
 // The calm summary of the home when nothing needs attention: pure texts from the record.
 import type { HomeRecord } from '../screens';
-import type { Tone } from '../../ui/tone';
+import type { Tone } from '../../ui';
 
 export type SummaryLine = { tone: Tone; text: string };
 

@@ -2,13 +2,13 @@ import { useState } from 'react';
 import { Form } from 'react-aria-components';
 import { Button, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
-import { useFormCall } from '../useFormCall';
+import { useCall } from '../useCall';
 import './signin.css';
 
 export function PairingScreen() {
   const { frame } = useFrame();
   const [code, setCode] = useState('');
-  const call = useFormCall('acces');
+  const call = useCall('acces');
   const ready = code.trim() !== '';
 
   return (

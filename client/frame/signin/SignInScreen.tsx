@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Form } from 'react-aria-components';
 import { Actions, Button, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
-import { useFormCall } from '../useFormCall';
+import { useCall } from '../useCall';
 import { isEmailAddress } from '../coreBindings';
 import type { ScreenOf } from '../screens';
 import './signin.css';
@@ -14,7 +14,7 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
   const [step, setStep] = useState<'email' | 'code'>(screen.codeSent ? 'code' : 'email');
   const [email, setEmail] = useState(screen.email ?? '');
   const [code, setCode] = useState('');
-  const call = useFormCall('connexion');
+  const call = useCall('connexion');
 
   const sendEmail = () =>
     call.run(
@@ -63,7 +63,7 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
           <Button
             variant="plain"
             onPress={() => {
-              call.clearError();
+              call.setError(null);
               setStep('email');
             }}
           >

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Form } from 'react-aria-components';
 import { Button, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
-import { useFormCall } from '../useFormCall';
+import { useCall } from '../useCall';
 import { isEmailAddress } from '../coreBindings';
 import './signin.css';
 
@@ -11,7 +11,7 @@ export function SignUpScreen() {
   const [organizationName, setOrganizationName] = useState('');
   const [displayName, setDisplayName] = useState('');
   const [email, setEmail] = useState('');
-  const call = useFormCall('general');
+  const call = useCall('general');
   const ready = organizationName.trim() !== '' && displayName.trim() !== '' && isEmailAddress(email);
 
   return (

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { Form } from 'react-aria-components';
 import { Actions, Button, Card, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
+import { useCall } from '../useCall';
 import { BackButton } from '../BackButton';
 import { codeCardText, cutConfirmText, workerRows, type WorkerRow } from './teamView';
 import { accessCodeSchema, teamSchema, type AccessCode, type TeamMember } from './teamContract';
@@ -15,28 +16,10 @@ export function TeamScreen() {
   const [confirming, setConfirming] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
   const [name, setName] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
   // Every call clears the previous message; a late answer after leaving is dropped.
-  async function attempt<T>(call: () => Promise<T>): Promise<{ value: T } | null> {
-    const token = frame.token();
-    setError(null);
-    setBusy(true);
-    try {
-      const value = await call();
-      return token.stale() ? null : { value };
-    } catch (failure) {
-      if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-      return null;
-    } finally {
-      if (!token.stale()) setBusy(false);
-    }
-  }
-  const reload = async () => {
-    const answer = await attempt(async () => teamSchema.parse(await api.team()));
-    if (answer) setTeam(answer.value);
-  };
+  const call = useCall('general');
+  const { busy, error } = call;
+  const reload = () => call.run(async () => teamSchema.parse(await api.team()), setTeam);
 
   useEffect(() => {
     void reload();
@@ -46,20 +29,18 @@ export function TeamScreen() {
 
   const rows = team ? workerRows(team) : [];
 
-  const newCode = async (row: WorkerRow) => {
-    const code = await attempt(async () => accessCodeSchema.parse(await api.newPairingCode(row.id)));
-    if (code) setCard({ name: row.name, code: code.value });
-  };
+  const newCode = (row: WorkerRow) =>
+    call.run(async () => accessCodeSchema.parse(await api.newPairingCode(row.id)), (code) => setCard({ name: row.name, code }));
   const cut = async (row: WorkerRow) => {
-    const done = await attempt(() => api.disable(row.id));
-    if (done) {
+    const done = await call.run(() => api.disable(row.id));
+    if (done?.ok) {
       setConfirming(null);
       await reload();
     }
   };
   const add = async () => {
-    const code = await attempt(async () => accessCodeSchema.parse(await api.addFieldUser(name)));
-    if (code) {
+    const code = await call.run(async () => accessCodeSchema.parse(await api.addFieldUser(name)));
+    if (code?.ok) {
       setCard({ name, code: code.value });
       setAdding(false);
       setName('');

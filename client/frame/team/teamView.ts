@@ -1,6 +1,6 @@
 // What the team screen shows for each member: pure, from the `team` answer.
 import type { TeamMember } from './teamContract';
-import type { Tone } from '../../ui/tone';
+import type { Tone } from '../../ui';
 
 export type WorkerRow = { id: string; name: string; state: string; tone: Tone | 'muted'; canAct: boolean };
 

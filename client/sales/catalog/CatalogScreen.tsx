@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { formatAmount, unitWords } from '../../core';
 import { Actions, Button, List, Message, PageTitle, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useCall, useFrame, BackButton } from '../../frame';
 import { matchesQuery } from './catalogSearch';
 import { distinctOffers, takeOverButton } from './offers';
 import { StockLine } from './StockLine';
@@ -14,20 +13,17 @@ export function CatalogScreen() {
   const [archived, setArchived] = useState(false);
   const [query, setQuery] = useState('');
   const [offers, setOffers] = useState(0);
-  const [onboardingError, setOnboardingError] = useState<string | null>(null);
+  const onboarding = useCall('general');
+  const onboardingError = onboarding.error;
   const { items, error } = useCatalog(archived);
 
   useEffect(() => {
     if (archived) return;
-    const token = frame.token();
-    frame.core.api
-      .onboarding()
-      .then((answer) => {
-        if (!token.stale()) setOffers(distinctOffers(answer).length);
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setOnboardingError(frame.core.errorMessage(failure, 'general'));
-      });
+    void onboarding.read(
+      () => frame.core.api.onboarding(),
+      (answer) => setOffers(distinctOffers(answer).length),
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, archived]);
 
   const shown = (items ?? []).filter((item) => matchesQuery(item, query));

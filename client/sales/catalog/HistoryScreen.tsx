@@ -1,29 +1,24 @@
 import { useEffect, useState } from 'react';
 import { formatInstantDate } from '../../core';
 import { Message, PageTitle } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import { catalogItemSchema, movementSchema, type Movement } from './catalogItem';
+import { useCall, useFrame, BackButton } from '../../frame';
+import { movementSchema, type CatalogItem, type Movement } from './catalogItem';
 import { movementLine } from './stockEntry';
 import './catalog.css';
 
-export function HistoryScreen({ record }: { record: unknown }) {
+export function HistoryScreen({ item }: { item: CatalogItem }) {
   const { frame, state } = useFrame();
-  const item = catalogItemSchema.parse(record);
   const timeZone = state.identity?.organization.timeZone ?? null;
   const [movements, setMovements] = useState<Movement[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { error } = call;
 
   useEffect(() => {
-    const token = frame.token();
-    frame.core.api
-      .movements(item.id)
-      .then((answer) => {
-        if (!token.stale()) setMovements(answer.map((m) => movementSchema.parse(m)));
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-      });
+    void call.read(
+      () => frame.core.api.movements(item.id),
+      (answer) => setMovements(answer.map((m) => movementSchema.parse(m))),
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, item.id, state.refresh]);
 
   return (

@@ -1,12 +1,9 @@
 import { useEffect, useState } from 'react';
 import { Form } from 'react-aria-components';
 import { formatDuration, formatQuantityUnit, formatRate, UNITS, unitWords, type Unit } from '../../core';
-import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import { SelectField } from '../lines/SelectField';
-import { useVatOptions } from '../lines/useVatOptions';
-import type { VatCategory } from '../lines/vatOptions';
+import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
+import { useCall, useFrame, BackButton } from '../../frame';
+import { useVatOptions, type VatCategory } from '../vat';
 import { catalogItemSchema, type CatalogItem, type ItemKind } from './catalogItem';
 import { durationChoices, itemFields, itemInput, reconcileCategory, takesDuration, type ItemFields } from './itemForm';
 import { refreshCatalogCache } from './refreshCatalogCache';
@@ -21,18 +18,16 @@ const UNIT_OPTIONS = UNITS.map((u) => ({ value: u, label: unitWords(u).singular 
 const TO_CHOOSE = '';
 const NO_DURATION = '';
 
-export function ItemFormScreen({ record }: { record: unknown }) {
+export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
   const { frame } = useFrame();
-  const parsed = record ? catalogItemSchema.safeParse(record) : null;
-  const item: CatalogItem | null = parsed?.success ? parsed.data : null;
   const vat = useVatOptions();
   const [fields, setFields] = useState<ItemFields>(() => itemFields(item));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { busy, error, setError } = call;
   const set = (change: Partial<ItemFields>) => setFields((f) => ({ ...f, ...change }));
 
   // A new answer for this item (a stock entry that ran) replaces the fields it shows.
-  useEffect(() => setFields(itemFields(item)), [record]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => setFields(itemFields(item)), [item]);
   useEffect(() => setFields((f) => ({ ...f, vatCategory: reconcileCategory(f.vatCategory, vat) })), [vat]);
 
   const withdrawn = item?.archived ?? false;
@@ -40,20 +35,13 @@ export function ItemFormScreen({ record }: { record: unknown }) {
   const disabled = busy || withdrawn;
   const unitWord = unitWords(fields.unit).singular;
 
-  async function call(run: () => Promise<unknown>, done: (answer: CatalogItem) => void) {
-    const token = frame.token();
-    setBusy(true);
-    setError(null);
-    try {
+  // A saved item: the device's copy of the catalog follows, even if the owner moved on.
+  const change = (run: () => Promise<unknown>, done: (answer: CatalogItem) => void) =>
+    call.run(async () => {
       const answer = catalogItemSchema.parse(await run());
       refreshCatalogCache(frame);
-      if (!token.stale()) done(answer);
-    } catch (failure) {
-      if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-    } finally {
-      if (!token.stale()) setBusy(false);
-    }
-  }
+      return answer;
+    }, done);
 
   const save = () => {
     const checked = itemInput(fields);
@@ -61,7 +49,7 @@ export function ItemFormScreen({ record }: { record: unknown }) {
       setError(checked.error);
       return;
     }
-    void call(
+    void change(
       () => (item ? frame.core.api.updateItem(item.id, checked.input) : frame.core.api.createItem(checked.input)),
       (saved) => {
         frame.showNotice(item ? 'Enregistré.' : 'Ajouté au catalogue.', 'ok');
@@ -71,7 +59,7 @@ export function ItemFormScreen({ record }: { record: unknown }) {
     );
   };
   const setWithdrawn = (to: boolean) =>
-    void call(
+    void change(
       () => (to ? frame.core.api.archiveItem(item!.id) : frame.core.api.restoreItem(item!.id)),
       () => {
         frame.showNotice('Enregistré.', 'ok');

@@ -2,16 +2,14 @@ import { useState } from 'react';
 import { Form } from 'react-aria-components';
 import { formatQuantityUnit, unitWords } from '../../core';
 import { Actions, Button, Message, PageTitle, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import { catalogItemSchema } from './catalogItem';
+import { useFrame, BackButton } from '../../frame';
+import type { CatalogItem } from './catalogItem';
 import { scheduleStockEntry } from './scheduleStockEntry';
 import { checkEntry, differenceText, type StockMode } from './stockEntry';
 import './catalog.css';
 
-export function StockEntryScreen({ record, mode }: { record: unknown; mode: StockMode }) {
+export function StockEntryScreen({ item, mode }: { item: CatalogItem; mode: StockMode }) {
   const { frame } = useFrame();
-  const item = catalogItemSchema.parse(record);
   const [quantity, setQuantity] = useState('');
   const [note, setNote] = useState('');
   const [error, setError] = useState<string | null>(null);

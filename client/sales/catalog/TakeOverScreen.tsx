@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { ApiError } from '../../core';
 import { Actions, Button, Checkbox, Message, PageTitle } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useCall, useFrame, BackButton } from '../../frame';
 import { distinctOffers, offerLabel, type Offer } from './offers';
 import './catalog.css';
 
@@ -10,28 +9,23 @@ export function TakeOverScreen() {
   const { frame } = useFrame();
   const [offers, setOffers] = useState<Offer[] | null>(null);
   const [ticked, setTicked] = useState<boolean[]>([]);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { busy, error } = call;
 
   useEffect(() => {
-    const token = frame.token();
-    frame.core.api
-      .onboarding()
-      .then((answer) => {
-        if (token.stale()) return;
+    void call.read(
+      () => frame.core.api.onboarding(),
+      (answer) => {
         const found = distinctOffers(answer);
         setOffers(found);
         setTicked(found.map((o) => o.usualPriceCents !== null));
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-      });
+      },
+    );
+    // Read once when the screen opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame]);
 
-  const save = async () => {
-    const token = frame.token();
-    setBusy(true);
-    setError(null);
+  const addTicked = async () => {
     for (const [i, offer] of (offers ?? []).entries()) {
       if (!ticked[i]) continue;
       try {
@@ -47,17 +41,15 @@ export function TakeOverScreen() {
       } catch (failure) {
         // Already in the catalog under that name: nothing to add.
         if (failure instanceof ApiError && failure.code === 'NOM_EN_DOUBLE') continue;
-        if (!token.stale()) {
-          setBusy(false);
-          setError(frame.core.errorMessage(failure, 'general'));
-        }
-        return;
+        throw failure;
       }
     }
-    if (token.stale()) return;
-    frame.showNotice('Prestations ajoutées.', 'ok');
-    frame.go({ name: 'catalogue' });
   };
+  const save = () =>
+    call.run(addTicked, () => {
+      frame.showNotice('Prestations ajoutées.', 'ok');
+      frame.go({ name: 'catalogue' });
+    });
 
   return (
     <div className="frame-page" data-screen="reprendre">

@@ -1,6 +1,6 @@
 import { z } from 'zod';
 import { instantSchema, unitSchema } from '../../core';
-import { vatCategorySchema } from '../lines/vatOptions';
+import { vatCategorySchema } from '../vat';
 
 // The catalog's records as the service returns them.
 

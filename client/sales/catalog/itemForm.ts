@@ -1,5 +1,5 @@
 import { formatAmountInput, parseAmount, type JsonObject, type Unit } from '../../core';
-import type { VatCategory, VatState } from '../lines/vatOptions';
+import type { VatCategory, VatState } from '../vat';
 import type { CatalogItem, ItemKind } from './catalogItem';
 
 // The item form: its fields as typed, its checks in the order the owner reads

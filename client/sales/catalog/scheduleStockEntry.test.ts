@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../core';
 import { FrameController } from '../../frame/FrameController';
 import type { FrameCore } from '../../frame/ports';
+import { bareAreas } from '../../frame/testing/bareAreas';
 import { catalogItemSchema } from './catalogItem';
 import { scheduleStockEntry } from './scheduleStockEntry';
 
@@ -28,7 +29,7 @@ describe('a scheduled stock entry', () => {
   ])('$name', async ({ answer, notice, shown }) => {
     const reception = vi.fn(async () => (answer instanceof ApiError ? Promise.reject(answer) : answer));
     const core = { api: { reception } } as unknown as FrameCore;
-    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined });
+    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
     frame.go({ name: 'fiche', item });
     scheduleStockEntry(frame, item, 'reception', '3', '');
     await vi.advanceTimersByTimeAsync(5_400);

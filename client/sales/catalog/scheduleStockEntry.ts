@@ -1,4 +1,4 @@
-import type { FrameController } from '../../frame/FrameController';
+import type { FrameController } from '../../frame';
 import { catalogItemSchema, type CatalogItem } from './catalogItem';
 import { refreshCatalogCache } from './refreshCatalogCache';
 import type { StockMode } from './stockEntry';
@@ -21,10 +21,7 @@ export function scheduleStockEntry(frame: FrameController, item: CatalogItem, mo
       frame.showNotice('Enregistré.', 'ok');
       const updated = catalogItemSchema.safeParse(answer);
       if (!updated.success) return;
-      frame.replace((screen) => {
-        const shown = screen.name === 'fiche' ? (screen.item as { id?: unknown } | undefined) : undefined;
-        return shown?.id === item.id ? { name: 'fiche', item: updated.data } : screen;
-      });
+      frame.replace((screen) => (screen.name === 'fiche' && screen.item?.id === item.id ? { name: 'fiche', item: updated.data } : screen));
     },
   });
 }

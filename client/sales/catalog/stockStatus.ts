@@ -1,5 +1,5 @@
 import { formatQuantityUnit, type Unit } from '../../core';
-import type { Tone } from '../../ui/tone';
+import type { Tone } from '../../ui';
 import type { Stock } from './catalogItem';
 
 // The stock status line of an article, on the catalog list, the item form and

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
+import { useCall, useFrame } from '../../frame';
 import { catalogItemsSchema, type CatalogItem } from './catalogItem';
 
 export type CatalogLoad = { items: CatalogItem[] | null; error: string | null };
@@ -11,18 +11,17 @@ export type CatalogLoad = { items: CatalogItem[] | null; error: string | null };
  */
 export function useCatalog(archived: boolean): CatalogLoad {
   const { frame, state } = useFrame();
-  const [load, setLoad] = useState<CatalogLoad>({ items: null, error: null });
+  const call = useCall('general');
+  const [items, setItems] = useState<CatalogItem[] | null>(null);
   useEffect(() => {
-    const token = frame.token();
     const session = archived ? null : (state.session as OfflineSession | null);
-    setLoad({ items: null, error: null });
-    readThrough(session, 'catalog', () => frame.core.api.catalog(archived))
-      .then((answer) => {
-        if (!token.stale()) setLoad({ items: catalogItemsSchema.parse(answer.value), error: null });
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setLoad({ items: null, error: frame.core.errorMessage(failure, 'general') });
-      });
+    setItems(null);
+    call.setError(null);
+    void call.read(
+      () => readThrough(session, 'catalog', () => frame.core.api.catalog(archived)),
+      (answer) => setItems(catalogItemsSchema.parse(answer.value)),
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, archived, state.session, state.refresh]);
-  return load;
+  return { items, error: call.error };
 }

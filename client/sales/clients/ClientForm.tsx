@@ -1,8 +1,7 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Actions, Button, Message, PageTitle, RadioGroup, TextField } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { SelectField } from '../lines/SelectField';
+import { Actions, Button, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
+import { useCall, useFrame } from '../../frame';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
 import { clientSchema, type Client, type ClientKind } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
@@ -28,8 +27,8 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
 }) {
   const { frame, offline } = useFrame();
   const [fields, setFields] = useState<ClientFormFields>(() => formFields(client));
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { busy, error, setError } = call;
   const set = (change: Partial<ClientFormFields>) => setFields((f) => ({ ...f, ...change }));
 
   const submit = async () => {
@@ -42,22 +41,13 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
       setError(offlineText);
       return;
     }
-    const token = frame.token();
-    setBusy(true);
-    setError(null);
-    try {
-      const answer = client
-        ? await frame.core.api.updateClient(client.id, checked.input)
-        : await frame.core.api.createClient(checked.input);
-      if (token.stale()) return;
-      setBusy(false);
-      refreshClientsCache(frame);
-      onSaved(clientSchema.parse(answer));
-    } catch (failure) {
-      if (token.stale()) return;
-      setBusy(false);
-      setError(frame.core.errorMessage(failure, 'general'));
-    }
+    await call.run(
+      () => (client ? frame.core.api.updateClient(client.id, checked.input) : frame.core.api.createClient(checked.input)),
+      (answer) => {
+        refreshClientsCache(frame);
+        onSaved(clientSchema.parse(answer));
+      },
+    );
   };
 
   return (

@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { ApiError, formatAmount, missionWords } from '../../core';
 import { Actions, Button, Card, Dialog, List, Message, PageTitle, StatusLine } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useCall, useFrame, BackButton } from '../../frame';
 import {
   ANONYMIZE_TEXT,
   anonymizeRefusal,
@@ -26,25 +25,23 @@ export function ClientScreen({ id }: { id: string }) {
   const words = missionWords(state.tradePack);
   const timeZone = state.identity?.organization.timeZone ?? null;
   const [overview, setOverview] = useState<Overview | null>(null);
-  const [loadError, setLoadError] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const reading = useCall('general');
+  const loadError = reading.error;
+  const call = useCall('general');
+  const { busy, error } = call;
   const [whole, setWhole] = useState<Partial<Record<SectionKey, Section>>>({});
   const [confirming, setConfirming] = useState<Confirming>(null);
-  const [busy, setBusy] = useState(false);
   const [reloads, setReloads] = useState(0);
 
   useEffect(() => {
-    const token = frame.token();
-    api
-      .clientOverview(id)
-      .then((answer) => {
-        if (token.stale()) return;
+    void reading.read(
+      () => api.clientOverview(id),
+      (answer) => {
         setOverview(overviewSchema.parse(answer));
         setWhole({});
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setLoadError(frame.core.errorMessage(failure, 'general'));
-      });
+      },
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, id, state.refresh, reloads]);
 
   const fetchSection = async (key: SectionKey): Promise<Section | undefined> => {
@@ -53,18 +50,8 @@ export function ClientScreen({ id }: { id: string }) {
   };
 
   // Runs one call of the page; its failure shows on the overview.
-  async function attempt(call: () => Promise<void>, onFailure?: (failure: unknown) => string | null): Promise<void> {
-    const token = frame.token();
-    setBusy(true);
-    setError(null);
-    try {
-      await call();
-    } catch (failure) {
-      if (!token.stale()) setError(onFailure?.(failure) ?? frame.core.errorMessage(failure, 'general'));
-    } finally {
-      if (!token.stale()) setBusy(false);
-    }
-  }
+  const attempt = (run: () => Promise<void>, onFailure?: (failure: unknown) => string | null) =>
+    call.run(run, { failure: (failure) => onFailure?.(failure) ?? frame.core.errorMessage(failure, 'general') });
 
   if (loadError) {
     return (

@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useCall, useFrame, BackButton } from '../../frame';
 import { orderClients, summaryLine } from './clientList';
 import { clientsWithSummarySchema, type Client, type ClientSummary } from './clientRecord';
 import './clients.css';
@@ -11,19 +10,16 @@ type Loaded = { clients: Client[]; summaries: ClientSummary[] };
 export function ClientsScreen({ archived }: { archived: boolean }) {
   const { frame, state } = useFrame();
   const [loaded, setLoaded] = useState<Loaded | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { error } = call;
 
   useEffect(() => {
-    const token = frame.token();
-    setError(null);
-    frame.core.api
-      .clientsWithSummary(archived)
-      .then((answer) => {
-        if (!token.stale()) setLoaded(clientsWithSummarySchema.parse(answer));
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-      });
+    call.setError(null);
+    void call.read(
+      () => frame.core.api.clientsWithSummary(archived),
+      (answer) => setLoaded(clientsWithSummarySchema.parse(answer)),
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, archived, state.refresh]);
 
   const summaries = new Map((loaded?.summaries ?? []).map((s) => [s.clientId, s]));

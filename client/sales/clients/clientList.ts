@@ -1,5 +1,5 @@
 import { formatAmount } from '../../core';
-import type { Tone } from '../../ui/tone';
+import type { Tone } from '../../ui';
 import type { Client, ClientSummary } from './clientRecord';
 
 // The rows of the client list: their summary line and their order.

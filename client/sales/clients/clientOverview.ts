@@ -1,5 +1,5 @@
 import { formatAmount, formatDate, formatInstantDate, type MissionWords } from '../../core';
-import type { Tone } from '../../ui/tone';
+import type { Tone } from '../../ui';
 import type { Client, Overview, Section, SectionKey, SectionLine } from './clientRecord';
 
 // What the client overview shows, from the overview the service answers.

@@ -1,5 +1,5 @@
 import { readThrough, type OfflineSession } from '../../core';
-import type { FrameController } from '../../frame/FrameController';
+import type { FrameController } from '../../frame';
 
 /** After a change, the device's copy of the active clients (read offline by the quote editor) follows. */
 export function refreshClientsCache(frame: FrameController): void {

@@ -1,9 +1,7 @@
 import { useState } from 'react';
 import { formatAmount } from '../../core';
 import { Button, Card, List, TextField } from '../../ui';
-import type { CatalogItem } from '../catalog/catalogItem';
-import { matchesQuery } from '../catalog/catalogSearch';
-import { StockLine } from '../catalog/StockLine';
+import { matchesQuery, StockLine, type CatalogItem } from '../catalog';
 
 // The active catalog offered to a document editor; choosing an item closes it.
 

@@ -4,7 +4,7 @@ import { freeLine, linesFromSaved, MAX_LINES, type EditedLine } from './editedLi
 import { LineEditor } from './LineEditor';
 import { checkLine } from './checkLine';
 import { liveTotals } from './liveTotals';
-import type { VatState } from './vatOptions';
+import type { VatState } from '../vat';
 
 const vat: VatState = {
   status: 'ready',

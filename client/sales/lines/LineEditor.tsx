@@ -1,10 +1,10 @@
 import { useCallback, useRef, useState } from 'react';
 import { Actions, Button } from '../../ui';
-import type { CatalogItem } from '../catalog/catalogItem';
+import type { CatalogItem } from '../catalog';
 import { CatalogPicker } from './CatalogPicker';
 import { freeLine, lineFromItem, MAX_LINES, type DocumentKind, type EditedLine } from './editedLine';
 import { LineRow } from './LineRow';
-import type { VatState } from './vatOptions';
+import type { VatState } from '../vat';
 import './lines.css';
 
 // The "Lignes" section of the quote and invoice editors. Lines stay text here;

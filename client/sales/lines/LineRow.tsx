@@ -3,9 +3,9 @@ import { formatAmount, formatRate, UNITS, unitWords } from '../../core';
 import { Button, Message, TextField } from '../../ui';
 import { checkLine } from './checkLine';
 import type { DocumentKind, EditedLine, LineNature } from './editedLine';
-import { SelectField, type SelectOption } from './SelectField';
+import { SelectField, type SelectOption } from '../../ui';
 import { lineTotal } from './totals';
-import type { VatCategory, VatState } from './vatOptions';
+import type { VatCategory, VatState } from '../vat';
 
 // One line of the line editor. Rows are memoised on their own line, so a
 // keystroke re-renders the row being typed in and the totals, not all 200.

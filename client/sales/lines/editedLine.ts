@@ -1,7 +1,7 @@
 import { formatAmountInput, formatQuantity, type Unit } from '../../core';
-import type { CatalogItem } from '../catalog/catalogItem';
+import type { CatalogItem } from '../catalog';
 import { checkLine, type CheckedLine } from './checkLine';
-import { defaultCategory, type VatCategory, type VatState } from './vatOptions';
+import { defaultCategory, type VatCategory, type VatState } from '../vat';
 
 // A document line while it is edited: every field as the owner typed it. It
 // becomes a line input only when every line of the document passes checkLine.

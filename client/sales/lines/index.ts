@@ -1,6 +1,5 @@
 // Lines and totals shared by the quote and invoice editors.
 export * from './totals';
-export * from './vatOptions';
 export * from './checkLine';
 export * from './editedLine';
 export * from './liveTotals';
@@ -9,5 +8,3 @@ export { TotalsBlock } from './TotalsBlock';
 export { SavedTotals } from './SavedTotals';
 export * from './savedTotals';
 export { CatalogPicker } from './CatalogPicker';
-export { SelectField, type SelectOption } from './SelectField';
-export { useVatOptions } from './useVatOptions';

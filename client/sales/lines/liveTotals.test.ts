@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { checkLine } from './checkLine';
 import { freeLine, linesFromSaved, MAX_LINES, type DocumentKind, type EditedLine } from './editedLine';
 import { liveTotals } from './liveTotals';
-import type { VatCategory, VatState } from './vatOptions';
+import type { VatCategory, VatState } from '../vat';
 
 const options = [
   { category: 'NORMAL', rateBp: 2000, label: 'Taux normal' },

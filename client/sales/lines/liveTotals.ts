@@ -1,7 +1,7 @@
 import type { CheckedLine } from './checkLine';
 import type { DocumentKind, EditedLine } from './editedLine';
 import { computeTotals, type RateRow } from './totals';
-import { optionOf, type VatState } from './vatOptions';
+import { optionOf, type VatState } from '../vat';
 
 // What the "Totaux" block of an editor shows, decided from the lines being
 // edited and the rate options. Invalid lines never stop editing: they only

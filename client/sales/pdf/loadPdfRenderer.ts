@@ -15,7 +15,7 @@ export function loadPdfRenderer(): Promise<PdfRenderer> {
   return loading;
 }
 
-/** Resource folders resolved against the page's base address. */
-export function pdfResourceUrl(folder: 'cmaps' | 'standard_fonts' | 'wasm' | 'iccs'): string {
+/** Resource folders resolved against the page's base address (no character maps: see build/pdfRendererResources.ts). */
+export function pdfResourceUrl(folder: 'standard_fonts' | 'wasm' | 'iccs'): string {
   return new URL(`pdf-renderer/${folder}/`, document.baseURI).href;
 }

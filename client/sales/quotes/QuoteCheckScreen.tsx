@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
+import { useCall, useFrame, BackButton } from '../../frame';
 import { Actions, Button, Message, PageTitle } from '../../ui';
 import { QuotePreview } from './QuotePreview';
 import { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
@@ -15,29 +14,26 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
   const api = frame.core.api;
   const [quote, setQuote] = useState<QuoteRecord | null>(null);
   const [settings, setSettings] = useState<QuoteSettings | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { error } = call;
+  // Signing keeps its own busy state: the preview reads again after a refused signing meanwhile.
   const [busy, setBusy] = useState(false);
 
-  const load = useCallback(async () => {
-    const token = frame.token();
-    api
-      .quoteSettings()
-      .then((answer) => {
+  const load = async () => {
+    void call.read(() => api.quoteSettings(), {
+      done: (answer) => {
         const read = quoteSettingsSchema.safeParse(answer);
-        if (!token.stale() && read.success) setSettings(read.data);
-      })
-      .catch(() => undefined);
-    try {
-      const answer = quoteRecordSchema.parse(await api.quote(id));
-      if (!token.stale()) setQuote(answer);
-    } catch (failure) {
-      if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-    }
-  }, [api, frame, id]);
+        if (read.success) setSettings(read.data);
+      },
+      failure: () => null,
+    });
+    await call.read(async () => quoteRecordSchema.parse(await api.quote(id)), setQuote);
+  };
 
   useEffect(() => {
     void load();
-  }, [load, state.refresh]);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [api, frame, id, state.refresh]);
 
   const blockers = quote?.signBlockers ?? [];
   const signatureLoad = useCallback(() => api.signatureBlob(), [api]);
@@ -58,19 +54,17 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
   const sign = async () => {
     if (!quote) return;
     setBusy(true);
-    setError(null);
-    try {
-      const signed = quoteRecordSchema.parse(
-        await api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents }),
-      );
-      frame.showNotice(`Devis ${signed.number ?? ''} signé et tamponné.`, 'ok');
-      frame.go({ name: 'devis-signe', quote: signed });
-    } catch (failure) {
-      setError(frame.core.errorMessage(failure, 'general'));
-      // The preview shows the version that is now on the service.
-      await load();
-      setBusy(false);
-    }
+    const signed = await call.run(
+      async () => quoteRecordSchema.parse(await api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents })),
+      (answer) => {
+        frame.showNotice(`Devis ${answer.number ?? ''} signé et tamponné.`, 'ok');
+        frame.go({ name: 'devis-signe', quote: answer });
+      },
+    );
+    if (signed?.ok) return;
+    // The preview shows the version that is now on the service.
+    if (signed) await load();
+    setBusy(false);
   };
 
   return (

@@ -1,14 +1,14 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import type { FeatureRecord } from '../../frame/screens';
-import { Actions, Button, Dialog, Message, PageTitle, StatusLine, TextArea, TextField } from '../../ui';
+import { useCall, useFrame } from '../../frame';
+import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
 import { ClientForm, clientSchema, type Client } from '../clients';
-import { catalogItemsSchema, type CatalogItem } from '../catalog/catalogItem';
-import { checkLine, LineEditor, liveTotals, SelectField, TotalsBlock, useVatOptions } from '../lines';
+import { catalogItemsSchema, type CatalogItem } from '../catalog';
+import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
+import { useVatOptions } from '../vat';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
 import { buildQuoteInput, contentOf, editorStart, faultBesidesTexts, parseValidity, quoteTextErrors, type QuoteContent } from './quoteInput';
-import { readQuoteRecord } from './quoteRecord';
+import type { QuoteRecord } from './quoteRecord';
 import { depositChoices, LOCAL_DRAFT_STATUS, QUOTE_TEXTS, SAVE_STATE_TEXT, VOLATILE_WARNING } from './quoteTexts';
 import './quotes.css';
 
@@ -17,27 +17,27 @@ import './quotes.css';
 
 const NO_CLIENT = '';
 
-export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, fromRequest = false }: {
-  quote: FeatureRecord | null;
-  local: FeatureRecord | null;
+export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
+  quote: QuoteRecord | null;
+  local: QuoteDraft | null;
   /** Reached from a client request: the back button returns there. */
   fromRequest?: boolean;
 }) {
   const { frame, state, offline } = useFrame();
   const session = state.session as OfflineSession;
-  const quote = useMemo(() => (quoteRecord ? readQuoteRecord(quoteRecord) : null), [quoteRecord]);
-  const local = localRecord as unknown as QuoteDraft | null;
   const [start] = useState(() => editorStart(quote, local, () => crypto.randomUUID()));
   const [content, setContent] = useState<QuoteContent>(start.content);
   const contentRef = useRef(content);
   contentRef.current = content;
-  const [busy, setBusy] = useState(false);
+  // Signing, leaving and deleting: each waits for the device and the service before it moves.
+  const call = useCall('general');
+  const busy = call.busy;
+  const lists = useCall('general');
   const [notice, setNotice] = useState<string | null>(null);
   const [confirmDelete, setConfirmDelete] = useState(false);
   const [addingClient, setAddingClient] = useState(false);
   const [clients, setClients] = useState<Client[]>([]);
   const [catalog, setCatalog] = useState<CatalogItem[] | null>(null);
-  const [catalogError, setCatalogError] = useState<string | null>(null);
   const vat = useVatOptions();
 
   const [view, setView] = useState<AutosaveView | null>(null);
@@ -101,20 +101,21 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   }, [machine, local]);
 
   useEffect(() => {
-    let live = true;
-    readThrough(session, 'clients', () => frame.core.api.clients())
-      .then((answer) => {
+    void lists.read(() => readThrough(session, 'clients', () => frame.core.api.clients()), {
+      done: (answer) => {
         const read = clientSchema.array().safeParse(answer.value);
-        if (live && read.success) setClients(read.data);
-      })
-      .catch(() => undefined);
-    readThrough(session, 'catalog', () => frame.core.api.catalog())
-      .then((answer) => live && setCatalog(catalogItemsSchema.parse(answer.value)))
-      .catch((failure: unknown) => live && setCatalogError(frame.core.errorMessage(failure, 'general')));
-    return () => {
-      live = false;
-    };
+        if (read.success) setClients(read.data);
+      },
+      failure: () => null,
+    });
+    // The picker says why the catalog is missing.
+    void lists.read(
+      () => readThrough(session, 'catalog', () => frame.core.api.catalog()),
+      (answer) => setCatalog(catalogItemsSchema.parse(answer.value)),
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, session]);
+  const catalogError = lists.error;
 
   const edit = (change: Partial<QuoteContent>) => {
     const next = { ...contentRef.current, ...change };
@@ -138,43 +139,54 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
   const viewAndSign = async () => {
     if (offline) return setNotice(QUOTE_TEXTS.needNetworkToSign);
     const wasLocal = current.state === 'local';
-    setBusy(true);
     setNotice(null);
-    const ok = await machine.forSigning();
-    setBusy(false);
-    const quoteId = machine.current.quoteId;
-    if (ok && quoteId) return frame.go({ name: 'devis-apercu', id: quoteId });
-    if (!buildQuoteInput(contentRef.current).ok) setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
-    else if (wasLocal || frame.offline) setNotice(QUOTE_TEXTS.needNetworkToSign);
+    await call.run(
+      () => machine.forSigning(),
+      (ok) => {
+        const quoteId = machine.current.quoteId;
+        if (ok && quoteId) return frame.go({ name: 'devis-apercu', id: quoteId });
+        if (!buildQuoteInput(contentRef.current).ok) setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
+        else if (wasLocal || frame.offline) setNotice(QUOTE_TEXTS.needNetworkToSign);
+      },
+    );
   };
 
   const back = async () => {
     if (!buildQuoteInput(contentRef.current).ok) return setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
-    setBusy(true);
-    await machine.forLeaving();
-    goBack();
+    await call.run(() => machine.forLeaving(), goBack);
   };
 
   const remove = async () => {
     setConfirmDelete(false);
     if (frame.offline) return setNotice(QUOTE_TEXTS.needNetworkToDiscard);
-    setBusy(true);
-    try {
-      // Deleting wins over any save: none starts any more, and the replay under way ends first.
-      await machine.stop();
-      await session.engine.run();
-      const draft = await machine.currentDraft();
-      const quoteId = draft?.quoteId ?? machine.current.quoteId;
-      if (quoteId) await frame.core.api.discardQuote(quoteId);
-      await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
-      session.notify();
-      frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
-      frame.go({ name: 'devis' });
-    } catch (failure) {
-      machine.resume();
-      setBusy(false);
-      setNotice(frame.core.errorMessage(failure, 'general'));
-    }
+    await call.run(
+      async () => {
+        try {
+          // Deleting wins over any save: none starts any more, and the replay under way ends first.
+          await machine.stop();
+          await session.engine.run();
+          const draft = await machine.currentDraft();
+          const quoteId = draft?.quoteId ?? machine.current.quoteId;
+          if (quoteId) await frame.core.api.discardQuote(quoteId);
+          await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
+          session.notify();
+        } catch (failure) {
+          machine.resume();
+          throw failure;
+        }
+      },
+      {
+        done: () => {
+          frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
+          frame.go({ name: 'devis' });
+        },
+        // The editor's one notice line says why.
+        failure: (failure) => {
+          setNotice(frame.core.errorMessage(failure, 'general'));
+          return null;
+        },
+      },
+    );
   };
 
   return (
@@ -185,7 +197,7 @@ export function QuoteEditorScreen({ quote: quoteRecord, local: localRecord, from
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {draftStatus ? <Message tone="pending">{draftStatus}</Message> : null}
       {current.message ? <Message tone="warning">{current.message}</Message> : null}
-      {notice ? <Message tone="warning">{notice}</Message> : null}
+      {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
 
       <section className="quote-editor__section" aria-label="Client et lieu">
         <h2>Client et lieu</h2>

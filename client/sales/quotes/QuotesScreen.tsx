@@ -1,8 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import { offlineLine } from '../../frame/home/homeSummary';
+import { useCall, useFrame, BackButton, offlineLine } from '../../frame';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
 import { mergeQuoteList, type QuoteRow } from './quoteList';
 import { listedQuoteSchema, type ListedQuote } from './quoteRecord';
@@ -18,23 +16,22 @@ export function QuotesScreen() {
   const { session, changes } = useQuoteSession();
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [drafts, setDrafts] = useState<QuoteDraft[]>([]);
-  const [error, setError] = useState<string | null>(null);
+  const call = useCall('general');
+  const { error, setError } = call;
   const [creating, setCreating] = useState(false);
   const fromCache = useRef(false);
   const reloadOnline = state.deviceOnline && fromCache.current ? 1 : 0;
 
   useEffect(() => {
-    const token = frame.token();
-    readThrough(session, 'quotes', () => frame.core.api.quotes())
-      .then((answer) => {
-        if (token.stale()) return;
+    void call.read(
+      () => readThrough(session, 'quotes', () => frame.core.api.quotes()),
+      (answer) => {
         fromCache.current = answer.fromCache;
         setLoaded({ quotes: listedQuoteSchema.array().parse(answer.value), fetchedAt: answer.fetchedAt });
         setError(null);
-      })
-      .catch((failure: unknown) => {
-        if (!token.stale()) setError(frame.core.errorMessage(failure, 'general'));
-      });
+      },
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, session, state.refresh, changes, reloadOnline]);
 
   useEffect(() => {
@@ -69,7 +66,7 @@ export function QuotesScreen() {
   };
   const open = (row: QuoteRow) => {
     if (row.kind === 'local') {
-      frame.go({ name: 'devis-brouillon', quote: null, local: row.draft as unknown as Record<string, unknown> });
+      frame.go({ name: 'devis-brouillon', quote: null, local: row.draft });
     } else {
       void frame.open.openQuote(row.quote.id);
     }

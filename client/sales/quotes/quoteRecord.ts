@@ -1,7 +1,7 @@
 import { z } from 'zod';
 import { calendarDateSchema, centsSchema, instantSchema, rateBpSchema, UNITS, uuidSchema } from '../../core';
 import { clientSchema } from '../clients';
-import { vatCategorySchema } from '../lines';
+import { vatCategorySchema } from '../vat';
 
 // The quote contracts as the service answers them: the list entries, the record,
 // and the quote settings new drafts start from.

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import type { OfflineSession } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
+import { useFrame } from '../../frame';
 
 /** The user's device session, and a counter that moves each time it notifies a change. */
 export function useQuoteSession(): { session: OfflineSession; changes: number } {

@@ -1,10 +1,7 @@
 import { useEffect, useState } from 'react';
 import { isApiError } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import { BackButton } from '../../frame/BackButton';
-import type { Screen } from '../../frame/screens';
-import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
-import { SelectField } from '../lines';
+import { useCall, useFrame, BackButton, type Screen } from '../../frame';
+import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
 import {
   checkInvoiceSettings,
   counterNoted,
@@ -23,23 +20,24 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
   const { frame } = useFrame();
   const [loaded, setLoaded] = useState<InvoiceSettingsAnswer | null>(null);
   const [form, setForm] = useState<InvoiceSettingsForm | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const call = useCall('facture');
+  const { busy, error, setError } = call;
   const [counterText, setCounterText] = useState('');
   const [counterInfo, setCounterInfo] = useState<string | null>(null);
-  const [counterError, setCounterError] = useState<string | null>(null);
+  const counter = useCall('facture');
+  const counterError = counter.error;
 
   useEffect(() => {
-    const token = frame.token();
-    frame.core.api
-      .invoiceSettings()
-      .then((answer) => {
-        if (token.stale()) return;
+    void call.read(
+      () => frame.core.api.invoiceSettings(),
+      (answer) => {
         const settings = invoiceSettingsAnswerSchema.parse(answer);
         setLoaded(settings);
         setForm(invoiceSettingsForm(settings));
-      })
-      .catch((failure: unknown) => !token.stale() && setError(frame.core.errorMessage(failure, 'facture')));
+      },
+    );
+    // Read once when the screen opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame]);
 
   const set = (change: Partial<InvoiceSettingsForm>) => setForm((f) => (f ? { ...f, ...change } : f));
@@ -47,32 +45,26 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
     if (!form) return;
     const checked = checkInvoiceSettings(form);
     if (!checked.ok) return setError(checked.error);
-    setBusy(true);
-    setError(null);
-    try {
-      await frame.core.api.saveInvoiceSettings(checked.body);
-      frame.showNotice(SETTINGS_TEXTS.saved, 'ok');
-      frame.go(back);
-    } catch (failure) {
-      setBusy(false);
-      setError(frame.core.errorMessage(failure, 'facture'));
-    }
+    await call.run(
+      () => frame.core.api.saveInvoiceSettings(checked.body),
+      () => {
+        frame.showNotice(SETTINGS_TEXTS.saved, 'ok');
+        frame.go(back);
+      },
+    );
   };
   const setCounter = async () => {
     const lastNumber = parseCounterStart(counterText);
     setCounterInfo(null);
-    if (lastNumber === null) return setCounterError(SETTINGS_TEXTS.counter);
-    setCounterError(null);
-    try {
-      setLoaded(invoiceSettingsAnswerSchema.parse(await frame.core.api.setCounterStart(lastNumber)));
-      setCounterInfo(counterNoted(lastNumber));
-    } catch (failure) {
-      setCounterError(
-        isApiError(failure) && failure.code === 'NUMEROTATION_DEJA_COMMENCEE'
-          ? SETTINGS_TEXTS.counterClosed
-          : frame.core.errorMessage(failure, 'facture'),
-      );
-    }
+    if (lastNumber === null) return counter.setError(SETTINGS_TEXTS.counter);
+    await counter.run(async () => invoiceSettingsAnswerSchema.parse(await frame.core.api.setCounterStart(lastNumber)), {
+      done: (answer) => {
+        setLoaded(answer);
+        setCounterInfo(counterNoted(lastNumber));
+      },
+      failure: (failure) =>
+        isApiError(failure) && failure.code === 'NUMEROTATION_DEJA_COMMENCEE' ? SETTINGS_TEXTS.counterClosed : frame.core.errorMessage(failure, 'facture'),
+    });
   };
 
   return (

@@ -1,10 +1,7 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
-import { useFrame } from '../../frame/FrameContext';
-import type { Screen } from '../../frame/screens';
-import { BackButton } from '../../frame/BackButton';
-import { Actions, Button, Checkbox, Message, PageTitle, TextField } from '../../ui';
-import { SelectField } from '../lines';
+import { useCall, useFrame, type Screen, BackButton } from '../../frame';
+import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
 import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
@@ -13,20 +10,20 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
   const { frame, state } = useFrame();
   const [loaded, setLoaded] = useState<QuoteSettings | null>(null);
   const [form, setForm] = useState<QuoteSettingsForm | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const call = useCall('general');
+  const { busy, error, setError } = call;
 
   useEffect(() => {
-    const token = frame.token();
-    frame.core.api
-      .quoteSettings()
-      .then((answer) => {
-        if (token.stale()) return;
+    void call.read(
+      () => frame.core.api.quoteSettings(),
+      (answer) => {
         const settings = quoteSettingsSchema.parse(answer);
         setLoaded(settings);
         setForm(quoteSettingsForm(settings));
-      })
-      .catch((failure: unknown) => !token.stale() && setError(frame.core.errorMessage(failure, 'general')));
+      },
+    );
+    // Read once when the screen opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame]);
 
   const set = (change: Partial<QuoteSettingsForm>) => setForm((f) => (f ? { ...f, ...change } : f));
@@ -34,19 +31,18 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
     if (!loaded || !form) return;
     const checked = checkQuoteSettings(loaded, form);
     if (!checked.ok) return setError(checked.error);
-    setBusy(true);
-    setError(null);
-    try {
-      await frame.core.api.saveQuoteSettings(checked.body);
-      // New drafts made offline start from the device's copy: it follows at once.
-      const session = state.session as OfflineSession | null;
-      await readThrough(session, 'quote-settings', () => frame.core.api.quoteSettings()).catch(() => undefined);
-      frame.showNotice(SETTINGS_TEXTS.saved, 'ok');
-      frame.go(back);
-    } catch (failure) {
-      setBusy(false);
-      setError(frame.core.errorMessage(failure, 'general'));
-    }
+    await call.run(
+      async () => {
+        await frame.core.api.saveQuoteSettings(checked.body);
+        // New drafts made offline start from the device's copy: it follows at once.
+        const session = state.session as OfflineSession | null;
+        await readThrough(session, 'quote-settings', () => frame.core.api.quoteSettings()).catch(() => undefined);
+      },
+      () => {
+        frame.showNotice(SETTINGS_TEXTS.saved, 'ok');
+        frame.go(back);
+      },
+    );
   };
 
   return (

@@ -1,3 +1,2 @@
 // Quote and invoice settings.
-export { QuoteSettingsScreen } from './QuoteSettingsScreen';
-export { InvoiceSettingsScreen } from './InvoiceSettingsScreen';
+export { settingsArea } from './area';

@@ -1,7 +1,6 @@
 import { z } from 'zod';
 import { formatAmountInput, plainLine } from '../../core';
-import { parseValidity } from '../quotes/quoteInput';
-import type { QuoteSettings } from '../quotes';
+import { parseValidity, type QuoteSettings } from '../quotes';
 
 // The quote and invoice settings forms: what the owner types, the checks in the
 // order they are told, and the bodies sent.

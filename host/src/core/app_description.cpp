@@ -4,20 +4,25 @@
 #include <optional>
 
 #include "app_identity.h"
+#include "host_marker.h"
 #include "stack_thread.h"
 
 namespace pelmar {
 
-AppDescription describe_application(const AssetTable& assets, const AssetTable& icons, PolicyVariant variant) {
+AppDescription describe_application(const AssetTable& assets, const AssetTable& icons, PolicyVariant variant,
+                                    std::string_view service_origin) {
   AppDescription d;
   d.product_name = std::string(kProductName);
   d.version = std::string(kVersion);
   d.application_id = std::string(kApplicationId);
   d.policy_variant = variant;
-  d.content_policy = content_policy(variant, build_policy_origins());
-  d.start_url = variant == PolicyVariant::development
-                    ? std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT + "/"
-                    : std::string(kOrigin) + "/index.html";
+  auto origins = build_policy_origins();
+  if (!service_origin.empty()) origins.service = service_origin;
+  d.content_policy = content_policy(variant, origins);
+  d.marker_script = host_marker_script(kVersion, service_origin);
+  d.page_origin = variant == PolicyVariant::development ? std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT
+                                                         : std::string(kOrigin);
+  d.start_url = d.page_origin + (variant == PolicyVariant::development ? "/" : "/index.html");
   // The default set of core facilities; the interface calls none of them.
   d.permissions = {"core:window:default", "core:webview:default", "core:app:default",
                    "core:path:default",   "core:image:default",   "core:resources:default",
@@ -32,13 +37,13 @@ AppDescription describe_application(const AssetTable& assets, const AssetTable& 
 }
 
 Result<AppDescription> build_description_on_thread(const AssetTable& assets, const AssetTable& icons,
-                                                   PolicyVariant variant) {
+                                                   PolicyVariant variant, std::string_view service_origin) {
   constexpr std::size_t kStackSize = 8u * 1024u * 1024u;
   std::optional<AppDescription> description;
   std::string failure;
   const auto not_started = run_with_stack(kStackSize, [&] {
     try {
-      description = describe_application(assets, icons, variant);
+      description = describe_application(assets, icons, variant, service_origin);
     } catch (const std::exception& e) {
       failure = e.what();
     }

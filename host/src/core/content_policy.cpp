@@ -1,6 +1,8 @@
 #include "content_policy.h"
 
 #include <array>
+#include <regex>
+#include <string>
 #include <utility>
 
 namespace pelmar {
@@ -40,6 +42,11 @@ PolicyOrigins build_policy_origins() {
       .message_channel = "pelmar-ipc://localhost",
       .dev_server_socket = "ws://127.0.0.1:" PELMAR_DEV_SERVER_PORT,
   };
+}
+
+bool is_service_origin(std::string_view text) {
+  static const std::regex origin(R"(https?://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]{1,5})?)");
+  return std::regex_match(text.begin(), text.end(), origin);
 }
 
 }  // namespace pelmar

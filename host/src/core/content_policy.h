@@ -19,4 +19,8 @@ std::string content_policy(PolicyVariant variant, const PolicyOrigins& origins);
 // The origins this build was configured with.
 PolicyOrigins build_policy_origins();
 
+// Whether `text` is a bare `http(s)://host[:port]` origin: nothing that could add a directive
+// to the policy or leave a string of the page's script.
+bool is_service_origin(std::string_view text);
+
 }  // namespace pelmar

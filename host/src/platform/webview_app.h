@@ -9,6 +9,8 @@ namespace pelmar {
 struct PlatformOptions {
   // Only the test build of the host lets a WebDriver take control of the web view.
   bool allow_automation = false;
+  // The test build writes its start-up stages on the standard output for the benches and tests.
+  bool report_stages = false;
 };
 
 // Opens the window `main` and runs the event loop until it closes; the exit status on success.

@@ -2,7 +2,6 @@
 
 #include <regex>
 
-#include "catalog/body_values.h"
 #include "common/clock.h"
 #include "common/failure.h"
 #include "http/body.h"
@@ -67,7 +66,7 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
   // Creates an action for the caller's organisation: `{kind, payload, linkUrl?, slotTaken?, status?, outcome?}`.
   api.add("POST", "/_test/actions", Access::Owner, [actions](Call& call) {
     auto body = call.json_body();
-    BodyValues v(body);
+    Fields v(body, {"kind", "payload", "linkUrl", "slotTaken", "status", "outcome"});
     const auto present = [&](const char* key) { return body.contains(key) && !body[key].is_null(); };
     for (const char* key : {"kind", "linkUrl"})
       if (present(key) && !body[key].is_string()) v.issue(key, "texte attendu");

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "common/failure.h"
-#include "common/time_zones.h"
+#include "common/organization_dates.h"
 
 namespace pelmar {
 
@@ -20,12 +20,6 @@ struct Spending {
   std::map<std::string, int64_t> used;
 };
 
-std::string organization_zone(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-  q.bind(1, organization_id);
-  return q.executeStep() ? q.getColumn(0).getString() : std::string();
-}
-
 nlohmann::json budget_of(int64_t used, const std::string& month) {
   // Rounded down, so that 80 % is shown only once it is reached.
   const int64_t percent_bp = used * 10'000 / kMonthlyCapCentimes;
@@ -38,9 +32,9 @@ nlohmann::json budget_of(int64_t used, const std::string& month) {
 void add_budget_routes(Api& api, Services& s) {
   auto spending = std::make_shared<Spending>();
   api.add("GET", "/ai/budget", Access::Owner, [&s, spending](Call& call) {
-    const auto zone = s.store.read([&](Db& db) { return organization_zone(db, call.organization_id()); });
     // The budget runs by calendar month of the organisation.
-    const auto month = calendar_date_in(s.clock.now(), zone).substr(0, 7);
+    const auto now = s.clock.now();
+    const auto month = s.store.read([&](Db& db) { return organization_date(db, call.organization_id(), now); }).substr(0, 7);
     std::lock_guard lock(spending->mutex);
     return Reply::json(budget_of(spending->used[call.organization_id()], month));
   });

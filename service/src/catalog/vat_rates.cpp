@@ -3,7 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "common/time_zones.h"
+#include "common/organization_dates.h"
 #include "company/tax_rates.h"
 
 namespace pelmar {
@@ -97,10 +97,7 @@ VatOptions vat_options(SQLite::Database& db, const std::string& organization_id,
   } else {
     // Categories are still to choose on items without VAT or before the rates are confirmed: the
     // territory's reference rows on the organisation's today (the metropolitan ones until then).
-    SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-    q.bind(1, organization_id);
-    const auto zone = q.executeStep() ? q.getColumn(0).getString() : std::string();
-    vat.options = vat_options(confirmed.territory, calendar_date_in(now, zone));
+    vat.options = vat_options(confirmed.territory, organization_date(db, organization_id, now));
   }
   return vat;
 }

@@ -1,6 +1,5 @@
 #include "clients/client_input.h"
 
-#include "catalog/body_values.h"
 #include "common/utf.h"
 #include "common/value_rules.h"
 #include "http/body.h"
@@ -21,7 +20,6 @@ bool is_country(const std::string& code) {
 ClientInput read_client_input(const nlohmann::json& body) {
   Fields f(body, {"name", "email", "phone", "addressLine1", "addressLine2", "postalCode", "city", "kind", "siren",
                   "country"});
-  BodyValues v(body);
   ClientInput in;
   in.name = f.text("name", {TextVariant::NormalisedLine, 1, 120});
   in.phone = given(f.text("phone", {TextVariant::WideLine, 0, 20, false}));
@@ -29,41 +27,30 @@ ClientInput read_client_input(const nlohmann::json& body) {
   in.address_line2 = given(f.text("addressLine2", {TextVariant::NormalisedLine, 0, 120, false}));
   in.postal_code = given(f.text("postalCode", {TextVariant::WideLine, 0, 10, false}));
   in.city = given(f.text("city", {TextVariant::NormalisedLine, 0, 80, false}));
-  in.kind = v.choice("kind", {"PARTICULIER", "PROFESSIONNEL"}, true);
+  in.kind = f.choice("kind", {"PARTICULIER", "PROFESSIONNEL"}, true);
 
-  auto text_of = [&](const char* key) -> std::optional<std::string> {
-    auto it = body.find(key);
-    if (it == body.end() || it->is_null()) return std::nullopt;
-    if (!it->is_string()) {
-      v.issue(key, "texte attendu");
-      return std::nullopt;
-    }
-    return it->get<std::string>();
-  };
-
-  if (auto email = text_of("email"); email && !email->empty()) {
+  if (auto email = f.raw_text("email"); email && !email->empty()) {
     auto checked = check_email(*email);
     if (checked.ok()) in.email = checked.value;
-    else v.issue("email", checked.error);
+    else f.issue("email", checked.error);
   }
 
-  if (auto siren = text_of("siren")) {
+  if (auto siren = f.raw_text("siren")) {
     auto decoded = decode_utf8(*siren);
     const std::string digits = decoded ? encode_utf8(strip_js_spaces(*decoded)) : *siren;
     if (!digits.empty()) {
       auto checked = check_siren(digits);
-      if (!checked.ok()) v.issue("siren", checked.error);
-      else if (in.kind != "PROFESSIONNEL") v.issue("siren", "SIREN réservé à un client professionnel");
+      if (!checked.ok()) f.issue("siren", checked.error);
+      else if (in.kind != "PROFESSIONNEL") f.issue("siren", "SIREN réservé à un client professionnel");
       else in.siren = checked.value;
     }
   }
 
-  if (auto country = text_of("country")) {
+  if (auto country = f.raw_text("country")) {
     if (is_country(*country)) in.country = *country;
-    else v.issue("country", "Code pays invalide");
+    else f.issue("country", "Code pays invalide");
   }
   f.done();
-  v.done();
   return in;
 }
 

@@ -2,13 +2,14 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/organization_dates.h"
 #include "common/time_zones.h"
 #include "common/value_rules.h"
-#include "quotes/quotes.h"
 
 namespace pelmar {
 
@@ -60,38 +61,6 @@ bool email_under_way(Db& db, const std::string& organization_id, const std::stri
 // Lines a section shows before "Tout voir".
 constexpr size_t kFirstLines = 5;
 
-std::string time_zone_of(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-  q.bind(1, organization_id);
-  return q.executeStep() ? q.getColumn(0).getString() : std::string();
-}
-
-// The client's quotes, latest change first: number, display state, total and signing date.
-json quotes_section(Db& db, const std::string& organization_id, const std::string& client_id, const std::string& zone,
-                    TimePoint now, bool all_lines) {
-  SQLite::Statement q(db,
-                      "SELECT id FROM quotes WHERE organization_id = ? AND client_id = ? AND discarded_at IS NULL "
-                      "ORDER BY updated_at DESC, rowid DESC");
-  q.bind(1, organization_id);
-  q.bind(2, client_id);
-  std::vector<std::string> ids;
-  while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
-  const auto today = calendar_date_in(now, zone);
-  json lines = json::array();
-  for (const auto& id : ids) {
-    if (!all_lines && lines.size() == kFirstLines) break;
-    const auto quote = load_quote(db, organization_id, id);
-    lines.push_back({{"id", id},
-                     {"label", quote.number ? json(*quote.number) : json(nullptr)},
-                     {"state", display_state(quote.status, quote.valid_until, today)},
-                     {"kind", nullptr},
-                     {"amountCents", quote.totals.total_ttc_cents},
-                     {"date", quote.signed_at ? json(calendar_date_in(*quote.signed_at, zone)) : json(nullptr)},
-                     {"archived", false}});
-  }
-  return {{"key", "QUOTES"}, {"count", ids.size()}, {"lines", lines}};
-}
-
 // The latest change of any document naming the client, or null.
 json last_activity(Db& db, const std::string& client_id) {
   SQLite::Statement q(db, "SELECT max(updated_at) FROM quotes WHERE client_id = ? AND discarded_at IS NULL");
@@ -101,7 +70,8 @@ json last_activity(Db& db, const std::string& client_id) {
 }
 }  // namespace
 
-Clients::Clients(Services& services) : s_(services) {}
+Clients::Clients(Services& services, std::vector<ClientSection> sections)
+    : s_(services), sections_(std::move(sections)) {}
 
 json Clients::list(const std::string& organization_id, bool archived, bool with_summary) {
   return s_.store.read([&](Db& db) {
@@ -131,15 +101,15 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     json client = read_client(db, organization_id, client_id);
-    const auto zone = time_zone_of(db, organization_id);
+    const auto zone = organization_time_zone(db, organization_id);
     json sections = json::array();
     // Sections list only what exists; of the documents that name a client, this service keeps quotes so far.
-    if (section.empty() || section == "QUOTES") {
-      json quotes = quotes_section(db, organization_id, client_id, zone, now, !section.empty());
-      if (!section.empty() || quotes["count"] != 0) sections.push_back(quotes);
-    } else {
-      sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
+    for (const auto& kept : sections_) {
+      if (!section.empty() && section != kept.key) continue;
+      json lines = kept.read(db, organization_id, client_id, zone, now, section.empty() ? kFirstLines : SIZE_MAX);
+      if (!section.empty() || lines["count"] != 0) sections.push_back(std::move(lines));
     }
+    if (!section.empty() && sections.empty()) sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
     const int year = std::stoi(calendar_date_in(now, zone).substr(0, 4));
     return json{{"client", client},
                 {"totals", {{"year", year}, {"invoicedCents", 0}, {"dueCents", 0}, {"dueCount", 0}}},

@@ -1,17 +1,30 @@
 #pragma once
 // The owner's clients: private persons and businesses, archived when no longer
 // offered for new documents, anonymised for good when asked.
+#include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "clients/client_input.h"
 #include "service.h"
 
 namespace pelmar {
 
+// A section of the client's sheet kept by another area: that area's documents naming the client,
+// as `{key, count, lines}` with at most `limit` lines. The areas hand theirs in where the
+// service is put together, so that this one includes none of them.
+struct ClientSection {
+  std::string key;
+  std::function<nlohmann::json(Db& db, const std::string& organization_id, const std::string& client_id,
+                               const std::string& time_zone, TimePoint now, std::size_t limit)>
+      read;
+};
+
 class Clients {
  public:
-  explicit Clients(Services& services);
+  explicit Clients(Services& services, std::vector<ClientSection> sections = {});
 
   // `{clients}` and, with the summary, `{clients, summaries}`.
   nlohmann::json list(const std::string& organization_id, bool archived, bool with_summary);
@@ -26,6 +39,7 @@ class Clients {
 
  private:
   Services& s_;
+  std::vector<ClientSection> sections_;
 };
 
 }  // namespace pelmar

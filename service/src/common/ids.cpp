@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "common/base64.h"
+
 namespace pelmar {
 
 namespace {
@@ -46,14 +48,8 @@ std::string new_id() {
 }
 
 std::string new_token() {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  auto b = random_bytes<33>();  // 264 bits: a whole number of base64 symbols
-  std::string out;
-  for (size_t i = 0; i < b.size(); i += 3) {
-    unsigned v = (b[i] << 16) | (b[i + 1] << 8) | b[i + 2];
-    for (int s = 18; s >= 0; s -= 6) out.push_back(alphabet[(v >> s) & 63]);
-  }
-  return out;
+  const auto b = random_bytes<33>();  // 264 bits: a whole number of base64 symbols
+  return encode_base64url(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 std::string new_sign_in_code() {

@@ -1,13 +1,14 @@
 #include "company/company.h"
 
 #include "common/failure.h"
-#include "common/time_zones.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "company/company_records.h"
 #include "company/company_rules.h"
 #include "company/directory.h"
 #include "company/invoice_reader.h"
 #include "company/tax_rates.h"
+#include "pdf/pdf_text_apart.h"
 
 namespace pelmar {
 
@@ -45,12 +46,8 @@ bool matches_directory(const json& identity) {
 Company::Company(Services& s) : s_(s), lookups_("company_lookup", 20, std::chrono::minutes(1)) {}
 
 std::string Company::today(const std::string& org) const {
-  const auto zone = s_.store.read([&](Db& db) {
-    SQLite::Statement q(db, "SELECT time_zone FROM organizations WHERE id = ?");
-    q.bind(1, org);
-    return q.executeStep() ? q.getColumn(0).getString() : std::string();
-  });
-  return calendar_date_in(s_.clock.now(), zone);
+  const auto now = s_.clock.now();
+  return s_.store.read([&](Db& db) { return organization_date(db, org, now); });
 }
 
 json Company::onboarding(const std::string& org) {
@@ -176,7 +173,10 @@ json Company::propose_memory(const std::string& pdf) {
     case ReaderMode::Unavailable: return {{"ok", false}, {"reason", "INDISPONIBLE"}};
     case ReaderMode::Normal: break;
   }
-  const auto lines = pdf_text_lines(pdf);
+  const auto text = pdf_text_lines_apart(pdf);
+  if (const auto* failure = std::get_if<PdfTextFailure>(&text))
+    return {{"ok", false}, {"reason", *failure == PdfTextFailure::Unavailable ? "INDISPONIBLE" : "ILLISIBLE"}};
+  const auto& lines = std::get<std::vector<std::string>>(text);
   return extraction_of(read_invoice_lines(lines), !lines.empty());
 }
 

@@ -23,8 +23,8 @@ nlohmann::json read_identity(const nlohmann::json& body);
 nlohmann::json read_working_habits(const nlohmann::json& body);
 // `TaxAnswers`; `for_rates` asks the declaration rhythm of a micro-entrepreneur, as the
 // preview and the confirmation do (stored answers may predate that question).
-TaxAnswers read_tax_answers(const nlohmann::json& body, bool for_rates, const std::string& path = "");
-// At most 50 `RateRow`s, each with exactly its eight fields.
-nlohmann::json read_rate_rows(const nlohmann::json& rows, const std::string& path);
+TaxAnswers read_tax_answers(const nlohmann::json& body, bool for_rates);
+// At most 50 `RateRow`s, each with exactly its eight fields; issues are named `{index}.{field}`.
+nlohmann::json read_rate_rows(const nlohmann::json& rows);
 
 }  // namespace pelmar

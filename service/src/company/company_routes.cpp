@@ -1,6 +1,6 @@
 #include "company/company_routes.h"
 
-#include "catalog/body_values.h"
+#include "common/base64.h"
 #include "common/failure.h"
 #include "company/company_rules.h"
 #include "company/images.h"
@@ -40,11 +40,9 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
   api.add("PUT", "/company/trade-pack", Access::Owner, [company](Call& call) {
     auto body = call.json_body();
     Fields f(body, {"tradePack"});
-    BodyValues v(body);
-    if (!body.contains("tradePack")) v.issue("tradePack", "obligatoire");
-    auto pack = v.choice("tradePack", {"CHANTIER", "INTERVENTION", "COMMANDE", "DOSSIER"}, true);
+    if (!f.has("tradePack")) f.issue("tradePack", "obligatoire");
+    auto pack = f.choice("tradePack", {"CHANTIER", "INTERVENTION", "COMMANDE", "DOSSIER"}, true);
     f.done();
-    v.done();
     company->save_trade_pack(call.organization_id(), pack);
     return Reply::no_content();
   });
@@ -52,11 +50,8 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
   api.add("PUT", "/company/accountant", Access::Owner, [company](Call& call) {
     auto body = call.json_body();
     Fields f(body, {"hasAccountant"});
-    BodyValues v(body);
-    auto has = v.boolean("hasAccountant");
-    if (!has && !body.contains("hasAccountant")) v.issue("hasAccountant", "obligatoire");
+    auto has = f.boolean("hasAccountant", true);
     f.done();
-    v.done();
     company->save_accountant(call.organization_id(), *has);
     return Reply::no_content();
   });
@@ -87,11 +82,14 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
 
   api.add("POST", "/company/tax-settings", Access::Owner, [company](Call& call) {
     auto body = call.json_body();
-    Fields(body, {"answers", "rates"}).done();
-    if (!body.contains("answers")) throw invalid_field("answers", "obligatoire");
-    if (!body.contains("rates")) throw invalid_field("rates", "obligatoire");
-    const auto answers = read_tax_answers(body["answers"], true, "answers");
-    const auto rates = read_rate_rows(body["rates"], "rates");
+    Fields f(body, {"answers", "rates"});
+    TaxAnswers answers;
+    json rates;
+    if (!f.has("answers")) f.issue("answers", "obligatoire");
+    else f.nested("answers", [&] { answers = read_tax_answers(body["answers"], true); });
+    if (!f.has("rates")) f.issue("rates", "obligatoire");
+    else f.nested("rates", [&] { rates = read_rate_rows(body["rates"]); });
+    f.done();
     company->confirm_taxes(call.organization_id(), answers, rates);
     return Reply::no_content();
   });
@@ -101,25 +99,23 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
       [company](Call& call) {
         auto body = call.json_body();
         Fields f(body, {"imagePngBase64", "source"});
-        BodyValues v(body);
-        auto source = v.choice("source", {"DRAWN", "PHOTO"}, false);
+        auto source = f.choice("source", {"DRAWN", "PHOTO"}, false);
         std::optional<std::string> png;
         auto it = body.find("imagePngBase64");
         if (it == body.end() || !it->is_string()) {
-          v.issue("imagePngBase64", "obligatoire");
+          f.issue("imagePngBase64", "obligatoire");
         } else if (it->get_ref<const std::string&>().empty() || it->get_ref<const std::string&>().size() > kSignatureTextLimit) {
-          v.issue("imagePngBase64", "hors limites");
+          f.issue("imagePngBase64", "hors limites");
         } else {
           png = decode_base64_strict(it->get_ref<const std::string&>());
-          if (!png) v.issue("imagePngBase64", "Base64 invalide");
-          else if (png->size() > kSignatureFileLimit) v.issue("imagePngBase64", "image trop lourde");
+          if (!png) f.issue("imagePngBase64", "Base64 invalide");
+          else if (png->size() > kSignatureFileLimit) f.issue("imagePngBase64", "image trop lourde");
           else if (const auto check = check_png(*png, kSignatureBounds); check == PngCheck::NotPng)
-            v.issue("imagePngBase64", "image PNG attendue");
+            f.issue("imagePngBase64", "image PNG attendue");
           else if (check == PngCheck::OutOfBounds)
-            v.issue("imagePngBase64", "dimensions hors limites");
+            f.issue("imagePngBase64", "dimensions hors limites");
         }
         f.done();
-        v.done();
         company->save_signature(call.organization_id(), std::move(*png), *source);
         return Reply::no_content();
       },
@@ -141,12 +137,11 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
 void add_company_test_hooks(Api& api, std::shared_ptr<Company> company) {
   api.add("POST", "/_test/company/switches", Access::Public, [company](Call& call) {
     auto body = call.json_body();
-    Fields(body, {"directory", "reader", "journey"}).done();
-    BodyValues v(body);
-    auto directory = v.choice("directory", {"AVAILABLE", "UNAVAILABLE"}, true);
-    auto reader = v.choice("reader", {"NORMAL", "BUDGET", "INDISPONIBLE"}, true);
-    auto journey = v.choice("journey", {"ASKED", "SKIPPED"}, true);
-    v.done();
+    Fields f(body, {"directory", "reader", "journey"});
+    auto directory = f.choice("directory", {"AVAILABLE", "UNAVAILABLE"}, true);
+    auto reader = f.choice("reader", {"NORMAL", "BUDGET", "INDISPONIBLE"}, true);
+    auto journey = f.choice("journey", {"ASKED", "SKIPPED"}, true);
+    f.done();
     if (journey) company->set_journey_skipped(*journey == "SKIPPED");
     if (directory) company->set_directory_available(*directory == "AVAILABLE");
     if (reader)

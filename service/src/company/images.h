@@ -1,5 +1,5 @@
 #pragma once
-// Checks of uploaded images: strict Base64, and PNG files decoded whole within bounds.
+// Checks of uploaded images: PNG files decoded whole within bounds.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,8 +7,6 @@
 
 namespace pelmar {
 
-// The bytes of standard Base64 (with padding, no white space, no other character); none otherwise.
-std::optional<std::string> decode_base64_strict(std::string_view text);
 // The sizes in pixels an image may have, each bound included.
 struct PngBounds {
   std::uint32_t min_width, min_height, max_width, max_height;

@@ -53,6 +53,7 @@ void Cors::preflight(const httplib::Request& req, httplib::Response& res) const 
   res.set_header("Access-Control-Allow-Origin", origin);
   res.set_header("Access-Control-Allow-Methods", kMethods);
   res.set_header("Access-Control-Allow-Headers", kHeaderList);
+  // A preflight is paid once per route and ten minutes, the longest the web view keeps one.
   res.set_header("Access-Control-Max-Age", "600");
 }
 

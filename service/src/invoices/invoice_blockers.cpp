@@ -2,9 +2,7 @@
 
 #include "catalog/vat_rates.h"
 #include "clients/client_record.h"
-#include "company/company_records.h"
-#include "quotes/company_setup.h"
-#include "quotes/quote_mentions.h"
+#include "company/company_setup.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
 
@@ -43,13 +41,12 @@ std::vector<std::string> issue_blockers(Db& db, const InvoiceRecord& r, const st
   const json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
   const auto setup = company_setup(db, r.organization_id);
   const auto invoicing = load_invoice_settings(db, r.organization_id);
-  const auto identity = company_identity(db, r.organization_id);
 
   if (client.is_object() && !client["anonymizedAt"].is_null()) blockers.push_back("CLIENT_ANONYMISE");
   else if (!client_complete(client)) blockers.push_back("CLIENT_INCOMPLET");
   // A business that charges VAT prints its VAT number (General tax code, article 242 nonies A).
   if (setup.rates_confirmed && r.charges_vat && !invoicing.vat_number) blockers.push_back("TVA_NUMERO_MANQUANT");
-  if (share_capital_required(identity) && !invoicing.share_capital_cents) blockers.push_back("CAPITAL_MANQUANT");
+  if (setup.capital_required && !invoicing.share_capital_cents) blockers.push_back("CAPITAL_MANQUANT");
   if (!setup.rates_confirmed || (r.charges_vat && !r.vat_known)) blockers.push_back("TAUX_NON_CONFIRMES");
   const bool deposit_unset = r.deposit && r.deposit->mode == "DEVIS" && !r.deposit->quote_deposit_bp;
   if (r.lines.empty() && !deposit_unset) blockers.push_back("AUCUNE_LIGNE");

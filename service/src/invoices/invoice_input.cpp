@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "catalog/body_values.h"
 #include "common/failure.h"
 #include "common/totals.h"
 #include "common/value_rules.h"
@@ -19,118 +18,103 @@ constexpr TextRule kPurchaseOrder{TextVariant::PlainLine, 0, 60, false};
 constexpr TextRule kReason{TextVariant::PlainLine, 0, 300, false};
 
 // A calendar date from 2000 on, or null.
-std::optional<std::string> operation_date(BodyValues& v) { return v.optional_checked("operationDate", check_date_2000); }
+std::optional<std::string> operation_date(Fields& f) { return f.optional_value("operationDate", check_date_2000); }
 
-std::int64_t payment_days(BodyValues& v) { return v.integer("paymentDays", 0, 60, false).value_or(30); }
+std::int64_t payment_days(Fields& f) { return f.integer("paymentDays", 0, 60, false).value_or(30); }
 
-void done(const Fields& f, const BodyValues& v) {
+// One line taken back, read by its own reader (the caller places its issues under `lines.{index}`).
+CreditedLineInput read_credited_line(const json& line) {
+  if (!line.is_object()) throw invalid_field("", "objet attendu");
+  Fields f(line, {"lineId", "qtyMilli", "backToStock"});
+  CreditedLineInput in;
+  in.line_id = f.value("lineId", check_uuid);
+  in.qty_milli = f.integer("qtyMilli", 1, 1'000'000'000, false).value_or(0);
+  in.back_to_stock = f.boolean("backToStock", true).value_or(false);
   f.done();
-  v.done();
-}
-
-std::optional<CreditedLineInput> read_credited_line(const json& line, size_t index, BodyValues& outer) {
-  const std::string at = "lines." + std::to_string(index);
-  if (!line.is_object()) {
-    outer.issue(at, "objet attendu");
-    return std::nullopt;
-  }
-  try {
-    Fields f(line, {"lineId", "qtyMilli", "backToStock"});
-    BodyValues v(line);
-    CreditedLineInput in;
-    in.line_id = f.value("lineId", check_uuid);
-    in.qty_milli = v.integer("qtyMilli", 1, 1'000'000'000, false).value_or(0);
-    const auto back = v.boolean("backToStock");
-    if (!back && !v.has("backToStock")) v.issue("backToStock", "obligatoire");
-    in.back_to_stock = back.value_or(false);
-    done(f, v);
-    return in;
-  } catch (const Failure& failure) {
-    for (const auto& issue : failure.issues()) outer.issue(at + "." + issue["path"].get<std::string>(), issue["message"]);
-    return std::nullopt;
-  }
+  return in;
 }
 }  // namespace
 
 InvoiceInput read_invoice_input(const json& body) {
   Fields f(body, {"clientId", "quoteId", "site", "operationDate", "purchaseOrder", "paymentDays", "note", "lines"});
-  BodyValues v(body);
   InvoiceInput in;
-  in.client_id = v.optional_checked("clientId", check_uuid);
-  in.quote_given = v.has("quoteId");
-  in.quote_id = v.optional_checked("quoteId", check_uuid);
+  in.client_id = f.optional_value("clientId", check_uuid);
+  in.quote_given = f.has("quoteId");
+  in.quote_id = f.optional_value("quoteId", check_uuid);
   in.site = f.optional_text("site", kSite);
-  in.operation_date = operation_date(v);
+  in.operation_date = operation_date(f);
   in.purchase_order = f.optional_text("purchaseOrder", kPurchaseOrder);
-  in.payment_days = payment_days(v);
+  in.payment_days = payment_days(f);
   in.note = f.optional_text("note", kNote);
   std::vector<std::string> natures;
-  auto lines = read_line_inputs(body, v, &natures);
+  auto lines = read_line_inputs(body, f, &natures);
   for (size_t i = 0; i < lines.size(); ++i) in.lines.push_back({std::move(lines[i]), natures[i]});
-  done(f, v);
+  f.done();
   return in;
 }
 
 DepositInput read_deposit_input(const json& body) {
   Fields f(body, {"mode", "value", "operationDate", "paymentDays", "note"});
-  BodyValues v(body);
   DepositInput in;
-  in.mode = v.choice("mode", {"DEVIS", "POURCENTAGE", "MONTANT"}, false).value_or("");
-  in.value = v.integer("value", 1, kMaxDepositValue, true);
-  const bool value_given = v.has("value") && !body["value"].is_null();
-  if (!in.mode.empty() && (in.mode == "DEVIS") == value_given) {
-    v.issue("value", "valeur attendue selon le mode");
+  in.mode = f.choice("mode", {"DEVIS", "POURCENTAGE", "MONTANT"}, false).value_or("");
+  in.value = f.integer("value", 1, kMaxDepositValue, true);
+  if (!in.mode.empty() && (in.mode == "DEVIS") == f.given("value")) {
+    f.issue("value", "valeur attendue selon le mode");
   } else if (in.mode == "POURCENTAGE" && in.value && *in.value > kMaxRateBp) {
-    v.issue("value", "pourcentage entre 0,01 % et 100 %");
+    f.issue("value", "pourcentage entre 0,01 % et 100 %");
   }
-  in.operation_date = operation_date(v);
-  in.payment_days = payment_days(v);
+  in.operation_date = operation_date(f);
+  in.payment_days = payment_days(f);
   in.note = f.optional_text("note", kNote);
-  done(f, v);
+  f.done();
   return in;
 }
 
 IssueRequest read_issue_request(const json& body) {
   Fields f(body, {"updatedAt", "totalTtcCents"});
-  BodyValues v(body);
   IssueRequest in;
   in.updated_at = f.value("updatedAt", check_instant);
   // A balance whose deposits exceed the work shows what it would ask: less than nothing.
-  in.total_ttc_cents = v.integer("totalTtcCents", -kMaxSafeInteger, kMaxSafeInteger, false).value_or(0);
-  done(f, v);
+  in.total_ttc_cents = f.integer("totalTtcCents", -kMaxSafeInteger, kMaxSafeInteger, false).value_or(0);
+  f.done();
   return in;
 }
 
 CreditNoteInput read_credit_note_input(const json& body) {
   Fields f(body, {"mode", "lines", "backToStock", "reason"});
-  BodyValues v(body);
   CreditNoteInput in;
-  in.mode = v.choice("mode", {"TOUT", "LIGNES"}, false).value_or("");
+  in.mode = f.choice("mode", {"TOUT", "LIGNES"}, false).value_or("");
   auto lines = body.find("lines");
   const bool some_lines = lines != body.end() && !lines->is_null() && !(lines->is_array() && lines->empty());
   if (in.mode == "LIGNES") {
     if (lines == body.end() || lines->is_null() || (lines->is_array() && lines->empty())) {
-      v.issue("lines", "au moins une ligne");
+      f.issue("lines", "au moins une ligne");
     } else if (!lines->is_array()) {
-      v.issue("lines", "liste attendue");
+      f.issue("lines", "liste attendue");
     } else if (lines->size() > kMaxQuoteLines) {
-      v.issue("lines", "200 lignes au plus");
+      f.issue("lines", "200 lignes au plus");
     } else {
       std::set<std::string> seen;
       for (size_t i = 0; i < lines->size(); ++i) {
-        auto line = read_credited_line((*lines)[i], i, v);
-        if (!line) continue;
-        if (!seen.insert(line->line_id).second) v.issue("lines." + std::to_string(i) + ".lineId", "ligne en double");
-        in.lines.push_back(*line);
+        const std::string at = "lines." + std::to_string(i);
+        bool read = false;
+        CreditedLineInput line;
+        f.nested(at, [&] {
+          line = read_credited_line((*lines)[i]);
+          read = true;
+        });
+        if (!read) continue;
+        if (!seen.insert(line.line_id).second) f.issue(at + ".lineId", "ligne en double");
+        in.lines.push_back(line);
       }
     }
-    if (v.has("backToStock")) v.issue("backToStock", "seulement avec TOUT");
+    if (f.has("backToStock")) f.issue("backToStock", "seulement avec TOUT");
   } else if (in.mode == "TOUT") {
-    if (some_lines) v.issue("lines", "seulement avec LIGNES");
-    in.back_to_stock = v.boolean("backToStock").value_or(false);
+    if (some_lines) f.issue("lines", "seulement avec LIGNES");
+    in.back_to_stock = f.boolean("backToStock").value_or(false);
   }
   in.reason = f.optional_text("reason", kReason);
-  done(f, v);
+  f.done();
   return in;
 }
 

@@ -13,7 +13,7 @@
 #include "invoices/invoice_stock.h"
 #include "invoices/invoices.h"
 #include "numbering/document_numbers.h"
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
 
 namespace pelmar {
 

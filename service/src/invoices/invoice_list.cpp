@@ -12,7 +12,7 @@
 #include "invoices/invoice_frozen.h"
 #include "invoices/invoice_pricing.h"
 #include "invoices/invoices.h"
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
 
 namespace pelmar {
 

@@ -9,7 +9,7 @@
 #include "invoices/invoice_blockers.h"
 #include "invoices/invoice_frozen.h"
 #include "invoices/invoice_pricing.h"
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
 
 namespace pelmar {
 

@@ -6,7 +6,7 @@
 #include "invoices/invoice_record.h"
 #include "invoices/invoice_rows.h"
 #include "quotes/quote_client.h"
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
 

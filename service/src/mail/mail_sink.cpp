@@ -4,35 +4,18 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/base64.h"
 #include "common/ids.h"
 
 namespace pelmar {
 
 namespace {
-std::string base64(const std::string& in) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
-    for (int s = 18; s >= 0; s -= 6) out.push_back(a[(v >> s) & 63]);
-  }
-  if (i < in.size()) {
-    unsigned v = (unsigned char)in[i] << 16 | (i + 1 < in.size() ? (unsigned char)in[i + 1] << 8 : 0);
-    out.push_back(a[(v >> 18) & 63]);
-    out.push_back(a[(v >> 12) & 63]);
-    out.push_back(i + 1 < in.size() ? a[(v >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-  return out;
-}
-
 // Header values may not carry line breaks (RFC 5322); a non-ASCII subject is an encoded word (RFC 2047).
 std::string header_value(const std::string& v) {
   for (char c : v)
     if (c == '\r' || c == '\n') throw std::invalid_argument("line break in a mail header");
   for (unsigned char c : v)
-    if (c >= 0x80) return "=?UTF-8?B?" + base64(v) + "?=";
+    if (c >= 0x80) return "=?UTF-8?B?" + encode_base64(v) + "?=";
   return v;
 }
 
@@ -54,7 +37,7 @@ std::string mail_date(TimePoint t) {
 
 // Base64 in lines of 76 characters, as MIME bodies want them (RFC 2045).
 std::string base64_lines(const std::string& bytes) {
-  const std::string flat = base64(bytes);
+  const std::string flat = encode_base64(bytes);
   std::string out;
   for (size_t i = 0; i < flat.size(); i += 76) out += flat.substr(i, 76) + "\r\n";
   return out;

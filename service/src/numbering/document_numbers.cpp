@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
 
 namespace pelmar {
 

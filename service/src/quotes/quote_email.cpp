@@ -4,6 +4,7 @@
 
 #include "actions/actions.h"
 #include "common/failure.h"
+#include "common/json_text.h"
 #include "common/utf.h"
 #include "company/company_records.h"
 #include "http/body.h"
@@ -22,12 +23,6 @@ using nlohmann::json;
 constexpr size_t kMaxToName = 100;
 
 bool sendable(const std::string& status) { return status == "SIGNE" || status == "ACCEPTE"; }
-
-std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 size_t length_of(const std::string& text) {
   auto points = decode_utf8(text);
@@ -86,18 +81,8 @@ QuoteEmailRequest read_quote_email_request(const json& body) {
   r.to = f.value("to", check_email);
   r.subject = f.text("subject", {TextVariant::MessageLine, 1, 200});
   r.text = f.text("text", {TextVariant::MessageBody, 1, 20000});
-  json issues = json::array();
-  try {
-    f.done();
-  } catch (const Failure& failure) {
-    issues = failure.issues();
-  }
-  if (body.is_object() && body.contains("saveEmailOnClient")) {
-    const auto& save = body["saveEmailOnClient"];
-    if (save.is_boolean()) r.save_email_on_client = save.get<bool>();
-    else issues.push_back({{"path", "saveEmailOnClient"}, {"message", "booléen attendu"}});
-  }
-  if (!issues.empty()) throw Failure(FailureKind::Invalid, "INVALIDE", issues);
+  if (auto save = f.boolean("saveEmailOnClient")) r.save_email_on_client = *save;
+  f.done();
   return r;
 }
 

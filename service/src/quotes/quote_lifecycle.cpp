@@ -87,12 +87,7 @@ json QuoteLifecycle::correct(const std::string& organization_id, const std::stri
                         "deposit_bp, correction_of, edited_at, updated_at, created_at) "
                         "SELECT ?, organization_id, 'BROUILLON', client_id, site, note, validity_days, deposit_bp, id, "
                         "?, ?, ? FROM quotes WHERE id = ? AND organization_id = ?");
-    q.bind(1, copy_id);
-    q.bind(2, stamp);
-    q.bind(3, stamp);
-    q.bind(4, stamp);
-    q.bind(5, quote.id);
-    q.bind(6, organization_id);
+    SQLite::bind(q, copy_id, stamp, stamp, stamp, quote.id, organization_id);
     q.exec();
     // The copy's rates follow the territory again until it is signed.
     SQLite::Statement lines(db,

@@ -46,13 +46,7 @@ std::vector<Reservation> reserve_quote_stock(Db& db, const QuoteRecord& quote, c
     SQLite::Statement r(db,
                         "INSERT INTO quote_reservations (quote_id, item_id, organization_id, label, unit, qty_milli, "
                         "covered_milli) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    r.bind(1, quote.id);
-    r.bind(2, item_id);
-    r.bind(3, quote.organization_id);
-    r.bind(4, label);
-    r.bind(5, unit);
-    r.bind(6, qty);
-    r.bind(7, covered);
+    SQLite::bind(r, quote.id, item_id, quote.organization_id, label, unit, qty, covered);
     r.exec();
     out.push_back({label, unit, covered, qty - covered});
   }

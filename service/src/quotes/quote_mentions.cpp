@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/json_text.h"
 #include "company/company_rules.h"
 #include "pdf/french_format.h"
 
@@ -9,12 +10,6 @@ namespace pelmar {
 
 namespace {
 using nlohmann::json;
-
-std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::string town_line(const json& o) {
   const auto postal = text_of(o, "postalCode"), city = text_of(o, "city");
@@ -46,10 +41,6 @@ void push_present(std::vector<std::string>& lines, const std::string& line) {
 }
 
 bool has_text(const std::optional<std::string>& v) { return v && !v->empty(); }
-
-bool company_form(const std::string& form) {
-  return form != "1000" && form != "0000" && form != "9220" && legal_form_label(form) != "Autre forme";
-}
 }  // namespace
 
 PrintedParty seller_party(const json& identity, const InvoiceSettings& invoicing) {
@@ -61,10 +52,10 @@ PrintedParty seller_party(const json& identity, const InvoiceSettings& invoicing
   push_present(p.lines, text_of(identity, "addressLine2"));
   push_present(p.lines, town_line(identity));
   const auto label = legal_form_label(form);
-  const bool company = form != "1000" && form != "0000" && label != "Autre forme";
-  if (company && invoicing.share_capital_cents)
+  const bool company_form = form != "1000" && form != "0000" && label != "Autre forme";
+  if (company_form && invoicing.share_capital_cents)
     p.lines.push_back(label + " au capital de " + format_euros(*invoicing.share_capital_cents));
-  else if (company)
+  else if (company_form)
     p.lines.push_back(label);
   else if (invoicing.share_capital_cents)
     p.lines.push_back("Capital " + format_euros(*invoicing.share_capital_cents));
@@ -96,22 +87,6 @@ std::vector<std::string> legal_mentions(const QuoteSettings& settings, bool char
     mentions.push_back(insurance);
   }
   return mentions;
-}
-
-bool identity_complete(const json& identity) {
-  for (const char* key : {"legalName", "addressLine1", "postalCode", "city", "legalFormCode", "siret"})
-    if (text_of(identity, key).empty()) return false;
-  return true;
-}
-
-bool share_capital_required(const json& identity) { return company_form(text_of(identity, "legalFormCode")); }
-
-bool insurance_required(const json& identity) {
-  // Builders owe a ten-year insurance (Insurance code, article L241-1), printed on their quotes.
-  const auto naf = text_of(identity, "nafCode");
-  if (naf.size() < 2) return false;
-  const auto division = naf.substr(0, 2);
-  return division == "41" || division == "42" || division == "43";
 }
 
 bool insurance_given(const QuoteSettings& settings) {

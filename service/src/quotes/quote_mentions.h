@@ -1,7 +1,8 @@
 #pragma once
 // What a printed quote says about its seller, its client and the law, decided from
-// the records as they stand (the identity, the client, the settings), and what the
-// company must have given before it may sign one.
+// the records as they stand (the identity, the client, the settings), and the insurance a
+// building trade must have given before it may sign one (company/company_setup says which
+// trades must).
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,13 +24,6 @@ PrintedParty client_party(const nlohmann::json& client);
 // The VAT exemption of the franchise, and the professional insurance as the settings hold it.
 std::vector<std::string> legal_mentions(const QuoteSettings& settings, bool charges_vat);
 
-// The identity a quote must print: name, address, legal form and SIRET.
-bool identity_complete(const nlohmann::json& identity);
-// A company (any legal form but a sole trader's, an association's or one outside the list) prints
-// its share capital on its invoices (Commercial code, article R123-238).
-bool share_capital_required(const nlohmann::json& identity);
-// Building trades (activity divisions 41 to 43) must print their insurance on every quote.
-bool insurance_required(const nlohmann::json& identity);
 // The insurer and the geographic cover, the least the law asks to print.
 bool insurance_given(const QuoteSettings& settings);
 

@@ -1,9 +1,9 @@
 #include "quotes/quote_pdf_store.h"
 
 #include "common/failure.h"
+#include "common/organization_dates.h"
 #include "company/company_records.h"
 #include "company/stamp.h"
-#include "quotes/quote_dates.h"
 #include "quotes/quote_mentions.h"
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"

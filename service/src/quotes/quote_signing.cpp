@@ -5,8 +5,8 @@
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/log.h"
+#include "common/organization_dates.h"
 #include "numbering/document_numbers.h"
-#include "quotes/quote_dates.h"
 #include "quotes/quote_pdf_store.h"
 #include "quotes/quotes.h"
 
@@ -40,13 +40,9 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
     SQLite::Statement q(db,
                         "UPDATE quotes SET status = 'SIGNE', number = ?, signed_at = ?, valid_until = ?, "
                         "charges_vat = ?, signed_client = ?, updated_at = ? WHERE id = ?");
-    q.bind(1, numbered.number);
-    q.bind(2, to_millis(numbered.at));
-    q.bind(3, add_days(numbered.date, quote.validity_days));
-    q.bind(4, quote.charges_vat ? 1 : 0);
-    q.bind(5, printed_client_block(quote_client_json(db, quote)).dump());
-    q.bind(6, std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1));
-    q.bind(7, quote_id);
+    SQLite::bind(q, numbered.number, to_millis(numbered.at), add_days(numbered.date, quote.validity_days),
+                 quote.charges_vat ? 1 : 0, printed_client_block(quote_client_json(db, quote)).dump(),
+                 std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1), quote_id);
     q.exec();
     // What the document prints is kept now, from the records as they stand at signing.
     keep_quote_print(db, load_quote(db, organization_id, quote_id));

@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "catalog/vat_rates.h"
+#include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
+#include "company/company_setup.h"
 #include "quotes/quote_client.h"
-#include "quotes/quote_dates.h"
 #include "quotes/quote_invoicing.h"
-#include "quotes/company_setup.h"
-#include "clients/client_record.h"
+#include "quotes/quote_mentions.h"
+#include "settings/settings.h"
 
 namespace pelmar {
 
@@ -260,7 +262,8 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
   else if (client_anonymized(db, r.organization_id, *r.client_id)) blockers.push_back("CLIENT_ANONYMISE");
   if (r.lines.empty()) blockers.push_back("SANS_LIGNE");
   if (!setup.identity_complete) blockers.push_back("IDENTITE_MANQUANTE");
-  if (setup.insurance_missing) blockers.push_back("ASSURANCE_MANQUANTE");
+  if (setup.insurance_required && !insurance_given(load_quote_settings(db, r.organization_id)))
+    blockers.push_back("ASSURANCE_MANQUANTE");
   return blockers;
 }
 
@@ -360,13 +363,7 @@ json Quotes::create(const std::string& organization_id, const QuoteSyncBody& bod
     SQLite::Statement q(db,
                         "INSERT INTO quotes (id, organization_id, local_draft_id, status, validity_days, "
                         "edited_at, updated_at, created_at) VALUES (?, ?, ?, 'BROUILLON', ?, ?, ?, ?)");
-    q.bind(1, id);
-    q.bind(2, organization_id);
-    q.bind(3, *body.local_draft_id);
-    q.bind(4, body.input.validity_days);
-    q.bind(5, stamp);
-    q.bind(6, stamp);
-    q.bind(7, stamp);
+    SQLite::bind(q, id, organization_id, *body.local_draft_id, body.input.validity_days, stamp, stamp, stamp);
     q.exec();
     write_content(db, id, body.input, stamp);
     return saved_quote(db, organization_id, id, now);

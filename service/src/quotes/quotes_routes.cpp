@@ -1,6 +1,5 @@
 #include "quotes/quotes_routes.h"
 
-#include "catalog/body_values.h"
 #include "common/value_rules.h"
 #include "http/body.h"
 
@@ -38,10 +37,8 @@ void add_quote_routes(Api& api, std::shared_ptr<Quotes> quotes) {
     auto body = call.json_body();
     Fields f(body, {"updatedAt", "totalTtcCents"});
     const auto updated_at = f.value("updatedAt", check_instant);
-    BodyValues v(body);
-    const auto total = v.integer("totalTtcCents", 0, kMaxSafeInteger, false);
+    const auto total = f.integer("totalTtcCents", 0, kMaxSafeInteger, false);
     f.done();
-    v.done();
     return Reply::json(quotes->sign(call.organization_id(), call.param("id"), updated_at, total.value_or(0)));
   });
 }

@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
 #include "common/failure.h"
-#include "quotes/company_setup.h"
-#include "quotes/quote_dates.h"
+#include "common/organization_dates.h"
+#include "company/company_setup.h"
 
 namespace pelmar {
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "catalog/body_values.h"
 #include "common/utf.h"
 #include "http/body.h"
 
@@ -12,32 +11,22 @@ namespace {
 using nlohmann::json;
 json or_null(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 json or_null(const std::optional<std::int64_t>& v) { return v ? json(*v) : json(nullptr); }
-
-bool required_boolean(BodyValues& v, const char* key) {
-  if (!v.has(key)) {
-    v.issue(key, "obligatoire");
-    return false;
-  }
-  return v.boolean(key).value_or(false);
-}
 }  // namespace
 
 QuoteSettings read_quote_settings(const json& body) {
   Fields f(body, {"validityDays", "paymentTerms", "depositBp", "freeQuote", "insurerName", "insurancePolicy",
                   "insuranceArea"});
-  BodyValues v(body);
   QuoteSettings s;
-  s.validity_days = v.integer("validityDays", 1, 365, false).value_or(30);
+  s.validity_days = f.integer("validityDays", 1, 365, false).value_or(30);
   // The conditions may be left empty, but the field itself is part of the settings.
-  if (!v.has("paymentTerms")) v.issue("paymentTerms", "obligatoire");
+  if (!f.has("paymentTerms")) f.issue("paymentTerms", "obligatoire");
   s.payment_terms = f.text("paymentTerms", {TextVariant::PlainLine, 0, 300, false});
-  s.deposit_bp = v.integer("depositBp", 1, 10'000, true);
-  s.free_quote = required_boolean(v, "freeQuote");
+  s.deposit_bp = f.integer("depositBp", 1, 10'000, true);
+  s.free_quote = f.boolean("freeQuote", true).value_or(false);
   s.insurer_name = f.optional_text("insurerName", {TextVariant::PlainLine, 0, 120, false});
   s.insurance_policy = f.optional_text("insurancePolicy", {TextVariant::PlainLine, 0, 120, false});
   s.insurance_area = f.optional_text("insuranceArea", {TextVariant::PlainLine, 0, 120, false});
   f.done();
-  v.done();
   return s;
 }
 
@@ -72,28 +61,21 @@ std::string vat_number_of_siren(const std::string& siren) {
 InvoiceSettings read_invoice_settings(const json& body) {
   Fields f(body, {"paymentDays", "latePenaltyText", "discountText", "vatNumber", "vatNumberConfirmed",
                   "shareCapitalCents", "registration", "vatOnDebits", "approvedCenter"});
-  BodyValues v(body);
   InvoiceSettings s;
-  s.payment_days = v.integer("paymentDays", 0, 60, false).value_or(30);
+  s.payment_days = f.integer("paymentDays", 0, 60, false).value_or(30);
   s.late_penalty_text = f.text("latePenaltyText", {TextVariant::PlainLine, 1, 300});
   s.discount_text = f.text("discountText", {TextVariant::PlainLine, 1, 200});
-  auto vat = body.find("vatNumber");
-  if (vat != body.end() && !vat->is_null()) {
-    if (!vat->is_string()) {
-      v.issue("vatNumber", "texte attendu");
-    } else {
-      s.vat_number = normalise_vat_number(vat->get<std::string>());
-      if (s.vat_number && !is_vat_number(*s.vat_number)) v.issue("vatNumber", "numéro de TVA invalide");
-    }
+  if (auto vat = f.raw_text("vatNumber")) {
+    s.vat_number = normalise_vat_number(*vat);
+    if (s.vat_number && !is_vat_number(*s.vat_number)) f.issue("vatNumber", "numéro de TVA invalide");
   }
-  s.vat_number_confirmed = required_boolean(v, "vatNumberConfirmed");
-  if (s.vat_number_confirmed && !s.vat_number) v.issue("vatNumberConfirmed", "numéro de TVA manquant");
-  s.share_capital_cents = v.integer("shareCapitalCents", 1, kMaxShareCapitalCents, true);
+  s.vat_number_confirmed = f.boolean("vatNumberConfirmed", true).value_or(false);
+  if (s.vat_number_confirmed && !s.vat_number) f.issue("vatNumberConfirmed", "numéro de TVA manquant");
+  s.share_capital_cents = f.integer("shareCapitalCents", 1, kMaxShareCapitalCents, true);
   s.registration = f.optional_text("registration", {TextVariant::PlainLine, 0, 120, false});
-  s.vat_on_debits = required_boolean(v, "vatOnDebits");
-  s.approved_center = required_boolean(v, "approvedCenter");
+  s.vat_on_debits = f.boolean("vatOnDebits", true).value_or(false);
+  s.approved_center = f.boolean("approvedCenter", true).value_or(false);
   f.done();
-  v.done();
   return s;
 }
 

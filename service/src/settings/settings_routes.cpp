@@ -1,6 +1,5 @@
 #include "settings/settings_routes.h"
 
-#include "catalog/body_values.h"
 #include "http/body.h"
 
 namespace pelmar {
@@ -25,10 +24,8 @@ void add_settings_routes(Api& api, std::shared_ptr<Settings> settings) {
   api.add("POST", "/invoice-settings/counter-start", Access::Owner, [settings](Call& call) {
     auto body = call.json_body();
     Fields f(body, {"lastNumber"});
-    BodyValues v(body);
-    const auto last = v.integer("lastNumber", 0, 999'999, false);
+    const auto last = f.integer("lastNumber", 0, 999'999, false);
     f.done();
-    v.done();
     return Reply::json(settings->set_counter_start(call.organization_id(), *last));
   });
 }

@@ -289,9 +289,10 @@ DELETE FROM sign_in_codes;
 DELETE FROM pairing_codes;
 )sql",
     // 10: invoices, deposit invoices and credit notes with their lines; their yearly counters;
-    // what an issued one prints, kept at issue, and its PDF once rendered.
+    // what an issued one prints, kept at issue, and its PDF once rendered. Written so that it can
+    // run again over a schema that has them (a database whose version was set back).
     R"sql(
-CREATE TABLE invoices (
+CREATE TABLE IF NOT EXISTS invoices (
   id TEXT PRIMARY KEY,
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   kind TEXT NOT NULL CHECK (kind IN ('FACTURE','AVOIR','ACOMPTE')),
@@ -328,11 +329,11 @@ CREATE TABLE invoices (
   CHECK ((kind = 'ACOMPTE') = (deposit_mode IS NOT NULL)),
   CHECK ((kind = 'AVOIR') = (credited_invoice_id IS NOT NULL))
 );
-CREATE INDEX invoices_by_organization ON invoices(organization_id, updated_at DESC, id);
-CREATE INDEX invoices_by_quote ON invoices(quote_id);
-CREATE INDEX invoices_by_credited ON invoices(credited_invoice_id);
-CREATE INDEX invoices_by_client ON invoices(client_id);
-CREATE TABLE invoice_lines (
+CREATE INDEX IF NOT EXISTS invoices_by_organization ON invoices(organization_id, updated_at DESC, id);
+CREATE INDEX IF NOT EXISTS invoices_by_quote ON invoices(quote_id);
+CREATE INDEX IF NOT EXISTS invoices_by_credited ON invoices(credited_invoice_id);
+CREATE INDEX IF NOT EXISTS invoices_by_client ON invoices(client_id);
+CREATE TABLE IF NOT EXISTS invoice_lines (
   id TEXT PRIMARY KEY,
   invoice_id TEXT NOT NULL REFERENCES invoices(id),
   position INTEGER NOT NULL,
@@ -350,25 +351,25 @@ CREATE TABLE invoice_lines (
   stocked INTEGER NOT NULL DEFAULT 0,
   UNIQUE (invoice_id, position)
 );
-CREATE INDEX invoice_lines_by_credited ON invoice_lines(credited_line_id);
-CREATE TABLE invoice_counters (
+CREATE INDEX IF NOT EXISTS invoice_lines_by_credited ON invoice_lines(credited_line_id);
+CREATE TABLE IF NOT EXISTS invoice_counters (
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   year INTEGER NOT NULL,
   last_number INTEGER NOT NULL,
   PRIMARY KEY (organization_id, year)
 );
-CREATE TABLE credit_note_counters (
+CREATE TABLE IF NOT EXISTS credit_note_counters (
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   year INTEGER NOT NULL,
   last_number INTEGER NOT NULL,
   PRIMARY KEY (organization_id, year)
 );
-CREATE TABLE invoice_prints (
+CREATE TABLE IF NOT EXISTS invoice_prints (
   invoice_id TEXT PRIMARY KEY REFERENCES invoices(id),
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   print TEXT NOT NULL
 );
-CREATE TABLE invoice_pdfs (
+CREATE TABLE IF NOT EXISTS invoice_pdfs (
   invoice_id TEXT PRIMARY KEY REFERENCES invoices(id),
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   pdf BLOB NOT NULL,

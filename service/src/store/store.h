@@ -3,6 +3,7 @@
 // reads run side by side while writes take the database's one write lock.
 // Every statement binds its values; none is assembled from input.
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <condition_variable>
 #include <memory>
@@ -14,6 +15,8 @@
 namespace pelmar {
 
 using Db = SQLite::Database;
+
+// Statements of many values bind them in order with SQLite::bind(q, a, b, …).
 
 // Binds an optional value, or NULL when it is absent.
 template <class T>

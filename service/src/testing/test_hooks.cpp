@@ -1,6 +1,5 @@
 #include "testing/test_hooks.h"
 
-#include "catalog/body_values.h"
 #include "common/digest.h"
 #include "common/failure.h"
 #include "common/value_rules.h"
@@ -65,8 +64,7 @@ void add_test_hooks(Api& api, Services& s) {
     static const TimePoint earliest = from_millis(0);
     static const TimePoint latest = *parse_instant("9999-12-31T23:59:59.999Z");
     auto body = call.json_body();
-    Fields(body, {"now", "advanceMs"}).done();
-    BodyValues v(body);
+    Fields v(body, {"now", "advanceMs"});
     const auto advance = v.integer("advanceMs", -to_millis(latest), to_millis(latest), true);
     v.done();
     TimePoint target;

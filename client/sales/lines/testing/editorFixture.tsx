@@ -2,13 +2,13 @@
 // and the benchmark: `?lines=N` starts with N filled lines, `?saved=1` with saved lines.
 import { StrictMode, useMemo, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { CatalogItem } from '../../catalog/catalogItem';
+import type { CatalogItem } from '../../catalog';
 import { checkLine } from '../checkLine';
 import { freeLine, linesFromSaved, linesToInput, type EditedLine, type SavedLine } from '../editedLine';
 import { LineEditor } from '../LineEditor';
 import { liveTotals } from '../liveTotals';
 import { TotalsBlock } from '../TotalsBlock';
-import type { VatState } from '../vatOptions';
+import type { VatState } from '../../vat';
 import type { LinesFixture } from './linesFixture';
 import '../../../assets/app.css';
 

@@ -1,8 +1,6 @@
 import { useEffect, useState } from 'react';
-import { formatAmount, isApiError } from '../../../core';
-import { SEND_UNAVAILABLE, sendPrepared } from '../../../frame/actions';
-import { useFrame } from '../../../frame/FrameContext';
-import type { FeatureRecord } from '../../../frame/screens';
+import { formatAmount, isApiError, type JsonObject } from '../../../core';
+import { SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../../../frame';
 import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../../../ui';
 import {
   checkEmailForm,
@@ -19,30 +17,29 @@ import './signed.css';
 
 // "Envoyer le devis {number}": the e-mail the service proposes, as the owner
 // changes it, sent through an approved action held 5 seconds on the strip.
-export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; initial: FeatureRecord | null }) {
+export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial: JsonObject | null }) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const quoteId = String(quote.id ?? '');
   const [draft, setDraft] = useState<QuoteEmailDraft | null>(null);
   const [form, setForm] = useState<QuoteEmailForm | null>(null);
-  const [loadError, setLoadError] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [sending, setSending] = useState(false);
+  const reading = useCall('general');
+  const loadError = reading.error;
+  const call = useCall('general');
+  const { error, setError } = call;
+  const sending = call.busy;
 
   useEffect(() => {
-    const token = frame.token();
-    api
-      .quoteEmailDraft(quoteId)
-      .then((answer) => {
-        if (token.stale()) return;
+    void reading.read(
+      () => api.quoteEmailDraft(quoteId),
+      (answer) => {
         const read = quoteEmailDraftSchema.parse(answer);
         const back = quoteEmailFormSchema.safeParse(initial);
         setDraft(read);
         setForm(back.success ? back.data : formFromDraft(read));
-      })
-      .catch((failure) => {
-        if (!token.stale()) setLoadError(frame.core.errorMessage(failure));
-      });
+      },
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, quoteId, initial]);
 
   const number = draft?.quoteNumber ?? (typeof quote.number === 'string' ? quote.number : '');
@@ -52,25 +49,22 @@ export function QuoteSendScreen({ quote, initial }: { quote: FeatureRecord; init
     if (!draft || !form) return;
     const checked = checkEmailForm(form, draft.to);
     if (!checked.ok) return setError(checked.message);
-    const token = frame.token();
-    setSending(true);
-    setError(null);
-    try {
-      const prepared = preparedSendSchema.parse(await api.prepareQuoteEmail(quoteId, checked.request));
-      const outcome = await sendPrepared(api, frame.deferred, {
-        actionId: prepared.actionId,
-        payloadSha256: prepared.payloadSha256,
-        awaited: { kind: 'quote', quote, form },
-      });
-      if (token.stale()) return;
-      if (outcome.sent) return void frame.go({ name: 'devis-signe', quote });
-      setError(outcome.message);
-    } catch (failure) {
-      // Nothing was prepared: there is no action to take back.
-      if (!token.stale()) setError(isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE' ? SEND_UNAVAILABLE : frame.core.errorMessage(failure));
-    } finally {
-      if (!token.stale()) setSending(false);
-    }
+    const shown = form;
+    await call.run(
+      async () => {
+        const prepared = preparedSendSchema.parse(await api.prepareQuoteEmail(quoteId, checked.request));
+        return sendPrepared(api, frame.deferred, {
+          actionId: prepared.actionId,
+          payloadSha256: prepared.payloadSha256,
+          awaited: { kind: 'quote', quote, form: shown },
+        });
+      },
+      {
+        done: (outcome) => (outcome.sent ? frame.go({ name: 'devis-signe', quote }) : setError(outcome.message)),
+        // Nothing was prepared: there is no action to take back.
+        failure: (failure) => (isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE' ? SEND_UNAVAILABLE : frame.core.errorMessage(failure)),
+      },
+    );
   }
 
   return (

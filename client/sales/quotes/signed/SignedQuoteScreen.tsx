@@ -1,16 +1,13 @@
 import { useEffect, useState } from 'react';
-import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
-import { BackButton } from '../../../frame/BackButton';
-import { useDeferred } from '../../../frame/deferred';
-import { useFrame } from '../../../frame/FrameContext';
-import type { FeatureRecord } from '../../../frame/screens';
+import { errorMessage, isApiError, missionWords, type ErrorContext, type JsonObject } from '../../../core';
+import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
 import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
+import { readQuoteRecord } from '../quoteRecord';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from './saveFile';
 import {
   acceptanceLines,
-  acceptanceSchema,
   CONFIRMATIONS,
   depositLinkText,
   expiredAcceptQuestion,
@@ -20,6 +17,7 @@ import {
   signedQuoteButtons,
   signedQuoteSchema,
   signedQuoteState,
+  type Acceptance,
   type SignedAction,
   type SignedQuote,
 } from './signedQuote';
@@ -29,19 +27,21 @@ type Asking = { text: string; yes: string; then: () => void };
 
 // "Devis {number}": a signed quote waiting for its client's answer, or answered;
 // what can be done with it now, and the quote as the client reads it.
-export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; result?: FeatureRecord }) {
+export function SignedQuoteScreen({ record, result }: { record: JsonObject; result?: Acceptance }) {
   const { frame, state, mayDownload } = useFrame();
   const api = frame.core.api;
   const parsed = signedQuoteSchema.safeParse(record);
   const [quote, setQuote] = useState<SignedQuote | null>(parsed.success ? parsed.data : null);
-  const [error, setError] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
+  const [unread] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
   const [asking, setAsking] = useState<Asking | null>(null);
-  const [busy, setBusy] = useState(false);
+  const call = useCall('general');
+  const reading = useCall('general');
+  const { busy, setError } = call;
+  const error = call.error ?? unread;
   const deferred = useDeferred();
   const id = String(record.id ?? '');
   const accepting = deferred.isPending(acceptanceId(id));
   const sending = deferred.isSending('quote', id);
-  const acceptance = acceptanceSchema.safeParse(result);
   const timeZone = state.identity?.organization.timeZone ?? null;
 
   // The frame replaced the record (an acceptance, a follow-up reading): show it.
@@ -53,14 +53,14 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
   // The record is read again whenever the frame refreshes (an e-mail left, an operation ran).
   useEffect(() => {
     if (!id) return;
-    const token = frame.token();
-    api
-      .quote(id)
-      .then((answer) => {
+    void reading.read(() => api.quote(id), {
+      done: (answer) => {
         const read = signedQuoteSchema.safeParse(answer);
-        if (!token.stale() && read.success) setQuote(read.data);
-      })
-      .catch(() => undefined);
+        if (read.success) setQuote(read.data);
+      },
+      failure: () => null,
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, id, state.refresh]);
 
   if (!quote) {
@@ -78,24 +78,15 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
     frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
   };
 
-  async function run(action: () => Promise<void>, context: ErrorContext = 'general') {
-    const token = frame.token();
-    setBusy(true);
-    setError(null);
+  function run(action: () => Promise<void>, context: ErrorContext = 'general') {
     setAsking(null);
-    try {
-      await action();
-    } catch (failure) {
-      if (!token.stale()) setError(errorMessage(failure, context));
-    } finally {
-      if (!token.stale()) setBusy(false);
-    }
+    return call.run(action, { failure: (failure) => errorMessage(failure, context) });
   }
 
   const q = quote;
   const handlers: Record<SignedAction, () => void> = {
-    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: (await api.depositFromQuote(q.id)) as FeatureRecord }), 'facture'),
-    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: (await api.invoiceFromQuote(q.id)) as FeatureRecord }), 'facture'),
+    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: (await api.depositFromQuote(q.id)) as JsonObject }), 'facture'),
+    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: (await api.invoiceFromQuote(q.id)) as JsonObject }), 'facture'),
     send: () => frame.go({ name: 'devis-envoi', quote: q, initial: null }),
     pdf: () =>
       void run(async () => {
@@ -122,14 +113,14 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
         ...CONFIRMATIONS.correct,
         then: () =>
           void run(async () => {
-            const copy = (await api.correctQuote(q.id)) as FeatureRecord;
+            const copy = readQuoteRecord(await api.correctQuote(q.id));
             frame.showNotice(SIGNED_TEXTS.corrected, 'ok');
             frame.go({ name: 'devis-brouillon', quote: copy, local: null });
           }),
       }),
     mission: () =>
       void run(async () => {
-        const draft = (await api.missionDraft(q.id)) as FeatureRecord;
+        const draft = (await api.missionDraft(q.id)) as JsonObject;
         frame.go({ name: 'mission-form', back: { name: 'devis-signe', quote: q }, draft });
       }, 'missions'),
     cancel: () =>
@@ -154,7 +145,7 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
     mayDownload,
     missionLabel: missionWords(state.tradePack).fromQuote,
   });
-  const resultLines = acceptance.success ? acceptanceLines(acceptance.data) : [];
+  const resultLines = result ? acceptanceLines(result) : [];
 
   return (
     <div className="frame-page signed-quote" data-screen="devis-signe">
@@ -198,8 +189,8 @@ export function SignedQuoteScreen({ record, result }: { record: FeatureRecord; r
               {resultLines.map((line) => (
                 <p key={line}>{line}</p>
               ))}
-              {acceptance.success && acceptance.data.folderId ? (
-                <Button variant="plain" onPress={() => frame.go({ name: 'dossier', id: String(acceptance.data.folderId) })}>
+              {result?.folderId ? (
+                <Button variant="plain" onPress={() => frame.go({ name: 'dossier', id: result.folderId ?? '' })}>
                   Voir le dossier
                 </Button>
               ) : null}

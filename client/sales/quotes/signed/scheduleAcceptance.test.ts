@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../core';
 import { FrameController } from '../../../frame/FrameController';
 import type { FrameCore } from '../../../frame/ports';
+import { bareAreas } from '../../../frame/testing/bareAreas';
 import { scheduleAcceptance } from './scheduleAcceptance';
 import { signedQuoteSchema, type SignedQuote } from './signedQuote';
 
@@ -34,7 +35,7 @@ describe('a scheduled acceptance', () => {
     const answers = (value: unknown) => async () => (value instanceof ApiError ? Promise.reject(value) : value);
     const api = { acceptQuote: vi.fn(answers(answer)), quote: vi.fn(answers(read)) };
     const core = { api } as unknown as FrameCore;
-    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined });
+    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
     frame.go({ name: 'devis-signe', quote });
     scheduleAcceptance(frame, quote);
     await vi.advanceTimersByTimeAsync(5_400);

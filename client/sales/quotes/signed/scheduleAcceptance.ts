@@ -1,4 +1,4 @@
-import type { FrameController } from '../../../frame/FrameController';
+import type { FrameController } from '../../../frame';
 import { acceptanceSchema, signedQuoteSchema, SIGNED_TEXTS, type SignedQuote } from './signedQuote';
 
 // The client's acceptance is held 5 seconds on the strip before it is recorded:

@@ -2,16 +2,22 @@
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "../../core/app_identity.h"
 #include "../../core/asset_table.h"
+#include "../../core/navigation_policy.h"
 #include "../../core/window_closing.h"
 #include "../webview_app.h"
 #include "compat.h"
+#include "engine_settings.h"
+#include "gtk_navigation.h"
 #include "gobject_ptr.h"
+#include "render_probe.h"
+#include "startup_stages.h"
 
 namespace pelmar {
 namespace {
@@ -215,7 +221,13 @@ std::string storage_folder(const char* base) {
 }  // namespace
 
 Result<int> run_webview_app(const AppDescription& description, const PlatformOptions& options) {
+  if (options.report_stages) report_stage("host-started");
+  // The drawing path is the engine's first decision: it is taken before GTK and the engine start.
+  const RenderChoice rendering = choose_render_path(probe_render_facts());
+  prepare_render_path(rendering);
+  std::fprintf(stderr, "%s\n", describe(rendering).c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"aucun affichage graphique n'est disponible"};
+  if (options.report_stages) report_stage("gtk-ready");
 
   App app;
   app.description = &description;
@@ -227,7 +239,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
       WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
       cache_dir.c_str(), nullptr)));
   if (!data_manager) return Error{"stockage local indisponible"};
-  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  GObjectPtr<WebKitWebContext> context = new_web_context(data_manager.get());
   if (!context) return Error{"le moteur web ne peut pas être créé"};
 
   // Recent engines bypass a custom scheme's handler for fetches unless it is secure and CORS-enabled.
@@ -245,13 +257,15 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   }
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  const std::string marker = "Object.defineProperty(globalThis, '" + std::string(kHostBridgeName) +
-                             "', { value: Object.freeze({ version: '" + description.version +
-                             "' }), enumerable: false, configurable: false, writable: false });";
-  WebKitUserScript* script = webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  // Only the page's own origin gets the marker, should any other page ever be shown.
+  const std::string own_pages = page_url_pattern(description.page_origin);
+  const gchar* const marker_pages[] = {own_pages.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(description.marker_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, marker_pages, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
+  if (options.report_stages) forward_page_stages(content.get());
 
   auto* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                               "user-content-manager", content.get(), "is-controlled-by-automation",
@@ -261,6 +275,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   WebKitSettings* settings = webkit_web_view_get_settings(app.view);
   webkit_settings_set_enable_developer_extras(settings, description.policy_variant == PolicyVariant::development);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  apply_render_path(settings, rendering);
 
   const auto& w = description.window;
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -284,10 +299,12 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   g_signal_connect(app.window, "delete-event", G_CALLBACK(on_delete_event), &app);
   g_signal_connect(app.view, "close", G_CALLBACK(on_view_close), &app);
   g_signal_connect(app.view, "script-dialog", G_CALLBACK(on_script_dialog), &app);
+  keep_on_origin(app.view, description.page_origin);
 
   webkit_web_view_load_uri(app.view, description.start_url.c_str());
   gtk_widget_show_all(app.window);
   gtk_widget_grab_focus(view_widget);
+  if (options.report_stages) report_stage("window-shown");
   gtk_main();
   return 0;
 }

@@ -1,0 +1,2 @@
+// Folders and documents: administrative folders with their pieces, and signed documents.
+export { foldersArea } from './area';

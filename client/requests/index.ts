@@ -1,0 +1,2 @@
+// Client requests: the inbox with its forwarding address and request link, and the replies.
+export { requestsArea } from './area';

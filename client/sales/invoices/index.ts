@@ -1,0 +1,2 @@
+// Invoices: their screens are still to build; their openings are offered already.
+export { invoicesArea } from './area';

@@ -1,0 +1,59 @@
+// Opening an invoice and "Nouvelle facture": what every screen finds on `frame.open` for
+// invoices. Each takes a navigation token and moves only if the user has not gone elsewhere.
+import { todayLocal, type JsonObject } from '../../core';
+import type { FrameController, Screen } from '../../frame';
+
+declare module '../../frame' {
+  interface Openings {
+    /** The editor of a draft (a deposit has its own), else the issued invoice. */
+    openInvoice(invoiceId: string, returnScreen?: Screen): Promise<void>;
+    newInvoice(): Promise<void>;
+  }
+}
+
+// Invoices are passed on as the service answered them, until their screens read them.
+const asRecord = (v: unknown): JsonObject => (typeof v === 'object' && v !== null ? (v as JsonObject) : {});
+const daysOr = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
+
+export function invoiceOpenings(frame: FrameController) {
+  const api = frame.core.api;
+  const fail = (error: unknown) => frame.showNotice(frame.core.errorMessage(error, 'facture'));
+
+  async function openInvoice(invoiceId: string, returnScreen?: Screen): Promise<void> {
+    const token = frame.token();
+    try {
+      const invoice = asRecord(await api.invoice(invoiceId));
+      const options = returnScreen ? { returnScreen } : undefined;
+      if (invoice.status === 'BROUILLON') {
+        token.go({ name: invoice.kind === 'ACOMPTE' ? 'facture-acompte' : 'facture-brouillon', invoice }, options);
+      } else {
+        token.go({ name: 'facture-emise', invoice }, options);
+      }
+    } catch (error) {
+      fail(error);
+    }
+  }
+
+  async function newInvoice(): Promise<void> {
+    const token = frame.token();
+    try {
+      const settings = asRecord(await api.invoiceSettings());
+      const invoice = asRecord(
+        await api.createInvoice({
+          clientId: null,
+          site: null,
+          operationDate: todayLocal(),
+          purchaseOrder: null,
+          paymentDays: daysOr(settings.paymentDays, 30),
+          note: null,
+          lines: [],
+        }),
+      );
+      token.go({ name: 'facture-brouillon', invoice });
+    } catch (error) {
+      fail(error);
+    }
+  }
+
+  return { openInvoice, newInvoice };
+}

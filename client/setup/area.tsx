@@ -1,0 +1,17 @@
+// The onboarding journey, and what the frame reads of the onboarding answer, as the program
+// registers them.
+import { defineArea } from '../frame';
+import { JourneyScreen } from './JourneyScreen';
+import { declarationPeriodOfAnswer, microProfileOfAnswer } from './microProfile';
+import './screens';
+
+export const setupArea = defineArea({
+  name: 'setup',
+  screens: {
+    parcours: { section: null, back: (screen) => screen.then ?? 'home', render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} /> },
+  },
+  readings: {
+    microProfile: microProfileOfAnswer,
+    declaresMicro: (onboarding) => Boolean(declarationPeriodOfAnswer(onboarding)),
+  },
+});

@@ -1,0 +1,10 @@
+// The record of the onboarding journey.
+import type { Identity, Screen } from '../frame';
+import type { OnlyStep } from './journey';
+
+declare module '../frame' {
+  interface ScreenRecords {
+    /** The whole journey, or one of its steps alone; `then` once done, else the home loading. */
+    parcours: { me: Identity; only?: OnlyStep; then?: Screen };
+  }
+}
