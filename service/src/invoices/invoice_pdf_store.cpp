@@ -4,7 +4,7 @@
 #include "company/company_records.h"
 #include "invoices/invoice_print.h"
 #include "pdf/french_format.h"
-#include "quotes/quote_mentions.h"
+#include "documents/document_mentions.h"
 #include "settings/settings.h"
 
 namespace pelmar {

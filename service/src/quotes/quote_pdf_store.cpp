@@ -4,7 +4,7 @@
 #include "common/organization_dates.h"
 #include "company/company_records.h"
 #include "company/stamp.h"
-#include "quotes/quote_mentions.h"
+#include "documents/document_mentions.h"
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"

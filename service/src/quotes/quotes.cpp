@@ -11,7 +11,7 @@
 #include "company/company_setup.h"
 #include "quotes/quote_client.h"
 #include "quotes/quote_invoicing.h"
-#include "quotes/quote_mentions.h"
+#include "documents/document_mentions.h"
 #include "settings/settings.h"
 
 namespace pelmar {
