@@ -28,7 +28,8 @@ test('a quote written with the service gone is kept on the device, survives a re
   await ownerReadyToSign(page, app, 'Inès');
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await expect(page.getByRole('heading', { name: 'Nouveau devis' })).toBeVisible();
-  await expect(status(page, SAVED).or(status(page, LOCAL))).toBeVisible();
+  // Sent first, so that the device status seen below can only come from the line's own save.
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
 
   await app.service.stop();
   await writeLine(page, 'Remplacement du ballon', '3', '65');

@@ -17,6 +17,7 @@
 #include "company/company_input.h"
 #include "field/mission_input.h"
 #include "http/api.h"
+#include "invoices/invoice_input.h"
 #include "planning/planning_settings.h"
 #include "quotes/quote_email.h"
 #include "quotes/quote_input.h"
@@ -40,6 +41,10 @@ const std::vector<void (*)(const json&)> kReaders = {
     [](const json& b) { (void)read_quote_settings(b); },
     [](const json& b) { (void)read_invoice_settings(b); },
     [](const json& b) { (void)read_quote_email_request(b); },
+    [](const json& b) { (void)read_invoice_input(b); },
+    [](const json& b) { (void)read_deposit_input(b); },
+    [](const json& b) { (void)read_issue_request(b); },
+    [](const json& b) { (void)read_credit_note_input(b); },
     [](const json& b) { (void)read_mission_input(b); },
     [](const json& b) { (void)planning_settings_json(read_planning_settings(b)).dump(); },
 };

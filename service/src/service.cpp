@@ -7,6 +7,8 @@
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
 #include "field/field_routes.h"
+#include "invoices/invoices_routes.h"
+#include "invoices/quote_invoices.h"
 #include "planning/planning_routes.h"
 #include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
@@ -44,6 +46,10 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,
                              std::make_shared<QuoteEmails>(s, actions, quote_pdfs));
   add_settings_routes(*api, std::make_shared<Settings>(s));
+  // Quotes show the invoices made from them through what the invoicing area tells them.
+  static const InvoicesOfQuotes invoices_of_quotes;
+  provide_quote_invoicing(&invoices_of_quotes);
+  add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s), std::make_shared<InvoicePdfs>(s));
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);

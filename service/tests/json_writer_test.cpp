@@ -1,33 +1,38 @@
-// JSON text written piece by piece reads back as the document it stands for.
+// JSON written as it goes reads back as the values written, whatever the texts hold.
+#include "common/json_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "common/json_writer.h"
-
+namespace pelmar {
 namespace {
 
-TEST(JsonWriter, ReadsBackAsTheDocumentItWrites) {
-  pelmar::JsonWriter w;
-  w.begin_array();
-  w.begin_object();
-  w.key("text").string("guillemets \" barre \\ saut\nde ligne \x01 é 𝄞");
-  w.key("none").string_or_null(std::nullopt);
-  w.key("some").string_or_null(std::string("x"));
-  w.key("n").number(-42);
-  w.key("yes").boolean(true);
-  w.key("list").raw(R"(["a",1])");
-  w.key("empty").begin_array();
+TEST(JsonWriter, TextsAndValuesReadBackAsWritten) {
+  const std::string texts[] = {"", "Mme \"Durand\"", "C:\\chantier\\", "ligne 1\nligne 2\r\n\tfin", "\x01\x1f\x7f",
+                               "Société Générale « Lyon » — 😀", "</script>"};
+  JsonWriter w;
+  w.begin_object().key("texts").begin_array();
+  for (const auto& t : texts) w.value(t);
   w.end_array();
-  w.key("inner").begin_object();
+  w.key("none").value(std::optional<std::string>());
+  w.key("some").value(std::optional<std::string>("F-2026-0001"));
+  w.key("cents").value(std::int64_t(-9'007'199'254'740'991));
+  w.key("flag").value(false);
+  w.key("kept").raw(R"(["étape 1","b"])");
+  w.key("empty").begin_object().end_object();
+  w.key("nested").begin_array().begin_object().key("a").null().end_object().begin_array().end_array().end_array();
   w.end_object();
-  w.end_object();
-  w.null();
-  w.number(0);
-  w.end_array();
-  EXPECT_EQ(nlohmann::json::parse(w.text()),
-            nlohmann::json::parse(R"([{"text":"guillemets \" barre \\ saut\nde ligne \u0001 é 𝄞","none":null,
-              "some":"x","n":-42,"yes":true,"list":["a",1],"empty":[],"inner":{}},null,0])"));
+  const auto read = nlohmann::json::parse(w.take());
+  for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(read["texts"][i], texts[i]) << i;
+  EXPECT_EQ(read["none"], nullptr);
+  EXPECT_EQ(read["some"], "F-2026-0001");
+  EXPECT_EQ(read["cents"], -9'007'199'254'740'991);
+  EXPECT_EQ(read["flag"], false);
+  EXPECT_EQ(read["kept"], nlohmann::json::parse(R"(["étape 1","b"])"));
+  EXPECT_EQ(read["empty"], nlohmann::json::object());
+  EXPECT_EQ(read["nested"], nlohmann::json::parse(R"([{"a":null},[]])"));
 }
 
 }  // namespace
+}  // namespace pelmar

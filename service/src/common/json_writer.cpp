@@ -7,79 +7,89 @@ void JsonWriter::separate() {
     after_key_ = false;
     return;
   }
-  if (!first_) out_.push_back(',');
-  first_ = false;
+  if (!first_.empty()) {
+    if (!first_.back()) out_.push_back(',');
+    first_.back() = false;
+  }
 }
 
-void JsonWriter::open(char c) {
+JsonWriter& JsonWriter::open(char bracket) {
   separate();
-  out_.push_back(c);
-  first_ = true;
+  out_.push_back(bracket);
+  first_.push_back(true);
+  return *this;
 }
 
-void JsonWriter::close(char c) {
-  out_.push_back(c);
-  first_ = false;
+JsonWriter& JsonWriter::close(char bracket) {
+  first_.pop_back();
+  out_.push_back(bracket);
+  return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-  string(name);
-  out_.push_back(':');
+  separate();
+  out_.push_back('"');
+  out_.append(name);
+  out_ += "\":";
   after_key_ = true;
   return *this;
 }
 
-// As JSON requires: quotes, backslashes and control characters escaped, the rest (UTF-8) as it is,
-// copied by runs.
-void JsonWriter::string(std::string_view text) {
-  static const char* hex = "0123456789abcdef";
+JsonWriter& JsonWriter::value(std::string_view text) {
   separate();
+  escaped(text);
+  return *this;
+}
+
+JsonWriter& JsonWriter::value(std::int64_t number) {
+  separate();
+  out_ += std::to_string(number);
+  return *this;
+}
+
+JsonWriter& JsonWriter::value(bool flag) {
+  separate();
+  out_ += flag ? "true" : "false";
+  return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+  separate();
+  out_ += "null";
+  return *this;
+}
+
+JsonWriter& JsonWriter::raw(std::string_view json) {
+  separate();
+  out_ += json;
+  return *this;
+}
+
+void JsonWriter::escaped(std::string_view text) {
+  static const char* const hex = "0123456789abcdef";
   out_.push_back('"');
-  size_t run = 0;
+  size_t plain = 0;  // start of the run of characters written as they are
   for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out_.append(text.substr(run, i - run));
-    run = i + 1;
-    switch (c) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != '"' && u != '\\') continue;
+    out_.append(text, plain, i - plain);
+    plain = i + 1;
+    switch (u) {
       case '"': out_ += "\\\""; break;
       case '\\': out_ += "\\\\"; break;
       case '\n': out_ += "\\n"; break;
       case '\r': out_ += "\\r"; break;
       case '\t': out_ += "\\t"; break;
+      case '\b': out_ += "\\b"; break;
+      case '\f': out_ += "\\f"; break;
       default:
         out_ += "\\u00";
-        out_.push_back(hex[c >> 4]);
-        out_.push_back(hex[c & 0xf]);
+        out_.push_back(hex[u >> 4]);
+        out_.push_back(hex[u & 0xf]);
     }
   }
-  out_.append(text.substr(run));
+  out_.append(text, plain, text.size() - plain);
   out_.push_back('"');
-}
-
-void JsonWriter::string_or_null(const std::optional<std::string>& text) {
-  if (text) string(*text);
-  else null();
-}
-
-void JsonWriter::number(std::int64_t n) {
-  separate();
-  out_ += std::to_string(n);
-}
-
-void JsonWriter::boolean(bool b) {
-  separate();
-  out_ += b ? "true" : "false";
-}
-
-void JsonWriter::null() {
-  separate();
-  out_ += "null";
-}
-
-void JsonWriter::raw(std::string_view json) {
-  separate();
-  out_ += json;
 }
 
 }  // namespace pelmar

@@ -1,47 +1,46 @@
 #pragma once
-// JSON text written straight into one string, for answers too long to build as documents first
-// (a list of a thousand missions), without a tree of nodes to allocate and free. Texts must be
-// UTF-8, as every text the service keeps is.
+// JSON text written as it goes, for answers too long to build as a document first (the invoice
+// list of a whole organisation): no tree to build, copy and free, one string grown once.
+// Texts are escaped as RFC 8259 asks (quote, backslash, control characters); they are UTF-8 already.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmar {
 
 class JsonWriter {
  public:
   explicit JsonWriter(size_t expected_bytes = 0) { out_.reserve(expected_bytes); }
-  JsonWriter& begin_object() {
-    open('{');
-    return *this;
-  }
-  void end_object() { close('}'); }
-  JsonWriter& begin_array() {
-    open('[');
-    return *this;
-  }
-  void end_array() { close(']'); }
-  // The name of the next member of an object: `w.key("id").string(id)`.
-  JsonWriter& key(std::string_view name);
-  void string(std::string_view text);
-  void string_or_null(const std::optional<std::string>& text);
-  void number(std::int64_t n);
-  void boolean(bool b);
-  void null();
-  // A value already written as JSON text.
-  void raw(std::string_view json);
 
-  const std::string& text() const { return out_; }
+  JsonWriter& begin_object() { return open('{'); }
+  JsonWriter& end_object() { return close('}'); }
+  JsonWriter& begin_array() { return open('['); }
+  JsonWriter& end_array() { return close(']'); }
+  // The key of the next value inside an object: one of the code's own names, written as it is.
+  JsonWriter& key(std::string_view name);
+
+  JsonWriter& value(std::string_view text);
+  JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+  JsonWriter& value(const std::string& text) { return value(std::string_view(text)); }
+  JsonWriter& value(const std::optional<std::string>& text) { return text ? value(std::string_view(*text)) : null(); }
+  JsonWriter& value(std::int64_t number);
+  JsonWriter& value(bool flag);
+  JsonWriter& null();
+  // A value the service keeps as JSON text already (a column stored as a JSON list).
+  JsonWriter& raw(std::string_view json);
+
   std::string take() { return std::move(out_); }
 
  private:
-  void open(char c);
-  void close(char c);
+  JsonWriter& open(char bracket);
+  JsonWriter& close(char bracket);
   void separate();
+  void escaped(std::string_view text);
 
   std::string out_;
-  bool first_ = true;   // nothing written yet in the current object or array
+  std::vector<bool> first_;  // per open object or array: nothing written in it yet
   bool after_key_ = false;
 };
 

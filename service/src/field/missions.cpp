@@ -115,28 +115,28 @@ std::vector<MissionRow> read_missions(SQLite::Statement& q) {
 
 void write_mission(JsonWriter& w, const MissionRow& r) {
   auto instant = [&](const char* name, const std::optional<std::int64_t>& ms) {
-    if (ms) w.key(name).string(format_instant(from_millis(*ms)));
+    if (ms) w.key(name).value(format_instant(from_millis(*ms)));
     else w.key(name).null();
   };
   w.begin_object();
-  w.key("id").string(r.id);
-  w.key("title").string(r.title);
-  w.key("status").string(r.status);
-  w.key("clientId").string_or_null(r.client_id);
-  w.key("clientName").string_or_null(r.client_name);
-  w.key("quoteId").string_or_null(r.quote_id);
-  w.key("quoteNumber").string_or_null(r.quote_number);
-  w.key("place").string_or_null(r.place);
-  w.key("contactName").string_or_null(r.contact_name);
-  w.key("contactPhone").string_or_null(r.contact_phone);
-  w.key("scheduledOn").string_or_null(r.scheduled_on);
+  w.key("id").value(r.id);
+  w.key("title").value(r.title);
+  w.key("status").value(r.status);
+  w.key("clientId").value(r.client_id);
+  w.key("clientName").value(r.client_name);
+  w.key("quoteId").value(r.quote_id);
+  w.key("quoteNumber").value(r.quote_number);
+  w.key("place").value(r.place);
+  w.key("contactName").value(r.contact_name);
+  w.key("contactPhone").value(r.contact_phone);
+  w.key("scheduledOn").value(r.scheduled_on);
   instant("startsAt", r.starts_at);
-  w.key("startTime").string_or_null(r.start_time);
-  if (r.duration_minutes) w.key("durationMinutes").number(*r.duration_minutes);
+  w.key("startTime").value(r.start_time);
+  if (r.duration_minutes) w.key("durationMinutes").value(*r.duration_minutes);
   else w.key("durationMinutes").null();
-  w.key("endsOn").string_or_null(r.ends_on);
+  w.key("endsOn").value(r.ends_on);
   w.key("steps").raw(r.steps);
-  w.key("instructions").string_or_null(r.instructions);
+  w.key("instructions").value(r.instructions);
   instant("startedAt", r.started_at);
   instant("closedAt", r.closed_at);
   instant("createdAt", r.created_at);
@@ -144,13 +144,13 @@ void write_mission(JsonWriter& w, const MissionRow& r) {
   w.key("assignees").begin_array();
   for (const auto& a : r.assignees) {
     w.begin_object();
-    w.key("id").string(a.id);
-    w.key("name").string(a.name);
+    w.key("id").value(a.id);
+    w.key("name").value(a.name);
     w.end_object();
   }
   w.end_array();
-  w.key("reportCount").number(0);
-  w.key("toReview").boolean(false);
+  w.key("reportCount").value(std::int64_t(0));
+  w.key("toReview").value(false);
   w.end_object();
 }
 
@@ -163,7 +163,7 @@ json load_mission(Db& db, const std::string& organization_id, const std::string&
   if (found.empty()) throw not_found();
   JsonWriter w;
   write_mission(w, found[0]);
-  return json::parse(w.text());
+  return json::parse(w.take());
 }
 
 std::string status_of(Db& db, const std::string& organization_id, const std::string& mission_id) {

@@ -65,7 +65,7 @@ struct Reply {
   std::string media_type;
   static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body), {}, {}}; }
   static Reply no_content() { return {204, nullptr, {}, {}}; }
-  // A JSON answer already written as text (a long list).
+  // JSON already written as text (a long list written as it goes).
   static Reply json_text(std::string text) { return {200, nullptr, std::move(text), "application/json"}; }
   static Reply file(std::string bytes, std::string media_type) {
     return {200, nullptr, std::move(bytes), std::move(media_type)};
