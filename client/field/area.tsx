@@ -1,7 +1,12 @@
-// The field screens, as the program registers them: the field worker's first screen is
-// built, the missions and the planning are still to build.
+// The field screens, as the program registers them: the field worker's first screen, the
+// missions and the planning.
 import { defineArea } from '../frame';
 import { FieldStart } from './FieldStart';
+import { MissionFormScreen } from './missions/MissionFormScreen';
+import { MissionScreen } from './missions/MissionScreen';
+import { MissionsScreen } from './missions/MissionsScreen';
+import { readSlot } from './missions/missionForm';
+import { PlanningScreen } from './planning/PlanningScreen';
 import './screens';
 
 export const fieldArea = defineArea({
@@ -13,10 +18,26 @@ export const fieldArea = defineArea({
       back: (screen) => ({ name: 'terrain', me: screen.me, autoOpen: false }),
       needsSession: true,
     },
-    planning: { section: 'planning', back: 'home' },
+    planning: { section: 'planning', back: 'home', render: () => <PlanningScreen /> },
     'planning-reglages': { section: 'planning', back: { name: 'planning' } },
-    missions: { section: 'missions', back: 'home' },
-    mission: { section: 'missions', back: { name: 'missions' } },
-    'mission-form': { section: 'missions', back: (screen) => screen.back },
+    missions: { section: 'missions', back: 'home', needsSession: true, render: () => <MissionsScreen /> },
+    mission: {
+      section: 'missions',
+      back: { name: 'missions' },
+      needsSession: true,
+      render: (screen) => <MissionScreen key={screen.id} id={screen.id} />,
+    },
+    'mission-form': {
+      section: 'missions',
+      back: (screen) => screen.back,
+      render: (screen) => (
+        <MissionFormScreen
+          back={screen.back}
+          mission={screen.mission}
+          draft={screen.draft}
+          slot={readSlot(screen.slot)}
+        />
+      ),
+    },
   },
 });

@@ -5,10 +5,10 @@ export type TextFieldProps = {
   label: string;
   value: string;
   onChange: (value: string) => void;
-  type?: 'text' | 'email' | 'search';
+  type?: 'text' | 'email' | 'search' | 'tel';
   name?: string;
   autoComplete?: string;
-  inputMode?: 'text' | 'numeric' | 'email' | 'search';
+  inputMode?: 'text' | 'numeric' | 'email' | 'search' | 'tel';
   placeholder?: string;
   description?: string;
   /** A message of the form itself (not of the service), shown under the field. */

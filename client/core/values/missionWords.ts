@@ -50,3 +50,18 @@ export function missionWords(tradePack: TradePack | null | undefined): MissionWo
     ofThe: elided ? `de l'${w}` : feminine ? `de la ${w}` : `du ${w}`,
   };
 }
+
+/** The status of a mission in words and its tone; its participle agrees with the mission word. */
+export function missionStatusLabel(status: string, words: MissionWords): [string, 'neutral' | 'pending' | 'ok'] {
+  const e = words.feminine ? 'e' : '';
+  switch (status) {
+    case 'COMMENCEE':
+      return [`Commencé${e}`, 'pending'];
+    case 'TERMINEE':
+      return [`Terminé${e}`, 'ok'];
+    case 'ANNULEE':
+      return [`Annulé${e}`, 'neutral'];
+    default:
+      return ['À faire', 'neutral'];
+  }
+}

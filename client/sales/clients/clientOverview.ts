@@ -1,4 +1,4 @@
-import { formatAmount, formatDate, formatInstantDate, type MissionWords } from '../../core';
+import { formatAmount, formatDate, formatInstantDate, missionStatusLabel, type MissionWords } from '../../core';
 import type { Tone } from '../../ui';
 import type { Client, Overview, Section, SectionKey, SectionLine } from './clientRecord';
 
@@ -62,20 +62,6 @@ const FOLDER_STATES: Record<string, [string, Toned]> = {
   COMPLET: ['Complet', 'ok'],
 };
 
-function missionState(state: string, words: MissionWords): [string, Toned] {
-  const e = words.feminine ? 'e' : '';
-  switch (state) {
-    case 'COMMENCEE':
-      return [`Commencé${e}`, 'pending'];
-    case 'TERMINEE':
-      return [`Terminé${e}`, 'ok'];
-    case 'ANNULEE':
-      return [`Annulé${e}`, 'neutral'];
-    default:
-      return ['À faire', 'neutral'];
-  }
-}
-
 export type OverviewLine = { id: string; title: string; detail: string; tone: Toned };
 
 const joined = (parts: (string | null | undefined)[]): string => parts.filter((p): p is string => !!p).join(' · ');
@@ -117,7 +103,7 @@ export function overviewLine(key: SectionKey, line: SectionLine, words: MissionW
       return { id: line.id, title: line.label ?? 'Dossier', detail: joined([text, dateOf(line.date)]), tone };
     }
     case 'MISSIONS': {
-      const [text, tone] = missionState(line.state, words);
+      const [text, tone] = missionStatusLabel(line.state, words);
       return {
         id: line.id,
         title: line.label ?? words.singular,

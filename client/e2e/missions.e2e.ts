@@ -1,0 +1,100 @@
+// Missions in Chromium against the real stand-in: a building site made from an accepted quote
+// with a field worker, started, finished, and its invoice prepared from the quote.
+import { expect, test } from './harness/fixtures';
+import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+
+test('an accepted quote becomes a building site, followed to its invoice', async ({ page, app }) => {
+  test.setTimeout(120_000);
+  await ownerReadyToSign(page, app);
+  const client = await call(app, page, 'POST', '/clients', {
+    name: 'Martine Lefèvre',
+    email: 'martine.lefevre@example.fr',
+    phone: '06 12 34 56 78',
+    addressLine1: '12 rue Haute',
+    postalCode: '69003',
+    city: 'Lyon',
+  });
+  await call(app, page, 'POST', '/team/field-users', { displayName: 'Paul' });
+  const draft = await call(app, page, 'POST', '/quotes', {
+    clientId: client.id,
+    site: null,
+    note: null,
+    validityDays: 30,
+    depositBp: null,
+    lines: [
+      {
+        catalogItemId: null,
+        label: 'Dépose de la rampe',
+        unit: 'HEURE',
+        qtyMilli: 1000,
+        unitPriceCents: 4500,
+        vatCategory: 'NORMAL',
+      },
+      {
+        catalogItemId: null,
+        label: 'Pose de la rampe',
+        unit: 'HEURE',
+        qtyMilli: 2000,
+        unitPriceCents: 4500,
+        vatCategory: 'NORMAL',
+      },
+    ],
+    editedAt: new Date().toISOString(),
+    baseEditedAt: null,
+    localDraftId: crypto.randomUUID(),
+  });
+  const signed = await call(app, page, 'POST', `/quotes/${draft.id}/sign`, {
+    updatedAt: draft.updatedAt,
+    totalTtcCents: draft.totalTtcCents,
+  });
+  await call(app, page, 'POST', `/quotes/${draft.id}/accept`, {});
+  await page.reload();
+
+  // The quote's draft fills the form: its first line as title, its lines as steps, its client.
+  await page.getByRole('button', { name: 'Mes devis' }).first().click();
+  await page.getByRole('row').filter({ hasText: signed.number }).click();
+  await page.getByRole('button', { name: 'Créer le chantier' }).click();
+  await expect(page.getByRole('heading', { name: 'Nouveau chantier' })).toBeVisible();
+  await expect(page.getByLabel('Titre')).toHaveValue('Dépose de la rampe');
+  await expect(page.getByLabel('Client (facultatif)')).toHaveValue(client.id);
+  await expect(page.getByLabel('Lieu')).toHaveValue('12 rue Haute, 69003 Lyon');
+  await expect(page.getByLabel('Étape 2')).toHaveValue('Pose de la rampe');
+  await page.getByText('Paul', { exact: true }).click();
+  await expect(page.getByRole('checkbox', { name: 'Paul' })).toBeChecked();
+  await page.getByLabel('Date prévue (facultative)').fill('2027-03-02');
+  // A time off the quarter-hour grid is taken as typed.
+  await page.getByLabel('Heure (facultative)').fill('09:05');
+  await page.getByLabel('Durée').selectOption({ label: '1 h 30' });
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+
+  await expect(page.getByText('Enregistré.')).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Dépose de la rampe' })).toBeVisible();
+  const side = page.getByRole('region', { name: 'Chantier' });
+  await expect(side).toContainText('Martine Lefèvre');
+  await expect(side).toContainText(signed.number);
+  await expect(side).toContainText('Mardi 2 · 9 h 05 (1 h 30)');
+  await expect(side).toContainText('Paul');
+  await expect(page.getByText("Aucune photo ni aucun vocal pour l'instant.")).toBeVisible();
+
+  // Started, then finished: the accepted quote without invoice offers the invoice first.
+  await page.getByRole('button', { name: 'Marquer commencé' }).click();
+  await expect(side).toContainText('Commencé');
+  await page.getByRole('button', { name: 'Marquer terminé' }).click();
+  await expect(side).toContainText('Terminé');
+  await expect(page.getByRole('button', { name: 'Rouvrir' })).toBeVisible();
+  await page.getByRole('button', { name: 'Préparer la facture' }).click();
+  await expect(page.locator('[data-screen="facture-brouillon"]')).toBeVisible();
+
+  // The quote now has its invoice: back on the sheet, reopening comes first.
+  await page.getByRole('button', { name: 'Mes chantiers' }).first().click();
+  await page.getByRole('tab', { name: 'Terminés' }).click();
+  await page.getByRole('row').filter({ hasText: 'Dépose de la rampe' }).click();
+  await expect(page.getByRole('button', { name: 'Rouvrir' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Préparer la facture' })).toHaveCount(0);
+
+  // In progress again, the open list has it, with its worker.
+  await page.getByRole('button', { name: 'Rouvrir' }).click();
+  await expect(side).toContainText('Commencé');
+  await page.getByRole('button', { name: 'Retour à mes chantiers' }).click();
+  await expect(page.getByRole('row').filter({ hasText: 'Dépose de la rampe' })).toContainText('Paul · Aucun envoi');
+});
