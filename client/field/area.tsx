@@ -7,6 +7,7 @@ import { MissionScreen } from './missions/MissionScreen';
 import { MissionsScreen } from './missions/MissionsScreen';
 import { readSlot } from './missions/missionForm';
 import { PlanningScreen } from './planning/PlanningScreen';
+import { PlanningSettingsScreen } from './planning/PlanningSettingsScreen';
 import './screens';
 
 export const fieldArea = defineArea({
@@ -19,7 +20,7 @@ export const fieldArea = defineArea({
       needsSession: true,
     },
     planning: { section: 'planning', back: 'home', render: () => <PlanningScreen /> },
-    'planning-reglages': { section: 'planning', back: { name: 'planning' } },
+    'planning-reglages': { section: 'planning', back: { name: 'planning' }, render: () => <PlanningSettingsScreen /> },
     missions: { section: 'missions', back: 'home', needsSession: true, render: () => <MissionsScreen /> },
     mission: {
       section: 'missions',
