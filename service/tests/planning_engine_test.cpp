@@ -36,7 +36,7 @@ PlanningInputs week_planning() {
 std::string shown(const std::vector<TimeRange>& ranges) {
   std::string out;
   for (const auto& r : ranges) {
-    char text[16];
+    char text[48];
     const int a = kParis.minute_of(r.start), b = kParis.minute_of(r.end);
     std::snprintf(text, sizeof text, "%02d:%02d-%02d:%02d", a / 60, a % 60, b / 60, b % 60);
     out += (out.empty() ? "" : " ") + std::string(text);

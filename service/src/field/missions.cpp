@@ -433,7 +433,8 @@ json Missions::delay_notice(const std::string& organization_id, const std::strin
                                                              : std::nullopt,
                            {TextVariant::MessageLine, 1, 100}))
       payload["toName"] = *name;
-    n.action = {"EMAIL", payload};
+    n.action.kind = "EMAIL";
+    n.action.payload = std::move(payload);
     return n;
   });
 

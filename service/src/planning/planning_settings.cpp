@@ -56,7 +56,7 @@ PlanningRules read_rules(const json& body) {
 int minutes_of_time(const std::string& t) { return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2)); }
 
 std::string time_of_minutes(int minutes) {
-  char out[8];
+  char out[24];  // room for any int, though a time of day takes five
   std::snprintf(out, sizeof out, "%02d:%02d", minutes / 60, minutes % 60);
   return out;
 }
