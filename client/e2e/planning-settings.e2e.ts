@@ -9,12 +9,7 @@ const EMPTY_CALENDAR = 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//FR\r\n
 test('the owner sets the rules, links a calendar and subscribes to the planning', async ({ page, app, context }) => {
   test.setTimeout(120_000);
   await ownerReadyToSign(page, app);
-  const hooked = await fetch(`${app.service.url}/_test/calendars`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ url: CALENDAR, text: EMPTY_CALENDAR }),
-  });
-  expect(hooked.ok).toBe(true);
+  await app.service.setCalendar(CALENDAR, EMPTY_CALENDAR);
 
   await page.getByRole('button', { name: 'Mon planning' }).first().click();
   await page.getByRole('button', { name: 'Réglages du planning' }).click();

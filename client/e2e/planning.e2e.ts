@@ -54,12 +54,7 @@ test('a hooked calendar shows busy, and a free range opens the form at the organ
   const event = (uid: string, from: string, to: string) =>
     `BEGIN:VEVENT\r\nUID:${uid}\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:${parisUtc(day, from)}\r\nDTEND:${parisUtc(day, to)}\r\nSUMMARY:Privé\r\nEND:VEVENT\r\n`;
   const text = `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//FR\r\n${event('a', '08:00', '14:00')}${event('b', '15:30', '17:00')}END:VCALENDAR\r\n`;
-  const hooked = await fetch(`${app.service.url}/_test/calendars`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ url: CALENDAR, text }),
-  });
-  expect(hooked.ok).toBe(true);
+  await app.service.setCalendar(CALENDAR, text);
   await call(app, page, 'POST', '/planning/calendars', { url: CALENDAR, label: 'Agenda Google' });
   await page.reload();
 

@@ -118,6 +118,11 @@ export class TestService {
     return ((await this.hook('/_test/actions/run', {})) as { ran: number }).ran;
   }
 
+  /** What an outside calendar's address answers from now on (test hook): the stand-in never reads the network. */
+  async setCalendar(url: string, text: string): Promise<void> {
+    await this.hook('/_test/calendars', { url, text });
+  }
+
   private async hook(path: string, body: unknown): Promise<unknown> {
     const res = await fetch(`${this.url}${path}`, {
       method: 'POST',
@@ -125,7 +130,7 @@ export class TestService {
       body: JSON.stringify(body),
     });
     if (!res.ok) throw new Error(`${path} refused: ${res.status} ${await res.text()}`);
-    return res.json();
+    return res.status === 204 ? null : res.json();
   }
 
   /** The last mail the service sent to `to` (test hook). */

@@ -70,12 +70,7 @@ test('inside the host, the week shows busy and free hours, and the planning link
   // Busy all of Tuesday, in UTC: whatever the offset of Paris that day, 06:00–18:00 UTC covers its working hours.
   const day = nextTuesday().replace(/-/g, '');
   const text = `BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//FR\r\nBEGIN:VEVENT\r\nUID:t\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:${day}T060000Z\r\nDTEND:${day}T180000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n`;
-  const hooked = await fetch(`${service.url}/_test/calendars`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ url: CALENDAR, text }),
-  });
-  expect(hooked.ok).toBe(true);
+  await service.setCalendar(CALENDAR, text);
   await call('POST', '/planning/calendars', { url: CALENDAR, label: 'Agenda Google' });
   await session.refresh();
   await waitForText(session, 'Bonjour Anne');

@@ -1,7 +1,17 @@
-import { useEffect, useId, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { missionWords, type Client, type Mission, type MissionDraft, type TeamMember } from '../../core';
 import { BackButton, useCall, useFrame, type Screen } from '../../frame';
-import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextArea, TextField } from '../../ui';
+import {
+  Actions,
+  Button,
+  Checkbox,
+  DateTimeField,
+  Message,
+  PageTitle,
+  SelectField,
+  TextArea,
+  TextField,
+} from '../../ui';
 import {
   durationChoices,
   initialValues,
@@ -18,33 +28,6 @@ import {
 import './missions.css';
 
 type Props = { back: Screen; mission?: Mission | undefined; draft?: MissionDraft | undefined; slot?: Slot | undefined };
-
-// A native date or time input with its label; a time off its step is still taken as typed.
-function DateTimeInput(props: {
-  label: string;
-  type: 'date' | 'time';
-  value: string;
-  min?: string;
-  onChange: (v: string) => void;
-}) {
-  const id = useId();
-  return (
-    <div className="ui-field">
-      <label className="ui-field__label" htmlFor={id}>
-        {props.label}
-      </label>
-      <input
-        id={id}
-        className="ui-field__input"
-        type={props.type}
-        step={props.type === 'time' ? 900 : undefined}
-        min={props.min}
-        value={props.value}
-        onChange={(e) => props.onChange(e.target.value)}
-      />
-    </div>
-  );
-}
 
 // The mission form: a new mission (from nothing, a quote's draft or a free range) or one to change.
 export function MissionFormScreen({ back, mission, draft, slot }: Props) {
@@ -114,14 +97,14 @@ export function MissionFormScreen({ back, mission, draft, slot }: Props) {
           onChange={(contactPhone) => set({ contactPhone })}
           maxLength={20}
         />
-        <DateTimeInput
+        <DateTimeField
           label="Date prévue (facultative)"
           type="date"
           value={values.date}
           onChange={(date) => set({ date })}
         />
         {values.date ? (
-          <DateTimeInput
+          <DateTimeField
             label="Heure (facultative)"
             type="time"
             value={values.time}
@@ -137,7 +120,7 @@ export function MissionFormScreen({ back, mission, draft, slot }: Props) {
           />
         ) : null}
         {values.date && !values.time ? (
-          <DateTimeInput
+          <DateTimeField
             label="Dernier jour (si plusieurs jours)"
             type="date"
             min={values.date}

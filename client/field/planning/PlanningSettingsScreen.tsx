@@ -1,7 +1,18 @@
-import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { missionWords, type AgendaFeed, type ExternalCalendar, type PlanningSettings } from '../../core';
 import { BackButton, useCall, useFrame } from '../../frame';
-import { Actions, Button, Checkbox, Dialog, Message, PageTitle, SelectField, StatusLine, TextField } from '../../ui';
+import {
+  Actions,
+  Button,
+  Checkbox,
+  DateTimeField,
+  Dialog,
+  Message,
+  PageTitle,
+  SelectField,
+  StatusLine,
+  TextField,
+} from '../../ui';
 import {
   bufferChoices,
   calendarProblems,
@@ -27,25 +38,6 @@ type Asking = { text: string; yes: string; no: string; then: () => Promise<strin
 
 const CLOCK_MS = 30_000;
 const REREAD_MS = 3_000;
-
-function TimeInput({ label, value, onChange }: { label: string; value: string; onChange: (v: string) => void }) {
-  const id = useId();
-  return (
-    <div className="ui-field">
-      <label className="ui-field__label" htmlFor={id}>
-        {label}
-      </label>
-      <input
-        id={id}
-        className="ui-field__input"
-        type="time"
-        step={900}
-        value={value}
-        onChange={(e) => onChange(e.target.value)}
-      />
-    </div>
-  );
-}
 
 function Choice(props: {
   label: string;
@@ -202,12 +194,14 @@ export function PlanningSettingsScreen() {
               ))}
             </div>
             <div className="planning-settings__pair">
-              <TimeInput
+              <DateTimeField
+                type="time"
                 label="Début"
                 value={settings.workHours?.start ?? ''}
                 onChange={(v) => set((s) => ({ ...s, workHours: withHours(s.workHours, 'start', v) }))}
               />
-              <TimeInput
+              <DateTimeField
+                type="time"
                 label="Fin"
                 value={settings.workHours?.end ?? ''}
                 onChange={(v) => set((s) => ({ ...s, workHours: withHours(s.workHours, 'end', v) }))}
@@ -244,12 +238,14 @@ export function PlanningSettingsScreen() {
             </Checkbox>
             {hasBreak ? (
               <div className="planning-settings__pair">
-                <TimeInput
+                <DateTimeField
+                  type="time"
                   label="Début de la pause"
                   value={rules.breakStart ?? ''}
                   onChange={(v) => set((s) => ({ ...s, rules: withBreakTime(s.rules, 'start', v) }))}
                 />
-                <TimeInput
+                <DateTimeField
+                  type="time"
                   label="Fin de la pause"
                   value={rules.breakEnd ?? ''}
                   onChange={(v) => set((s) => ({ ...s, rules: withBreakTime(s.rules, 'end', v) }))}
