@@ -1,6 +1,6 @@
 // Missions in Chromium against the real stand-in: a building site made from an accepted quote
 // with a field worker, started, finished, and its invoice prepared from the quote.
-import { expect, test } from './harness/fixtures';
+import { expect, signUpAndSignIn, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 test('an accepted quote becomes a building site, followed to its invoice', async ({ page, app }) => {
@@ -97,4 +97,31 @@ test('an accepted quote becomes a building site, followed to its invoice', async
   await expect(side).toContainText('Commencé');
   await page.getByRole('button', { name: 'Retour à mes chantiers' }).click();
   await expect(page.getByRole('row').filter({ hasText: 'Dépose de la rampe' })).toContainText('Paul · Aucun envoi');
+});
+
+test('a late answer of the other tab does not replace the list shown', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await call(app, page, 'POST', '/missions', { title: 'Réparer la porte' });
+  // The open list's answer is held back until the other tab has shown its own.
+  let release: () => void = () => undefined;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  const openList = (url: URL) => url.pathname === '/missions' && url.searchParams.get('state') === 'OPEN';
+  await page.route(openList, async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.getByRole('button', { name: 'Mes missions' }).first().click();
+  await page.getByRole('tab', { name: 'Terminées' }).click();
+  await expect(page.getByText('Aucune mission terminée.')).toBeVisible();
+  const late = page.waitForResponse((response) => openList(new URL(response.url())));
+  release();
+  await (await late).finished();
+  // Two frames of the page after the answer came in: time enough for the page to take it.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await expect(page.getByText('Aucune mission terminée.')).toBeVisible();
+  await expect(page.getByRole('row').filter({ hasText: 'Réparer la porte' })).toHaveCount(0);
+
+  // Back on the open tab, the list is read again and shows the mission.
+  await page.getByRole('tab', { name: 'En cours' }).click();
+  await expect(page.getByRole('row').filter({ hasText: 'Réparer la porte' })).toContainText("Personne d'assigné");
 });

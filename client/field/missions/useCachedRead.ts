@@ -11,22 +11,26 @@ export type CachedRead<T> = { value: T | null; fetchedAt: number | null; error: 
  * `key` names what is read: a new key drops what the former one showed.
  */
 export function useCachedRead<T>(key: string, fetch: () => Promise<T>, contract: z.ZodType<T>): CachedRead<T> {
-  const { state } = useFrame();
+  const { frame, state } = useFrame();
   const call = useCall('missions');
   const [shown, setShown] = useState<{ key: string; value: T; fetchedAt: number | null } | null>(null);
   const fromCache = useRef(false);
+  // The key last asked: a late answer for a former one (the other tab) is dropped.
+  const asked = useRef(key);
   const reconnected = state.deviceOnline && fromCache.current ? 1 : 0;
 
   useEffect(() => {
     const session = state.session as OfflineSession | null;
+    asked.current = key;
     call.setError(null);
-    void call.read(
-      () => readThrough(session, key, fetch, contract),
-      (answer) => {
+    void call.read(() => readThrough(session, key, fetch, contract), {
+      done: (answer) => {
+        if (asked.current !== key) return;
         fromCache.current = answer.fromCache;
         setShown({ key, value: answer.value, fetchedAt: answer.fetchedAt });
       },
-    );
+      failure: (failure) => (asked.current === key ? frame.core.errorMessage(failure, 'missions') : null),
+    });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key, state.session, state.refresh, reconnected]);
 
