@@ -125,3 +125,33 @@ test('a late answer of the other tab does not replace the list shown', async ({ 
   await page.getByRole('tab', { name: 'En cours' }).click();
   await expect(page.getByRole('row').filter({ hasText: 'Réparer la porte' })).toContainText("Personne d'assigné");
 });
+
+test('the missions warmed at start are read offline, and read again when the service is back', async ({
+  page,
+  app,
+}) => {
+  test.setTimeout(90_000);
+  await signUpAndSignIn(page, app);
+  const { id } = await call(app, page, 'POST', '/missions', {
+    title: 'Réparer la porte',
+    steps: ['Changer la serrure'],
+  });
+  // The online start warms the open list and each open mission into the device cache.
+  const warmed = page.waitForResponse((response) => new URL(response.url()).pathname === `/missions/${id}`);
+  await page.reload();
+  await (await warmed).finished();
+  await app.service.stop();
+
+  await page.reload();
+  const banner = page.getByText(/^Hors connexion — dernières infos du \d\d:\d\d/);
+  await expect(banner.first()).toBeVisible();
+  await page.getByRole('button', { name: 'Mes missions' }).first().click();
+  await page.getByRole('row').filter({ hasText: 'Réparer la porte' }).click();
+  await expect(page.getByRole('heading', { name: 'Réparer la porte' })).toBeVisible();
+  await expect(page.getByText('Il faut du réseau pour voir les envois.')).toBeVisible();
+  await expect(page.getByText('Changer la serrure')).toBeVisible();
+
+  await app.service.start();
+  await expect(page.getByText('Il faut du réseau pour voir les envois.')).toBeHidden({ timeout: 20_000 });
+  await expect(page.getByRole('heading', { name: 'Réparer la porte' })).toBeVisible();
+});

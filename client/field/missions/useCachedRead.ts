@@ -7,17 +7,18 @@ export type CachedRead<T> = { value: T | null; fetchedAt: number | null; error: 
 
 /**
  * A reading through the device cache under `key`: read again when the application's refresh
- * counter moves, and when the device comes back online while the cached copy is shown.
+ * counter moves, and when the device or the service comes back while the cached copy is shown.
  * `key` names what is read: a new key drops what the former one showed.
  */
 export function useCachedRead<T>(key: string, fetch: () => Promise<T>, contract: z.ZodType<T>): CachedRead<T> {
-  const { frame, state } = useFrame();
+  const { frame, state, offline } = useFrame();
   const call = useCall('missions');
   const [shown, setShown] = useState<{ key: string; value: T; fetchedAt: number | null } | null>(null);
   const fromCache = useRef(false);
   // The key last asked: a late answer for a former one (the other tab) is dropped.
   const asked = useRef(key);
-  const reconnected = state.deviceOnline && fromCache.current ? 1 : 0;
+  // Back online, or out of the frame's offline mode (the service answers again), while a cached copy shows.
+  const reconnected = !offline && fromCache.current ? 1 : 0;
 
   useEffect(() => {
     const session = state.session as OfflineSession | null;
