@@ -155,3 +155,20 @@ test('the missions warmed at start are read offline, and read again when the ser
   await expect(page.getByText('Il faut du réseau pour voir les envois.')).toBeHidden({ timeout: 20_000 });
   await expect(page.getByRole('heading', { name: 'Réparer la porte' })).toBeVisible();
 });
+
+test('a last day 61 days after the first goes to the service, whose refusal the form shows', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes missions' }).first().click();
+  await page.getByRole('button', { name: 'Nouvelle mission' }).click();
+  await page.getByLabel('Titre').fill('Chantier de la grange');
+  await page.getByLabel('Date prévue (facultative)').fill('2027-01-01');
+  await page.getByLabel('Dernier jour (si plusieurs jours)').fill('2027-03-03');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Vérifiez les informations saisies.')).toBeVisible();
+
+  // One day less is within the rule: saved, and the sheet shows the days it spans.
+  await page.getByLabel('Dernier jour (si plusieurs jours)').fill('2027-03-02');
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Enregistré.')).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Mission' })).toContainText('Vendredi 1er → mardi 2');
+});
