@@ -156,7 +156,10 @@ test('the missions warmed at start are read offline, and read again when the ser
   await expect(page.getByRole('heading', { name: 'Réparer la porte' })).toBeVisible();
 });
 
-test('a last day 61 days after the first goes to the service, whose refusal the form shows', async ({ page, app }) => {
+test('a last day 61 days after the first is refused by the service; the mission saved is cancelled and reopened', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
   await page.getByRole('button', { name: 'Mes missions' }).first().click();
   await page.getByRole('button', { name: 'Nouvelle mission' }).click();
@@ -170,5 +173,16 @@ test('a last day 61 days after the first goes to the service, whose refusal the 
   await page.getByLabel('Dernier jour (si plusieurs jours)').fill('2027-03-02');
   await page.getByRole('button', { name: 'Enregistrer' }).click();
   await expect(page.getByText('Enregistré.')).toBeVisible();
-  await expect(page.getByRole('region', { name: 'Mission' })).toContainText('Vendredi 1er → mardi 2');
+  const side = page.getByRole('region', { name: 'Mission' });
+  await expect(side).toContainText('Vendredi 1er → mardi 2');
+
+  // Cancelled after its question; never started, it reopens to do.
+  await page.getByRole('button', { name: 'Annuler cette mission' }).click();
+  await expect(page.getByText('Les salariés ne pourront plus rien y envoyer. Vous pourrez la rouvrir.')).toBeVisible();
+  await page.getByRole('button', { name: 'Oui, annuler' }).click();
+  await expect(side).toContainText('Annulée');
+  await expect(page.getByRole('button', { name: 'Modifier' })).toHaveCount(0);
+  await page.getByRole('button', { name: 'Rouvrir' }).click();
+  await expect(side).toContainText('À faire');
+  await expect(page.getByRole('button', { name: 'Marquer commencée' })).toBeVisible();
 });
