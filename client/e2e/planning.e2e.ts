@@ -1,20 +1,22 @@
 // The week of the planning in Chromium against the real stand-in, in a browser whose clock is
 // in New York while the organisation works in Paris: a linked calendar's busy hours, and a free
 // range between them opening the form at its Paris time.
-import { expect, test } from './harness/fixtures';
+import { expect, signUpAndSignIn, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 test.use({ timezoneId: 'America/New_York' });
 
 const CALENDAR = 'https://calendar.google.com/calendar/ical/camille.roux%40example.fr/private-0a1b2c/basic.ics';
 
-// The Tuesday of next week as the browser counts weeks (its own local date, in New York).
-function nextTuesday(): string {
+// A day of a week to come as the browser counts weeks (its own local date, in New York): the
+// Tuesday of next week is (1, 1).
+function dayAhead(weeks: number, fromMonday: number): string {
   const today = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/New_York' }).format(new Date());
   const at = new Date(`${today}T00:00:00Z`);
-  at.setUTCDate(at.getUTCDate() - ((at.getUTCDay() + 6) % 7) + 8);
+  at.setUTCDate(at.getUTCDate() - ((at.getUTCDay() + 6) % 7) + 7 * weeks + fromMonday);
   return at.toISOString().slice(0, 10);
 }
+const nextTuesday = () => dayAhead(1, 1);
 
 // A Paris winter or summer time of that day as an iCalendar UTC time.
 function parisUtc(date: string, time: string): string {
@@ -81,4 +83,30 @@ test('a hooked calendar shows busy, and a free range opens the form at the organ
   const booked = tuesday.getByRole('button', { name: /Visite chez Mme Roux/ });
   await expect(booked).toContainText('14 h 00 – 15 h 30');
   await expect(tuesday.getByRole('button', { name: /^Libre de 14 h 00/ })).toHaveCount(0);
+});
+
+test('moving on two weeks while the first answer is late shows the second week', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mon planning' }).first().click();
+  await expect(page.getByRole('list', { name: 'Semaine' })).toHaveAttribute('aria-busy', 'false');
+  // Next week's answer is held back until the week after has shown.
+  const next = dayAhead(1, 0);
+  const isNext = (url: URL) => url.pathname === '/planning/week' && url.searchParams.get('start') === next;
+  let release: () => void = () => undefined;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  await page.route(isNext, async (route) => {
+    await held;
+    await route.continue();
+  });
+  const monday = (date: string) => `Lundi ${Number(date.slice(8)) === 1 ? '1er' : Number(date.slice(8))}`;
+  await page.getByRole('button', { name: 'Semaine suivante →' }).click();
+  await page.getByRole('button', { name: 'Semaine suivante →' }).click();
+  const week = page.getByRole('list', { name: 'Semaine' });
+  await expect(week.getByRole('heading', { name: monday(dayAhead(2, 0)), exact: true })).toBeVisible();
+  const late = page.waitForResponse((response) => isNext(new URL(response.url())));
+  release();
+  await (await late).finished();
+  // Two frames of the page after the answer came in: time enough for the page to take it.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await expect(week.getByRole('heading', { name: monday(dayAhead(2, 0)), exact: true })).toBeVisible();
 });
