@@ -36,6 +36,14 @@ std::string read_all(int fd) {
   return out;
 }
 
+// A client of the service under test. It waits long for an answer: under the sanitizers, on a
+// busy machine, a reading of a large body takes well over the library's 5 seconds.
+httplib::Client client_of(int port) {
+  httplib::Client c("127.0.0.1", port);
+  c.set_read_timeout(30);
+  return c;
+}
+
 Answer answer_of(const httplib::Result& r) {
   if (!r) throw std::runtime_error("no answer from the service: " + httplib::to_string(r.error()));
   Answer a;
@@ -150,13 +158,13 @@ std::optional<int> ServiceProcess::stop_within(std::chrono::milliseconds limit) 
 }
 
 Answer ServiceProcess::get(const std::string& path, const std::string& token, const httplib::Headers& headers) const {
-  httplib::Client c("127.0.0.1", port_);
+  auto c = client_of(port_);
   return answer_of(c.Get(path.c_str(), with_token(headers, token)));
 }
 
 Answer ServiceProcess::post(const std::string& path, const nlohmann::json& body, const std::string& token,
                             const httplib::Headers& headers) const {
-  httplib::Client c("127.0.0.1", port_);
+  auto c = client_of(port_);
   return answer_of(c.Post(path.c_str(), with_token(headers, token), body.dump(), "application/json"));
 }
 
