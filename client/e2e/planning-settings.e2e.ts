@@ -40,7 +40,19 @@ test('the owner sets the rules, links a calendar and subscribes to the planning'
   await page.getByRole('button', { name: 'Actualiser' }).click();
   await expect(page.getByText("Déjà actualisé il y a moins d'une minute.")).toBeVisible();
 
-  // The published planning: copied to the clipboard, then cut, after which its address is gone.
+  // The published planning: while the clipboard refuses, its address is shown to copy by hand.
+  await context.clearPermissions();
+  await page.evaluate(() => {
+    Object.defineProperty(navigator.clipboard, 'writeText', {
+      value: () => Promise.reject(new Error('refusé')),
+      configurable: true,
+    });
+  });
+  await page.getByRole('button', { name: 'Copier le lien' }).click();
+  await expect(page.getByText(/^Copiez ce lien à la main : http:\/\/.+\/agenda\/[^/]+\.ics$/)).toBeVisible();
+
+  // Copied to the clipboard once it takes it, then cut, after which its address is gone.
+  await page.evaluate(() => delete (navigator.clipboard as { writeText?: unknown }).writeText);
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await page.getByRole('button', { name: 'Copier le lien' }).click();
   await expect(
