@@ -1,4 +1,5 @@
 // One real host window beside its own stand-in service, for a file of host tests.
+import { expect } from '@playwright/test';
 import { HostDriver, type WebDriverSession } from './webdriver';
 import { TestService } from '../harness/service';
 import { fill, press, waitForText } from './pageScript';
@@ -48,4 +49,37 @@ export async function signUpInHost(
   await fill(session, 'Code reçu par email', await service.signInCode(email));
   await press(session, 'Me connecter');
   return email;
+}
+
+/** A call to the suite's service with the host page's own session token, as another device of the owner. */
+export async function hostCall(
+  { service, session }: Pick<HostSuite, 'service' | 'session'>,
+  method: string,
+  path: string,
+  body?: unknown,
+): Promise<unknown> {
+  // A script reads the session token: WebDriver has no command for the page's local storage.
+  const token = await session.execute<string>('return localStorage.getItem("pelmar.session")');
+  const res = await fetch(`${service.url}${path}`, {
+    method,
+    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  expect(res.ok, `${method} ${path}: ${res.status}`).toBe(true);
+  return res.status === 204 ? null : res.json();
+}
+
+/** The company setup answered later, as the journey allows: the identity of a firm from the directory and its trade. */
+export async function setUpCompanyLater(
+  suite: Pick<HostSuite, 'service' | 'session'>,
+  tradePack: string,
+): Promise<void> {
+  const call = (method: string, path: string, body?: unknown) => hostCall(suite, method, path, body);
+  const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
+  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
+  await call('PUT', '/company/trade-pack', { tradePack });
+  await call('POST', '/onboarding/taxes/later', {});
+  await call('PUT', '/company/accountant', { hasAccountant: false });
+  await call('POST', '/onboarding/memory/later', {});
+  await call('POST', '/onboarding/signature/later', {});
 }

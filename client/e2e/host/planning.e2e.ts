@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
-import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
+import { closeHostSuite, hostCall, openHostSuite, setUpCompanyLater, signUpInHost } from './hostSuite';
 import { press, shownText, waitForText } from './pageScript';
 import type { TestService } from '../harness/service';
 
@@ -22,16 +22,7 @@ test.afterAll(() => closeHostSuite({ service, host, session }));
 
 const CALENDAR = 'https://calendar.google.com/calendar/ical/hote%40example.fr/private-9f8e7d/basic.ics';
 
-async function call(method: string, path: string, body?: unknown): Promise<unknown> {
-  const token = await session.execute<string>('return localStorage.getItem("pelmar.session")');
-  const res = await fetch(`${service.url}${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  expect(res.ok, `${method} ${path}: ${res.status}`).toBe(true);
-  return res.status === 204 ? null : res.json();
-}
+const call = (method: string, path: string, body?: unknown) => hostCall({ service, session }, method, path, body);
 
 // The Tuesday of next week by this machine's date, which the host's web view shares.
 function nextTuesday(): string {
@@ -48,13 +39,7 @@ test('inside the host, the week shows busy and free hours, and the planning link
     (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Anne'),
     'the journey or the home',
   );
-  const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
-  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
-  await call('PUT', '/company/trade-pack', { tradePack: 'INTERVENTION' });
-  await call('POST', '/onboarding/taxes/later', {});
-  await call('PUT', '/company/accountant', { hasAccountant: false });
-  await call('POST', '/onboarding/memory/later', {});
-  await call('POST', '/onboarding/signature/later', {});
+  await setUpCompanyLater({ service, session }, 'INTERVENTION');
   await call('PUT', '/planning/settings', {
     rules: {
       bufferMinutes: 0,

@@ -1,6 +1,6 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
-import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
+import { closeHostSuite, hostCall, openHostSuite, setUpCompanyLater, signUpInHost } from './hostSuite';
 import { clickAt, fill, press, shownText, waitForFieldValue, waitForText, xpathText } from './pageScript';
 import type { TestService } from '../harness/service';
 
@@ -22,17 +22,7 @@ test.beforeAll(async () => {
 
 test.afterAll(() => closeHostSuite({ service, host, session }));
 
-async function call(method: string, path: string, body?: unknown): Promise<unknown> {
-  // A script reads the session token: WebDriver has no command for the page's local storage.
-  const token = await session.execute<string>('return localStorage.getItem("pelmar.session")');
-  const res = await fetch(`${service.url}${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  expect(res.ok, `${method} ${path}: ${res.status}`).toBe(true);
-  return res.status === 204 ? null : res.json();
-}
+const call = (method: string, path: string, body?: unknown) => hostCall({ service, session }, method, path, body);
 
 async function openRow(text: string): Promise<void> {
   await clickAt(session, `//*[@role='row'][contains(., ${xpathText(text)})]`);
@@ -46,13 +36,7 @@ test('inside the host, a quote written offline survives closing the program and 
     'the journey or the home',
   );
   // The company setup answered later, as the journey allows, straight to the home.
-  const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
-  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
-  await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
-  await call('POST', '/onboarding/taxes/later', {});
-  await call('PUT', '/company/accountant', { hasAccountant: false });
-  await call('POST', '/onboarding/memory/later', {});
-  await call('POST', '/onboarding/signature/later', {});
+  await setUpCompanyLater({ service, session }, 'CHANTIER');
   await session.refresh();
   await waitForText(session, 'Bonjour Maël');
 
