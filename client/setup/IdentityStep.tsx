@@ -172,6 +172,20 @@ export function IdentityStep({
           maxLength={5}
         />
         <TextField label="Ville" value={fields.city} onChange={set('city')} maxLength={100} />
+        <TextField
+          label="Téléphone (facultatif)"
+          autoComplete="tel"
+          value={fields.phone}
+          onChange={set('phone')}
+          maxLength={20}
+        />
+        <TextField
+          label="Email de contact (facultatif)"
+          type="email"
+          value={fields.email}
+          onChange={set('email')}
+          maxLength={254}
+        />
         <RadioGroup
           label="Forme de l'entreprise"
           value={fields.legalFormCode}
