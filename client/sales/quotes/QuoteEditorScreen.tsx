@@ -279,6 +279,7 @@ export function QuoteEditorScreen({
         <h2>Conditions</h2>
         <TextField
           label="Validité (jours)"
+          size={4}
           inputMode="numeric"
           maxLength={3}
           value={content.validityText}
@@ -287,6 +288,7 @@ export function QuoteEditorScreen({
         />
         <SelectField
           label="Acompte"
+          size={8}
           value={content.depositBp === null ? '' : String(content.depositBp)}
           options={depositChoices(content.depositBp).map((c) => ({
             value: c.value === null ? '' : String(c.value),

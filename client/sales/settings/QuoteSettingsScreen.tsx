@@ -52,6 +52,7 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
         <>
           <TextField
             label="Validité d'un devis (jours)"
+            size={4}
             inputMode="numeric"
             maxLength={3}
             value={form.validityText}
@@ -59,6 +60,7 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
           />
           <SelectField
             label="Acompte demandé"
+            size={8}
             value={form.depositBp === null ? '' : String(form.depositBp)}
             options={depositChoices(form.depositBp).map((c) => ({
               value: c.value === null ? '' : String(c.value),
