@@ -313,7 +313,7 @@ export function QuoteEditorScreen({
         <Button isDisabled={busy} onPress={() => void back()}>
           {backLabel}
         </Button>
-        <Button variant="plain" isDisabled={busy || offline} onPress={() => setConfirmDelete(true)}>
+        <Button rank="destructive" isDisabled={busy || offline} onPress={() => setConfirmDelete(true)}>
           Supprimer ce brouillon
         </Button>
       </Actions>
@@ -325,7 +325,7 @@ export function QuoteEditorScreen({
         actions={
           <>
             <Button onPress={() => setConfirmDelete(false)}>Non, le garder</Button>
-            <Button variant="primary" onPress={() => void remove()}>
+            <Button rank="destructive" onPress={() => void remove()}>
               Oui, supprimer
             </Button>
           </>

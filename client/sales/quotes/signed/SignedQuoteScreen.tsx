@@ -186,17 +186,12 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
           ) : null}
           <Actions>
             {primary ? (
-              <Button variant="primary" isBusy={busy} onPress={handlers[primary.action]}>
+              <Button rank={primary.rank} isBusy={busy} onPress={handlers[primary.action]}>
                 {primary.label}
               </Button>
             ) : null}
             {others.map((b) => (
-              <Button
-                key={b.action}
-                isDisabled={busy}
-                variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'}
-                onPress={handlers[b.action]}
-              >
+              <Button key={b.action} isDisabled={busy} rank={b.rank} onPress={handlers[b.action]}>
                 {b.label}
               </Button>
             ))}
