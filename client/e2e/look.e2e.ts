@@ -1,5 +1,6 @@
 // The shared layout rules at the smallest window: short fields as wide as what they hold, and
-// the strip of deferred operations and notices never over the field being typed in.
+// the strip of deferred operations and notices never over the field being typed in, icons
+// in the sidebar that assistive technology does not read.
 import type { Page } from '@playwright/test';
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
 
@@ -48,12 +49,17 @@ async function stripOverFocusedField(page: Page): Promise<boolean> {
   });
 }
 
-test('short fields keep their size and the strip never covers the focused field, at 1024 × 700', async ({
+test('sidebar icons are decorative, short fields keep their size, the strip never covers the focused field, at 1024 × 700', async ({
   page,
   app,
 }) => {
   await page.setViewportSize({ width: 1024, height: 700 });
   await signUpAndSignIn(page, app);
+  // Every sidebar entry has its icon, hidden from assistive technology (the label says it).
+  const entries = page.locator('.sidebar button.sidebar__entry');
+  await expect(entries.first()).toBeVisible();
+  expect(await entries.count()).toBeGreaterThan(10);
+  await expect(entries.locator('svg[aria-hidden="true"]')).toHaveCount(await entries.count());
 
   const forms: { open: () => Promise<void>; screen: string }[] = [
     {

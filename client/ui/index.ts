@@ -12,3 +12,4 @@ export * from './ExternalLink';
 export * from './pressableStyle';
 export * from './SelectField';
 export * from './fieldSize';
+export * from './Icon';
