@@ -6,7 +6,7 @@ BUILD := build
 # The project's own Node.js, when setup had to install one (scripts/setup-node.sh), comes first.
 export PATH := $(CURDIR)/.node/bin:$(PATH)
 
-.PHONY: setup client build run test bench demo dev clean
+.PHONY: setup client build run test bench demo dev screens clean
 
 setup:
 	@scripts/setup.sh
@@ -32,6 +32,10 @@ bench: build
 dev: build
 	@cmake --build $(BUILD) --target pelmar-desktop-dev -j$(JOBS)
 	@scripts/dev.sh
+
+# A picture of every built screen for review, under docs/screens/ (see client/e2e/screenshots.e2e.ts).
+screens: build
+	@cd client && PELMAR_SCREENSHOTS=1 npx playwright test e2e/screenshots.e2e.ts
 
 clean:
 	rm -rf $(BUILD) build-asan dist

@@ -105,6 +105,8 @@ test.describe('sign-up and sign-in', () => {
     await expect(page.getByLabel('Code reçu par email')).toHaveCount(0);
     await expect(page.getByLabel('Votre email')).toHaveValue(email);
     await page.getByRole('button', { name: 'Recevoir mon code' }).click();
+    // The code field comes back once the service has sent the new mail: read it only then.
+    await expect(page.getByLabel('Code reçu par email')).toBeVisible();
     await page.getByLabel('Code reçu par email').fill(await app.service.signInCode(email));
     await page.getByRole('button', { name: 'Me connecter' }).click();
     await expect(page.getByRole('heading', { name: /^Bonjour / })).toBeVisible();

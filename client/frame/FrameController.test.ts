@@ -413,3 +413,35 @@ describe('sign-out', () => {
     expect(await (await device.backing.openRaw(OWNER)).drafts.list()).toEqual([]);
   });
 });
+
+// ---- notices -------------------------------------------------------------------
+
+describe('notices', () => {
+  it('belong to the screen that raised them: the move of their own operation takes them along, the next move drops them', async () => {
+    const { frame } = frameOn(newDevice());
+    await frame.start();
+    frame.showNotice('Brouillon supprimé.', 'ok');
+    frame.go({ name: 'devis' });
+    expect(frame.getState().notice?.text).toBe('Brouillon supprimé.');
+    await Promise.resolve();
+    frame.go({ name: 'reglages' });
+    expect(frame.getState().notice).toBeNull();
+
+    frame.showNotice('Client archivé.', 'ok');
+    await Promise.resolve();
+    frame.go({ name: 'devis' });
+    expect(frame.getState().notice).toBeNull();
+  });
+
+  it('of the deferred operations follow the user, for their 3 seconds', async () => {
+    const { frame } = frameOn(newDevice());
+    await frame.start();
+    frame.deferred.scheduleLocal({ id: 'recette-1', label: 'Recette programmée', run: async () => undefined });
+    await frame.deferred.cancel('recette-1');
+    await Promise.resolve();
+    frame.go({ name: 'reglages' });
+    expect(frame.getState().notice?.text).toBe("Annulé : rien n'a été enregistré.");
+    vi.advanceTimersByTime(3_000);
+    expect(frame.getState().notice).toBeNull();
+  });
+});

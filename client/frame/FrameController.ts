@@ -51,6 +51,13 @@ export class FrameController {
   private readonly cleanups: (() => void)[] = [];
   private offlineTimer: ReturnType<typeof setInterval> | null = null;
   private noticeTimer: ReturnType<typeof setTimeout> | null = null;
+  /**
+   * A notice belongs to the screen that raised it, and goes when the user moves on; a move made
+   * by the operation that raised it, in the same turn, takes it along (its text tells what that
+   * operation did). The deferred operations' notices belong to the frame's strip and stay.
+   */
+  private noticeOwner: 'screen' | 'frame' = 'screen';
+  private noticeJustRaised = false;
   private disposed = false;
   private started = false;
   /** The opening operations the areas offer (new quote, open a quote, an invoice, a client, a result). */
@@ -66,7 +73,7 @@ export class FrameController {
     this.open = areas.openings(this);
     this.deferred = new DeferredOperations({
       api: core.api,
-      notify: (text, tone) => this.showNotice(text, tone),
+      notify: (text, tone) => this.showNotice(text, tone, 'frame'),
       bumpRefresh: () => this.bumpRefresh(),
       currentScreen: () => this.state.nav.screen,
       replaceScreen: (update) => this.replace(update),
@@ -113,7 +120,9 @@ export class FrameController {
 
   go = (screen: Screen, options?: MoveOptions): void => {
     const from = this.state.nav.screen;
-    this.set({ nav: move(this.state.nav, screen, options) });
+    const dropNotice = this.state.notice !== null && this.noticeOwner === 'screen' && !this.noticeJustRaised;
+    if (dropNotice && this.noticeTimer) clearTimeout(this.noticeTimer);
+    this.set({ nav: move(this.state.nav, screen, options), ...(dropNotice ? { notice: null } : {}) });
     if (SETTINGS_SCREENS.has(from.name) && !SETTINGS_SCREENS.has(this.state.nav.screen.name))
       void this.refreshAfterSettings();
   };
@@ -135,8 +144,13 @@ export class FrameController {
     };
   };
 
-  showNotice = (text: string, tone: Tone = 'warning'): void => {
+  showNotice = (text: string, tone: Tone = 'warning', owner: 'screen' | 'frame' = 'screen'): void => {
     if (this.noticeTimer) clearTimeout(this.noticeTimer);
+    this.noticeOwner = owner;
+    this.noticeJustRaised = true;
+    queueMicrotask(() => {
+      this.noticeJustRaised = false;
+    });
     this.set({ notice: { tone, text } });
     this.noticeTimer = setTimeout(() => this.set({ notice: null }), NOTICE_MS);
   };

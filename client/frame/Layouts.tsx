@@ -14,6 +14,8 @@ function NoticeStrip() {
 /** The page layout of the current frame kind around the screen. */
 export function FrameLayout({ children }: { children: ReactNode }) {
   const { kind } = useFrame();
+  // The strip has a row of its own under the page (right of the sidebar in the shell): it takes
+  // room from the page instead of lying over its fields.
   if (kind === 'shell') {
     return (
       <div className="layout-shell" data-frame-kind="shell">
@@ -27,24 +29,28 @@ export function FrameLayout({ children }: { children: ReactNode }) {
   }
   if (kind === 'entry') {
     return (
-      <div className="layout-entry" data-frame-kind="entry">
-        <main className="layout-entry__column">
-          <div className="layout-entry__logo">
-            <BrandMark size={44} />
-            <span className="layout-entry__word">Pelmar</span>
-          </div>
-          {children}
-        </main>
+      <div className="layout-frame">
+        <div className="layout-frame__page layout-entry" data-frame-kind="entry">
+          <main className="layout-entry__column">
+            <div className="layout-entry__logo">
+              <BrandMark size={44} />
+              <span className="layout-entry__word">Pelmar</span>
+            </div>
+            {children}
+          </main>
+        </div>
         <NoticeStrip />
       </div>
     );
   }
   return (
-    <div className="layout-column" data-frame-kind="column">
-      <header className="layout-column__header">
-        <BrandHeader />
-      </header>
-      <main className="layout-column__main">{children}</main>
+    <div className="layout-frame">
+      <div className="layout-frame__page layout-column" data-frame-kind="column">
+        <header className="layout-column__header">
+          <BrandHeader />
+        </header>
+        <main className="layout-column__main">{children}</main>
+      </div>
       <NoticeStrip />
     </div>
   );

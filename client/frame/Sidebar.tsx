@@ -1,4 +1,6 @@
-import { Button } from '../ui';
+import { Search } from 'lucide-react';
+import { Button, Icon } from '../ui';
+import { AREA_ICONS } from './areaIcons';
 import { useFrame } from './FrameContext';
 import { BrandMark } from './Brand';
 import { buildSidebar, paletteShortcut, sidebarChoice, type SidebarEntry } from './sidebar';
@@ -45,6 +47,7 @@ export function Sidebar() {
         isDisabled={!entry.enabled}
         onPress={() => choose(entry)}
       >
+        <Icon icon={AREA_ICONS[entry.id]} />
         <span aria-current={current === entry.id ? 'page' : undefined}>{entry.label}</span>
       </Button>
     </li>
@@ -62,7 +65,10 @@ export function Sidebar() {
           aria-label={`Aller à un écran ou chercher (${shortcut})`}
           onPress={() => frame.setPaletteOpen(true)}
         >
-          <span>Rechercher…</span>
+          <span className="sidebar__search-label">
+            <Icon icon={Search} />
+            Rechercher…
+          </span>
           <kbd>{shortcut}</kbd>
         </Button>
       </div>

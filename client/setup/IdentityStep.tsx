@@ -89,6 +89,7 @@ export function IdentityStep({
         >
           <TextField
             label="Numéro SIRET (14 chiffres)"
+            size={17}
             value={siret}
             onChange={setSiret}
             inputMode="numeric"
@@ -166,12 +167,29 @@ export function IdentityStep({
         />
         <TextField
           label="Code postal"
+          size={8}
           value={fields.postalCode}
           onChange={set('postalCode')}
           inputMode="numeric"
           maxLength={5}
         />
         <TextField label="Ville" value={fields.city} onChange={set('city')} maxLength={100} />
+        <TextField
+          label="Téléphone (facultatif)"
+          size={17}
+          autoComplete="tel"
+          value={fields.phone}
+          onChange={set('phone')}
+          maxLength={20}
+        />
+        <TextField
+          label="Email de contact (facultatif)"
+          size={30}
+          type="email"
+          value={fields.email}
+          onChange={set('email')}
+          maxLength={254}
+        />
         <RadioGroup
           label="Forme de l'entreprise"
           value={fields.legalFormCode}

@@ -38,6 +38,7 @@ describe('identity form', () => {
     ],
     ['four-digit postal code', { postalCode: '7501' }, 'Le code postal compte 5 chiffres.'],
     ['no legal form', { legalFormCode: null }, 'Choisissez la forme de votre entreprise.'],
+    ['a contact e-mail that is not one', { email: 'jo@peinture' }, "Cette adresse email n'est pas valable."],
   ])('refuses %s', (_what, change, error) => {
     expect(checkIdentityForm({ ...filled, ...change }, found, 'CORRECTION')).toEqual({ ok: false, error });
   });
@@ -58,6 +59,12 @@ describe('identity form', () => {
     ],
     ["a masked record is the owner's", {}, 'MASKED', { source: 'MANUAL' }],
     ['no SIRET sends none', { addressLine2: '  ' }, 'NO_SIRET', { siret: null, addressLine2: null }],
+    [
+      'contact details are trimmed, an empty one sent as none',
+      { phone: ' 04 78 00 00 00 ', email: '' },
+      'MASKED',
+      { phone: '04 78 00 00 00', email: null },
+    ],
   ])('%s', (_what, change, reason, expected) => {
     const check = checkIdentityForm({ ...filled, ...change }, found, reason);
     expect(check.ok && check.identity).toMatchObject(expected);

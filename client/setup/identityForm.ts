@@ -1,6 +1,6 @@
 // The identity step's decisions: the SIRET search, the form opened by reason, and the
 // identity sent from what the owner typed.
-import { normalizeSiret } from '../core';
+import { isEmail, normalizeSiret } from '../core';
 import { isListedLegalForm, OTHER_LEGAL_FORM } from './companyRules';
 import type { CompanyIdentity, FoundIdentity, LookupResult } from './setupContract';
 
@@ -22,6 +22,8 @@ export type IdentityFields = {
   postalCode: string;
   city: string;
   legalFormCode: string | null;
+  phone: string;
+  email: string;
 };
 
 /** The form as it opens: the prefill's texts and its legal form, "Autre forme" for one outside the table. */
@@ -34,6 +36,8 @@ export function openForm(prefill: FoundIdentity | null): IdentityFields {
     postalCode: prefill?.postalCode ?? '',
     city: prefill?.city ?? '',
     legalFormCode: code === null ? null : isListedLegalForm(code) ? code : OTHER_LEGAL_FORM,
+    phone: prefill?.phone ?? '',
+    email: prefill?.email ?? '',
   };
 }
 
@@ -60,6 +64,8 @@ export function identityAsFound(found: FoundIdentity): CompanyIdentity {
     nafCode: found.nafCode ?? null,
     nafNomenclature: found.nafCode ? (found.nafNomenclature ?? null) : null,
     source: 'SIRENE',
+    phone: found.phone ?? null,
+    email: found.email ?? null,
   };
 }
 
@@ -77,6 +83,8 @@ export function checkIdentityForm(
   if (!legalName || !addressLine1 || !city) return { ok: false, error: "Complétez le nom, l'adresse et la ville." };
   if (!/^[0-9]{5}$/.test(postalCode)) return { ok: false, error: 'Le code postal compte 5 chiffres.' };
   if (fields.legalFormCode === null) return { ok: false, error: 'Choisissez la forme de votre entreprise.' };
+  const email = fields.email.trim();
+  if (email && !isEmail(email)) return { ok: false, error: "Cette adresse email n'est pas valable." };
   const prefilledCode = prefill?.legalFormCode ?? null;
   const legalFormCode =
     fields.legalFormCode === OTHER_LEGAL_FORM && prefilledCode !== null && !isListedLegalForm(prefilledCode)
@@ -94,6 +102,8 @@ export function checkIdentityForm(
     nafCode,
     nafNomenclature: nafCode ? (prefill?.nafNomenclature ?? null) : null,
     source: 'MANUAL',
+    phone: fields.phone.trim() || null,
+    email: email || null,
   };
   // A correction keeps the directory's label only when nothing was changed: an identity the
   // owner corrected does not come from the official directory any more.

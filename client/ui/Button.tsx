@@ -4,10 +4,26 @@ import './ui.css';
 
 export type ButtonVariant = 'primary' | 'secondary' | 'plain' | 'danger';
 
+/**
+ * The rank of an action on its screen: one primary per screen state, secondary ones outlined,
+ * tertiary ones as text, and the destructive one in its own style, last. Decision functions
+ * that choose a screen's buttons give each its rank; the screen only draws it.
+ */
+export type ActionRank = 'primary' | 'secondary' | 'tertiary' | 'destructive';
+
+const RANK_VARIANTS: Readonly<Record<ActionRank, ButtonVariant>> = {
+  primary: 'primary',
+  secondary: 'secondary',
+  tertiary: 'plain',
+  destructive: 'danger',
+};
+
 export type ButtonProps = {
   children: ReactNode;
   onPress?: () => void;
   variant?: ButtonVariant;
+  /** The action's rank, which decides its style (in place of `variant`). */
+  rank?: ActionRank;
   type?: 'button' | 'submit';
   isDisabled?: boolean;
   /** Shown while the button's call runs: the button stays in place but cannot be pressed again. */
@@ -20,6 +36,7 @@ export function Button({
   children,
   onPress,
   variant = 'secondary',
+  rank,
   type = 'button',
   isDisabled,
   isBusy,
@@ -33,7 +50,7 @@ export function Button({
       isDisabled={isDisabled || isBusy}
       aria-label={rest['aria-label']}
       data-busy={isBusy ? 'true' : undefined}
-      className={`ui-button ui-button--${variant}${className ? ` ${className}` : ''}`}
+      className={`ui-button ui-button--${rank ? RANK_VARIANTS[rank] : variant}${className ? ` ${className}` : ''}`}
     >
       {children}
     </AriaButton>

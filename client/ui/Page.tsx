@@ -24,3 +24,8 @@ export function Card({ children, className, label }: { children: ReactNode; clas
 export function Actions({ children, align = 'start' }: { children: ReactNode; align?: 'start' | 'end' | 'stretch' }) {
   return <div className={`ui-actions ui-actions--${align}`}>{children}</div>;
 }
+
+/** Label and field pairs side by side as the width allows, within the form width; a field without a size takes a row. */
+export function FormGrid({ children }: { children: ReactNode }) {
+  return <div className="ui-form-grid">{children}</div>;
+}

@@ -1,4 +1,5 @@
 import { useId } from 'react';
+import { fieldClass, type FieldSize } from './fieldSize';
 import './ui.css';
 
 // A labelled choice from a short list, as a native select: the web views show
@@ -13,6 +14,7 @@ export function SelectField({
   onChange,
   isDisabled,
   className,
+  size,
 }: {
   label: string;
   value: string;
@@ -20,10 +22,12 @@ export function SelectField({
   onChange: (value: string) => void;
   isDisabled?: boolean;
   className?: string;
+  /** Width by the characters of the longest choice (the form's width when not given). */
+  size?: FieldSize;
 }) {
   const id = useId();
   return (
-    <div className={`ui-field${className ? ` ${className}` : ''}`}>
+    <div className={fieldClass(size, className)} data-size={size}>
       <label className="ui-field__label" htmlFor={id}>
         {label}
       </label>

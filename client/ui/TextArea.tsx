@@ -1,4 +1,5 @@
 import { FieldError, Label, Text, TextArea as AriaTextArea, TextField as AriaTextField } from 'react-aria-components';
+import { fieldClass, type FieldSize } from './fieldSize';
 import './ui.css';
 
 export type TextAreaProps = {
@@ -13,13 +14,15 @@ export type TextAreaProps = {
   isRequired?: boolean;
   isDisabled?: boolean;
   maxLength?: number;
+  size?: FieldSize;
 };
 
 /** A multi-line text field, styled and labelled like `TextField`. */
-export function TextArea({ label, value, onChange, rows = 6, description, error, ...rest }: TextAreaProps) {
+export function TextArea({ label, value, onChange, rows = 6, description, error, size, ...rest }: TextAreaProps) {
   return (
     <AriaTextField
-      className="ui-field"
+      className={fieldClass(size, undefined)}
+      data-size={size}
       value={value}
       onChange={onChange}
       isRequired={rest.isRequired}

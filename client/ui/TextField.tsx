@@ -1,4 +1,5 @@
 import { FieldError, Input, Label, Text, TextField as AriaTextField } from 'react-aria-components';
+import { fieldClass, type FieldSize } from './fieldSize';
 import './ui.css';
 
 export type TextFieldProps = {
@@ -18,13 +19,16 @@ export type TextFieldProps = {
   autoFocus?: boolean;
   maxLength?: number;
   className?: string;
+  /** Width by the characters expected (the form's width when not given). */
+  size?: FieldSize;
 };
 
 export function TextField(props: TextFieldProps) {
-  const { label, value, onChange, type = 'text', error, description, className, ...rest } = props;
+  const { label, value, onChange, type = 'text', error, description, className, size, ...rest } = props;
   return (
     <AriaTextField
-      className={`ui-field${className ? ` ${className}` : ''}`}
+      className={fieldClass(size, className)}
+      data-size={size}
       value={value}
       onChange={onChange}
       type={type}

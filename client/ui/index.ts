@@ -12,3 +12,5 @@ export * from './ExternalLink';
 export * from './pressableStyle';
 export * from './SelectField';
 export * from './DateTimeField';
+export * from './fieldSize';
+export * from './Icon';

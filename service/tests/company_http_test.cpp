@@ -156,7 +156,9 @@ TEST_F(Company, IdentityIsCheckedAndACorrectionIsNotLabelledAsTheDirectorys) {
     json change;
     const char* path;
   } refused[] = {
-      {"unknown field", {{"email", "x@y.fr"}}, "email"},
+      {"unknown field", {{"website", "https://jo.fr"}}, "website"},
+      {"e-mail that is not one", {{"email", "jo@peinture"}}, "email"},
+      {"phone too long", {{"phone", std::string(21, '0')}}, "phone"},
       {"SIRET failing its check", {{"siret", "81234567800014"}}, "siret"},
       {"control character", {{"legalName", "Jo\x01"}}, "legalName"},
       {"four-digit postal code", {{"postalCode", "9741"}}, "postalCode"},

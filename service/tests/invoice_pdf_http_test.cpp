@@ -21,6 +21,8 @@ class InvoicePdf : public pelmar::testing::Invoicing {
   void company_with_every_option() const {
     auto sarl = pelmar::testing::sole_trader_identity();
     sarl["legalFormCode"] = "5499";
+    sarl["phone"] = "04 78 00 00 00";
+    sarl["email"] = "contact@atelier-dupre.test";
     pelmar::testing::set_up_company(service, owner, "YES", sarl);
     invoice_settings({{"vatNumber", "FR40732829320"}, {"shareCapitalCents", 100'000},
                       {"registration", "RCS Lyon 732 829 320"}, {"vatOnDebits", true}, {"approvedCenter", true}});
@@ -43,11 +45,14 @@ TEST_F(InvoicePdf, DirectInvoiceToABusinessCarriesEveryMention) {
                     "Atelier Dupré",
                     "3 rue Haute",
                     "69003 Lyon",
+                    "Tél. 04 78 00 00 00",
+                    "contact@atelier-dupre.test",
                     "SARL au capital de 1 000,00 €",
                     "SIRET 732 829 320 00074",
                     "N° TVA intracommunautaire FR40732829320",
                     "RCS Lyon 732 829 320",
                     "SCI Les Tilleuls",
+                    "Prix unitaire HT",
                     "4 place du Marché",
                     "38000 Grenoble",
                     "SIREN 732829320",

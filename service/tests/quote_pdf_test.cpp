@@ -107,6 +107,7 @@ TEST(QuotePdf, LongQuoteRunsOverPagesWithEveryPartReadable) {
       "38000 Grenoble",
       "Lieu : Cuisine, 2e étage",
       "Code porte 1234",
+      "Prix unitaire HT",  // the heading on one line, not wrapped under itself
       "Pose de carrelage, pièce 1",
       "Pose de carrelage, pièce 70",
       "12,5 m²",

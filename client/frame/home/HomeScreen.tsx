@@ -1,8 +1,10 @@
-import { Actions, Button, Card, PageTitle, StatusLine, TextField } from '../../ui';
+import { Mic, Plus, UserPlus } from 'lucide-react';
+import { Actions, Button, Card, Icon, PageTitle, StatusLine, TextField } from '../../ui';
+import { AREA_ICONS } from '../areaIcons';
 import { useFrame } from '../FrameContext';
 import { calmSummary, offlineLine } from './homeSummary';
 import { ActionsPoint } from '../actions/ActionsPoint';
-import { OFFLINE_NOTE } from '../sidebar';
+import { OFFLINE_NOTE, type SidebarEntryId } from '../sidebar';
 import { missionsListTitle } from '../coreBindings';
 import type { HomeRecord, Screen } from '../screens';
 import './home.css';
@@ -14,12 +16,15 @@ function CreationButtons() {
       <h2 className="home-section-title">Pour continuer</h2>
       <Actions>
         <Button variant="primary" onPress={() => void frame.open.newQuote()}>
+          <Icon icon={Plus} />
           Nouveau devis
         </Button>
         <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>
+          <Icon icon={Mic} />
           Dicter un devis
         </Button>
         <Button isDisabled={offline} onPress={() => frame.go({ name: 'client-nouveau' })}>
+          <Icon icon={UserPlus} />
           Nouveau client
         </Button>
       </Actions>
@@ -30,22 +35,27 @@ function CreationButtons() {
 function AreaButtons({ record }: { record: HomeRecord }) {
   const { frame, state, offline, mayDownload } = useFrame();
   const me = record.me;
-  const areas: { label: string; screen: Screen; offline?: boolean; show?: boolean }[] = [
-    { label: missionsListTitle(state.tradePack), screen: { name: 'missions' }, offline: true },
-    { label: 'Mon planning', screen: { name: 'planning' }, offline: true },
-    { label: 'Demandes', screen: { name: 'demandes' } },
-    { label: 'Mes devis', screen: { name: 'devis' }, offline: true },
-    { label: 'Mes clients', screen: { name: 'clients', archived: false } },
-    { label: 'Mes factures', screen: { name: 'factures' } },
-    { label: "Analyse d'activité", screen: { name: 'analyse' } },
-    { label: 'Mes frais', screen: { name: 'frais' } },
-    { label: 'Mes chiffres', screen: { name: 'recettes' }, show: state.micro !== null },
-    { label: 'Factures reçues', screen: { name: 'recues' } },
-    { label: 'Ma banque', screen: { name: 'banque-dispo' } },
-    { label: 'Mon catalogue', screen: { name: 'catalogue' } },
-    { label: 'Dossiers administratifs', screen: { name: 'dossiers' } },
-    { label: 'Signer un document', screen: { name: 'document-signer', id: null, base: 'latest' } },
-    { label: 'Pour mon comptable', screen: { name: 'comptable', company: me.organization.name }, show: mayDownload },
+  const areas: { area: SidebarEntryId; label: string; screen: Screen; offline?: boolean; show?: boolean }[] = [
+    { area: 'missions', label: missionsListTitle(state.tradePack), screen: { name: 'missions' }, offline: true },
+    { area: 'planning', label: 'Mon planning', screen: { name: 'planning' }, offline: true },
+    { area: 'demandes', label: 'Demandes', screen: { name: 'demandes' } },
+    { area: 'devis', label: 'Mes devis', screen: { name: 'devis' }, offline: true },
+    { area: 'clients', label: 'Mes clients', screen: { name: 'clients', archived: false } },
+    { area: 'factures', label: 'Mes factures', screen: { name: 'factures' } },
+    { area: 'analyse', label: "Analyse d'activité", screen: { name: 'analyse' } },
+    { area: 'frais', label: 'Mes frais', screen: { name: 'frais' } },
+    { area: 'chiffres', label: 'Mes chiffres', screen: { name: 'recettes' }, show: state.micro !== null },
+    { area: 'recues', label: 'Factures reçues', screen: { name: 'recues' } },
+    { area: 'banque', label: 'Ma banque', screen: { name: 'banque-dispo' } },
+    { area: 'catalogue', label: 'Mon catalogue', screen: { name: 'catalogue' } },
+    { area: 'dossiers', label: 'Dossiers administratifs', screen: { name: 'dossiers' } },
+    { area: 'signer', label: 'Signer un document', screen: { name: 'document-signer', id: null, base: 'latest' } },
+    {
+      area: 'comptable',
+      label: 'Pour mon comptable',
+      screen: { name: 'comptable', company: me.organization.name },
+      show: mayDownload,
+    },
   ];
   return (
     <div className="home-areas">
@@ -59,6 +69,7 @@ function AreaButtons({ record }: { record: HomeRecord }) {
         />
       ) : null}
       <Button variant="primary" isDisabled={offline} onPress={() => frame.go({ name: 'equipe', me })}>
+        <Icon icon={AREA_ICONS.equipe} />
         Mon équipe
       </Button>
       <div className="home-areas__grid">
@@ -66,6 +77,7 @@ function AreaButtons({ record }: { record: HomeRecord }) {
           .filter((a) => a.show !== false)
           .map((a) => (
             <Button key={a.label} isDisabled={offline && !a.offline} onPress={() => frame.go(a.screen)}>
+              <Icon icon={AREA_ICONS[a.area]} />
               {a.label}
             </Button>
           ))}

@@ -28,6 +28,7 @@ export function PairingScreen() {
         <p className="entry-form__text">Votre responsable vous a donné un code de 8 caractères.</p>
         <TextField
           label="Code d'accès"
+          size={8}
           name="access-code"
           autoComplete="one-time-code"
           value={code}

@@ -45,6 +45,7 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
       >
         <TextField
           label="Votre email"
+          size={30}
           type="email"
           name="email"
           autoComplete="email"
@@ -58,6 +59,7 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
             <p className="entry-form__text">{CODE_SENT_TEXT}</p>
             <TextField
               label="Code reçu par email"
+              size={8}
               name="code"
               inputMode="numeric"
               autoComplete="one-time-code"

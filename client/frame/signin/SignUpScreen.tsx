@@ -47,6 +47,7 @@ export function SignUpScreen() {
         />
         <TextField
           label="Votre email"
+          size={30}
           type="email"
           name="email"
           autoComplete="email"

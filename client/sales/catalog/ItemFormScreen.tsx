@@ -132,6 +132,7 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
         />
         <TextField
           label="Référence (facultatif)"
+          size={17}
           value={fields.reference}
           maxLength={40}
           isDisabled={disabled}
@@ -149,6 +150,7 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
         ) : null}
         <TextField
           label={`Prix de vente HT (€)${fields.unit === 'FORFAIT' ? '' : ` par ${unitWord}`}`}
+          size={14}
           value={fields.priceText}
           isDisabled={disabled}
           onChange={(priceText) => set({ priceText })}
@@ -167,6 +169,7 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
         ) : null}
         <TextField
           label="Prix d'achat HT (€, facultatif)"
+          size={14}
           description="Pour calculer ce que vous gagnez. Jamais montré à votre équipe."
           value={fields.purchaseText}
           isDisabled={disabled}
@@ -185,6 +188,7 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
         {fields.kind === 'ARTICLE' ? (
           <TextField
             label="Délai pour en recevoir (jours, facultatif)"
+            size={4}
             value={fields.restockText}
             inputMode="numeric"
             maxLength={3}

@@ -89,6 +89,7 @@ export function ClientForm({
       {fields.kind === 'PROFESSIONNEL' ? (
         <TextField
           label="SIREN (facultatif, obligatoire sur les factures à partir du 01/09/2027)"
+          size={14}
           value={fields.siren}
           inputMode="numeric"
           maxLength={11}
@@ -98,6 +99,7 @@ export function ClientForm({
       ) : null}
       <TextField
         label="Email (facultatif)"
+        size={30}
         type="email"
         value={fields.email}
         maxLength={254}
@@ -106,6 +108,7 @@ export function ClientForm({
       />
       <TextField
         label="Téléphone (facultatif)"
+        size={17}
         value={fields.phone}
         maxLength={20}
         isDisabled={busy}
@@ -121,6 +124,7 @@ export function ClientForm({
       <div className="client-form__town">
         <TextField
           label="Code postal"
+          size={8}
           value={fields.postalCode}
           inputMode="numeric"
           maxLength={10}

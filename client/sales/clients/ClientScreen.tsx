@@ -210,7 +210,7 @@ export function ClientScreen({ id }: { id: string }) {
           </Button>
         ) : null}
         {!anonymized && confirming === null ? (
-          <Button variant="plain" isDisabled={busy} onPress={() => setConfirming({ kind: 'anonymize' })}>
+          <Button rank="destructive" isDisabled={busy} onPress={() => setConfirming({ kind: 'anonymize' })}>
             Anonymiser ce client
           </Button>
         ) : null}

@@ -8,7 +8,18 @@ import {
   type QuoteDraft,
 } from '../../core';
 import { useCall, useFrame } from '../../frame';
-import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
+import {
+  Actions,
+  Button,
+  Dialog,
+  FormGrid,
+  Message,
+  PageTitle,
+  SelectField,
+  StatusLine,
+  TextArea,
+  TextField,
+} from '../../ui';
 import { ClientForm, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
 import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
@@ -277,23 +288,27 @@ export function QuoteEditorScreen({
 
       <section className="quote-editor__section" aria-label="Conditions">
         <h2>Conditions</h2>
-        <TextField
-          label="Validité (jours)"
-          inputMode="numeric"
-          maxLength={3}
-          value={content.validityText}
-          onChange={(validityText) => edit({ validityText })}
-          error={validityError}
-        />
-        <SelectField
-          label="Acompte"
-          value={content.depositBp === null ? '' : String(content.depositBp)}
-          options={depositChoices(content.depositBp).map((c) => ({
-            value: c.value === null ? '' : String(c.value),
-            label: c.label,
-          }))}
-          onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
-        />
+        <FormGrid>
+          <TextField
+            label="Validité (jours)"
+            size={4}
+            inputMode="numeric"
+            maxLength={3}
+            value={content.validityText}
+            onChange={(validityText) => edit({ validityText })}
+            error={validityError}
+          />
+          <SelectField
+            label="Acompte"
+            size={8}
+            value={content.depositBp === null ? '' : String(content.depositBp)}
+            options={depositChoices(content.depositBp).map((c) => ({
+              value: c.value === null ? '' : String(c.value),
+              label: c.label,
+            }))}
+            onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
+          />
+        </FormGrid>
         <TextArea
           label="Note pour le client (facultatif)"
           rows={3}
@@ -311,7 +326,7 @@ export function QuoteEditorScreen({
         <Button isDisabled={busy} onPress={() => void back()}>
           {backLabel}
         </Button>
-        <Button variant="plain" isDisabled={busy || offline} onPress={() => setConfirmDelete(true)}>
+        <Button rank="destructive" isDisabled={busy || offline} onPress={() => setConfirmDelete(true)}>
           Supprimer ce brouillon
         </Button>
       </Actions>
@@ -323,7 +338,7 @@ export function QuoteEditorScreen({
         actions={
           <>
             <Button onPress={() => setConfirmDelete(false)}>Non, le garder</Button>
-            <Button variant="primary" onPress={() => void remove()}>
+            <Button rank="destructive" onPress={() => void remove()}>
               Oui, supprimer
             </Button>
           </>

@@ -1,7 +1,8 @@
+import { Mic, Plus } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
 import { useCall, useFrame, BackButton, offlineLine } from '../../frame';
-import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
+import { Actions, Button, Icon, List, Message, PageTitle, StatusLine } from '../../ui';
 import { mergeQuoteList, type QuoteRow } from './quoteList';
 import { quoteListSchema, type ListedQuote } from './quoteRecord';
 import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
@@ -77,9 +78,11 @@ export function QuotesScreen() {
       <PageTitle>Mes devis</PageTitle>
       <Actions>
         <Button variant="primary" isDisabled={creating} onPress={() => void create()}>
+          <Icon icon={Plus} />
           Nouveau devis
         </Button>
         <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>
+          <Icon icon={Mic} />
           Dicter un devis
         </Button>
         <Button variant="plain" onPress={() => frame.go({ name: 'reglages-devis' })}>

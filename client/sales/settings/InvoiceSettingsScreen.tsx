@@ -75,6 +75,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
         <>
           <SelectField
             label="Délai de paiement par défaut"
+            size={14}
             value={String(form.paymentDays)}
             options={paymentDayChoices(loaded.paymentDays).map((c) => ({ value: String(c.value), label: c.label }))}
             onChange={(value) => set({ paymentDays: Number(value) })}
@@ -95,6 +96,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
           {loaded.vatNumber === null && loaded.proposedVatNumber !== null ? <p>{SETTINGS_TEXTS.proposedVat}</p> : null}
           <TextField
             label="Numéro de TVA intracommunautaire"
+            size={17}
             placeholder="FR00123456789"
             maxLength={20}
             value={form.vatNumber}
@@ -106,6 +108,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
           <h2>Votre entreprise</h2>
           <TextField
             label="Capital (sociétés seulement, en euros)"
+            size={14}
             inputMode="numeric"
             value={form.capitalText}
             onChange={(capitalText) => set({ capitalText })}
@@ -137,6 +140,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
               {counterError ? <Message tone="warning">{counterError}</Message> : null}
               <TextField
                 label="Numéro de ma dernière facture"
+                size={8}
                 inputMode="numeric"
                 maxLength={6}
                 value={counterText}

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
 import { useCall, useFrame, type Screen, BackButton } from '../../frame';
-import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
+import { Actions, Button, Checkbox, FormGrid, Message, PageTitle, SelectField, TextField } from '../../ui';
 import { depositChoices, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
@@ -50,22 +50,26 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
       {error ? <Message tone="warning">{error}</Message> : null}
       {form ? (
         <>
-          <TextField
-            label="Validité d'un devis (jours)"
-            inputMode="numeric"
-            maxLength={3}
-            value={form.validityText}
-            onChange={(validityText) => set({ validityText })}
-          />
-          <SelectField
-            label="Acompte demandé"
-            value={form.depositBp === null ? '' : String(form.depositBp)}
-            options={depositChoices(form.depositBp).map((c) => ({
-              value: c.value === null ? '' : String(c.value),
-              label: c.label,
-            }))}
-            onChange={(value) => set({ depositBp: value === '' ? null : Number(value) })}
-          />
+          <FormGrid>
+            <TextField
+              label="Validité d'un devis (jours)"
+              size={4}
+              inputMode="numeric"
+              maxLength={3}
+              value={form.validityText}
+              onChange={(validityText) => set({ validityText })}
+            />
+            <SelectField
+              label="Acompte demandé"
+              size={8}
+              value={form.depositBp === null ? '' : String(form.depositBp)}
+              options={depositChoices(form.depositBp).map((c) => ({
+                value: c.value === null ? '' : String(c.value),
+                label: c.label,
+              }))}
+              onChange={(value) => set({ depositBp: value === '' ? null : Number(value) })}
+            />
+          </FormGrid>
           <TextField
             label="Conditions de paiement"
             maxLength={300}

@@ -22,7 +22,7 @@ constexpr const char* kDays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"
 
 json read_identity(const json& body) {
   Fields f(body, {"siret", "legalName", "addressLine1", "addressLine2", "postalCode", "city", "legalFormCode",
-                  "nafCode", "nafNomenclature", "source"});
+                  "nafCode", "nafNomenclature", "source", "phone", "email"});
   json out = json::object();
   out["siret"] = nullptr;
   if (auto siret = f.raw_text("siret")) {
@@ -63,6 +63,9 @@ json read_identity(const json& body) {
   out["nafCode"] = nullable(naf);
   out["nafNomenclature"] = nullable(nomenclature);
   out["source"] = nullable(f.choice("source", {"SIRENE", "MANUAL"}, false));
+  // How clients reach the company, printed in the sender block of its documents.
+  out["phone"] = nullable(f.optional_text("phone", {TextVariant::WideLine, 0, 20, false}));
+  out["email"] = nullable(f.optional_value("email", check_email));
   f.done();
   return out;
 }

@@ -51,6 +51,8 @@ PrintedParty seller_party(const json& identity, const InvoiceSettings& invoicing
   push_present(p.lines, text_of(identity, "addressLine1"));
   push_present(p.lines, text_of(identity, "addressLine2"));
   push_present(p.lines, town_line(identity));
+  if (const auto phone = text_of(identity, "phone"); !phone.empty()) p.lines.push_back("Tél. " + phone);
+  push_present(p.lines, text_of(identity, "email"));
   const auto label = legal_form_label(form);
   const bool company_form = form != "1000" && form != "0000" && label != "Autre forme";
   if (company_form && invoicing.share_capital_cents)

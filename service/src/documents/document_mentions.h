@@ -16,7 +16,7 @@ struct PrintedParty {
   std::vector<std::string> lines;
 };
 
-// The seller: its name, followed by "EI" for a sole trader; its address; a company's legal
+// The seller: its name, followed by "EI" for a sole trader; its address, phone and e-mail; a company's legal
 // form and capital; its SIRET; its VAT number and registration from the invoice settings.
 PrintedParty seller_party(const nlohmann::json& identity, const InvoiceSettings& invoicing);
 // The client: name, address, town, and the SIREN of a business.

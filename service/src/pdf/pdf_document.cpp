@@ -236,16 +236,58 @@ class Flow {
     rule(kMargin, y_, kContentWidth);
   }
 
+  // The width of a text set on one line.
+  double one_line_width(const std::string& text, double size, bool bold) const {
+    Layout l = text_layout(text, size, bold, kContentWidth, Align::Left);
+    pango_layout_set_width(l.get(), -1);
+    int w = 0, h = 0;
+    pango_layout_get_size(l.get(), &w, &h);
+    return points(w);
+  }
+
+  // Shares of the width by weight, but no column narrower than its heading on one line, nor a
+  // column of figures narrower than its widest figure: what they need comes out of the columns
+  // that have room (the designation). Only when even that cannot fit do the headings wrap.
+  std::vector<double> column_widths(const Table& t) const {
+    const size_t n = t.columns.size();
+    std::vector<double> least(n);
+    double least_total = 0;
+    for (size_t i = 0; i < n; ++i) {
+      least[i] = one_line_width(t.columns[i].heading, t.size_pt, true);
+      if (t.columns[i].align != Align::Left)
+        for (const auto& row : t.rows)
+          if (i < row.size()) least[i] = std::max(least[i], one_line_width(row[i], t.size_pt, false));
+      least[i] += 2 * kCellPadding + 0.5;
+      least_total += least[i];
+    }
+    if (least_total > kContentWidth)
+      for (auto& l : least) l *= kContentWidth / least_total;
+    std::vector<double> widths(n, 0);
+    std::vector<bool> held(n, false);  // set to its least width
+    for (bool changed = true; changed;) {
+      changed = false;
+      double free_width = kContentWidth, free_weight = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (held[i]) free_width -= least[i];
+        else free_weight += t.columns[i].weight;
+      }
+      for (size_t i = 0; i < n; ++i) {
+        if (held[i]) {
+          widths[i] = least[i];
+          continue;
+        }
+        widths[i] = free_weight > 0 ? free_width * t.columns[i].weight / free_weight : 0;
+        if (widths[i] < least[i]) held[i] = changed = true;
+      }
+    }
+    return widths;
+  }
+
   void place(const Table& t) {
     if (t.columns.empty()) return;
-    double weights = 0;
-    for (const auto& c : t.columns) weights += c.weight;
-    std::vector<double> widths;
+    const std::vector<double> widths = column_widths(t);
     std::vector<std::string> headings;
-    for (const auto& c : t.columns) {
-      widths.push_back(kContentWidth * c.weight / weights);
-      headings.push_back(c.heading);
-    }
+    for (const auto& c : t.columns) headings.push_back(c.heading);
     const Row heading = table_row(t, widths, headings, true);
     bool first = true;
     for (const auto& texts : t.rows) {

@@ -29,7 +29,7 @@ struct Columns {
 
 struct TableColumn {
   std::string heading;
-  double weight = 1;  // share of the width
+  double weight = 1;  // share of the width left once every heading fits on one line
   Align align = Align::Left;
 };
 

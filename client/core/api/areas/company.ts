@@ -23,6 +23,9 @@ export const identitySchema = z.object({
   nafCode: z.string().nullable(),
   nafNomenclature: z.enum(['NAFRev2', 'NAF2025']).nullable(),
   source: z.enum(['SIRENE', 'MANUAL']),
+  // How clients reach the company (its printed documents carry them); identities saved before hold none.
+  phone: z.string().nullable().default(null),
+  email: z.string().nullable().default(null),
 });
 export type CompanyIdentity = z.infer<typeof identitySchema>;
 

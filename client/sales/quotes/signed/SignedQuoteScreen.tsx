@@ -1,7 +1,8 @@
+import { Download, Send, type LucideIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
 import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
-import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
+import { Actions, Button, Card, Icon, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from './saveFile';
@@ -20,6 +21,14 @@ import {
   type SignedQuote,
 } from './signedQuote';
 import './signed.css';
+
+// The main actions carry an icon; the others are their text alone.
+const ACTION_ICONS: Partial<Record<SignedAction, LucideIcon>> = { send: Send, pdf: Download };
+
+function ActionIcon({ action }: { action: SignedAction }) {
+  const icon = ACTION_ICONS[action];
+  return icon ? <Icon icon={icon} /> : null;
+}
 
 type Asking = { text: string; yes: string; then: () => void };
 
@@ -186,17 +195,14 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
           ) : null}
           <Actions>
             {primary ? (
-              <Button variant="primary" isBusy={busy} onPress={handlers[primary.action]}>
+              <Button rank={primary.rank} isBusy={busy} onPress={handlers[primary.action]}>
+                <ActionIcon action={primary.action} />
                 {primary.label}
               </Button>
             ) : null}
             {others.map((b) => (
-              <Button
-                key={b.action}
-                isDisabled={busy}
-                variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'}
-                onPress={handlers[b.action]}
-              >
+              <Button key={b.action} isDisabled={busy} rank={b.rank} onPress={handlers[b.action]}>
+                <ActionIcon action={b.action} />
                 {b.label}
               </Button>
             ))}

@@ -116,6 +116,15 @@ describe('buttons of a signed quote', () => {
     expect(decided.primary?.label ?? null).toBe(primary);
     expect(decided.others.map((b) => b.label)).toEqual(others);
   });
+
+  it('ranks them: one primary, invoicing as a link while the deposit comes first, cancelling destructive and last', () => {
+    const accepted = { ...base, status: 'ACCEPTE', displayState: 'ACCEPTE', depositBp: 3000 } as SignedQuote;
+    const decided = signedQuoteButtons(accepted, idle);
+    const ranks = [decided.primary, ...decided.others].map((b) => b?.rank);
+    expect(ranks).toEqual(['primary', 'tertiary', 'secondary', 'secondary', 'secondary', 'destructive']);
+    const signed = signedQuoteButtons(base, idle);
+    expect([signed.primary, ...signed.others].filter((b) => b?.rank === 'primary')).toHaveLength(1);
+  });
 });
 
 describe('side panel and results', () => {

@@ -10,7 +10,7 @@ import {
   type SignedQuote,
   type Unit,
 } from '../../../core';
-import type { Tone } from '../../../ui';
+import type { ActionRank, Tone } from '../../../ui';
 import { displayStateText } from '../quoteTexts';
 
 // A signed quote as the lifecycle reads it (the record with its invoice, deposits and last
@@ -49,7 +49,7 @@ export const isActiveDeposit = (d: Deposit): boolean => d.state !== 'BROUILLON' 
 export type SignedAction =
   'deposit' | 'invoice' | 'send' | 'pdf' | 'accept' | 'refuse' | 'correct' | 'mission' | 'cancel';
 
-export type SignedButton = { action: SignedAction; label: string };
+export type SignedButton = { action: SignedAction; label: string; rank: ActionRank };
 
 export type SignedSituation = {
   /** An e-mail of this quote waits in its cancel window. */
@@ -61,7 +61,11 @@ export type SignedSituation = {
   missionLabel: string;
 };
 
-/** The primary button and the other buttons of the signed quote screen, in their order (the back button aside). */
+/**
+ * The primary button and the other buttons of the signed quote screen, in their order (the back
+ * button aside), each with its rank: invoicing is a link while the deposit comes first, and the
+ * cancelling of an accepted quote is destructive, last.
+ */
 export function signedQuoteButtons(
   quote: SignedQuote,
   s: SignedSituation,
@@ -74,28 +78,34 @@ export function signedQuoteButtons(
   const depositFirst = invoiceable && active.length === 0 && quote.depositBp !== null;
   const sendFirst = open && !s.sending && !invoiceable && invoice === null;
   const invoiceLabel = active.length > 0 ? 'Facturer le solde' : 'Facturer ce devis';
-  const send: SignedButton = { action: 'send', label: 'Envoyer au client' };
+  const send = (rank: ActionRank): SignedButton => ({ action: 'send', label: 'Envoyer au client', rank });
 
   let primary: SignedButton | null = null;
   if (depositFirst)
-    primary = { action: 'deposit', label: `Demander l'acompte de ${formatDepositPercent(quote.depositBp ?? 0)}` };
-  else if (invoiceable) primary = { action: 'invoice', label: invoiceLabel };
-  else if (sendFirst) primary = send;
+    primary = {
+      action: 'deposit',
+      label: `Demander l'acompte de ${formatDepositPercent(quote.depositBp ?? 0)}`,
+      rank: 'primary',
+    };
+  else if (invoiceable) primary = { action: 'invoice', label: invoiceLabel, rank: 'primary' };
+  else if (sendFirst) primary = send('primary');
 
   const others: SignedButton[] = [];
-  if (invoiceable && depositFirst) others.push({ action: 'invoice', label: invoiceLabel });
+  const other = (action: SignedAction, label: string, rank: ActionRank = 'secondary') =>
+    others.push({ action, label, rank });
+  if (invoiceable && depositFirst) other('invoice', invoiceLabel, 'tertiary');
   if (invoiceable && !depositFirst)
-    others.push({ action: 'deposit', label: active.length > 0 ? 'Demander un autre acompte' : 'Demander un acompte' });
-  if (open && !s.sending && !sendFirst) others.push(send);
-  if (s.mayDownload) others.push({ action: 'pdf', label: 'Télécharger le PDF' });
+    other('deposit', active.length > 0 ? 'Demander un autre acompte' : 'Demander un acompte');
+  if (open && !s.sending && !sendFirst) others.push(send('secondary'));
+  if (s.mayDownload) other('pdf', 'Télécharger le PDF');
   if (signed && !s.accepting) {
-    others.push({ action: 'accept', label: 'Le client a accepté' });
-    others.push({ action: 'refuse', label: 'Le client a refusé' });
-    others.push({ action: 'correct', label: 'Corriger ce devis' });
+    other('accept', 'Le client a accepté');
+    other('refuse', 'Le client a refusé');
+    other('correct', 'Corriger ce devis');
   }
-  if (quote.status === 'ACCEPTE') others.push({ action: 'mission', label: s.missionLabel });
+  if (quote.status === 'ACCEPTE') other('mission', s.missionLabel);
   if (quote.status === 'ACCEPTE' && invoice === null && active.length === 0)
-    others.push({ action: 'cancel', label: 'Annuler ce devis' });
+    other('cancel', 'Annuler ce devis', 'destructive');
   return { primary, others };
 }
 
