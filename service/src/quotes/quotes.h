@@ -71,6 +71,9 @@ nlohmann::json quote_client_json(Db& db, const QuoteRecord& quote);
 nlohmann::json signed_client_block(const nlohmann::json& client);
 // What prevents signing now, in the order the program lists them.
 std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& quote);
+// Prices again, and keeps, every quote total the store marked as to price again (NULL) because
+// what prices it changed: the lists read the kept totals. Runs before each write commits.
+void keep_quote_totals(Db& db);
 
 class Quotes {
  public:
