@@ -6,6 +6,7 @@
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/json_writer.h"
 #include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "company/company_setup.h"
@@ -362,7 +363,7 @@ json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
 
 Quotes::Quotes(Services& services) : s_(services) {}
 
-json Quotes::list(const std::string& organization_id) {
+std::string Quotes::list(const std::string& organization_id) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     const auto today = organization_date(db, organization_id, now);
@@ -373,27 +374,32 @@ json Quotes::list(const std::string& organization_id) {
                         "WHERE q.organization_id = ? AND q.discarded_at IS NULL "
                         "ORDER BY q.updated_at DESC, q.id");
     q.bind(1, organization_id);
-    json quotes = json::array();
+    JsonWriter w;
+    w.begin_object().key("quotes").begin_array();
     while (q.executeStep()) {
-      const auto id = q.getColumn(0).getString();
-      const auto number = column_or_null<std::string>(q.getColumn(1));
-      const auto status = q.getColumn(2).getString();
+      const auto status = column_text(q.getColumn(2));
       const auto valid_until = column_or_null<std::string>(q.getColumn(3));
       const auto signed_at = column_or_null<std::int64_t>(q.getColumn(6));
-      // Every write keeps the total before it commits; one left to price is priced here.
-      const auto total = q.getColumn(4).isNull() ? load_quote(db, organization_id, id).totals.total_ttc_cents
-                                                 : q.getColumn(4).getInt64();
-      quotes.push_back({{"id", id},
-                        {"number", or_null(number)},
-                        {"status", status},
-                        {"displayState", display_state(status, valid_until, today)},
-                        {"clientName", q.getColumn(7).isNull() ? json(nullptr) : json(q.getColumn(7).getString())},
-                        {"totalTtcCents", total},
-                        {"updatedAt", format_instant(from_millis(q.getColumn(5).getInt64()))},
-                        {"signedAt", signed_at ? json(format_instant(from_millis(*signed_at))) : json(nullptr)},
-                        {"validUntil", or_null(valid_until)}});
+      // Every write keeps the total before it commits; one changed outside the service is priced here.
+      const auto total = q.getColumn(4).isNull()
+                             ? load_quote(db, organization_id, q.getColumn(0).getString()).totals.total_ttc_cents
+                             : q.getColumn(4).getInt64();
+      // Keys in byte order, as every other answer has them.
+      w.begin_object();
+      w.key("clientName").value(column_text_or_null(q.getColumn(7)));
+      w.key("displayState").value(display_state(std::string(status), valid_until, today));
+      w.key("id").value(column_text(q.getColumn(0)));
+      w.key("number").value(column_text_or_null(q.getColumn(1)));
+      if (signed_at) w.key("signedAt").value(format_instant(from_millis(*signed_at)));
+      else w.key("signedAt").null();
+      w.key("status").value(status);
+      w.key("totalTtcCents").value(total);
+      w.key("updatedAt").value(format_instant(from_millis(q.getColumn(5).getInt64())));
+      w.key("validUntil").value(valid_until);
+      w.end_object();
     }
-    return json{{"quotes", quotes}};
+    w.end_array().end_object();
+    return w.take();
   });
 }
 

@@ -79,7 +79,8 @@ class Quotes {
  public:
   explicit Quotes(Services& services);
 
-  nlohmann::json list(const std::string& organization_id);
+  // `{quotes}` as JSON text: the list is long, its entries small (JsonWriter).
+  std::string list(const std::string& organization_id);
   nlohmann::json get(const std::string& organization_id, const std::string& quote_id);
   // Idempotent on the device draft: a second creation from the same draft lands on the same quote,
   // as long as no save from a version of it (an update) came in between (VERSION_PLUS_RECENTE).

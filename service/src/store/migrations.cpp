@@ -292,10 +292,17 @@ DELETE FROM pairing_codes;
     // rather than pricing every quote. NULL means "to price again": the triggers set it whenever
     // what prices a quote changes (its lines, whether it is a draft, the VAT it was signed with,
     // the rates its organisation confirmed), in the same transaction, whichever code wrote the
-    // change; the quotes area prices it again before the transaction ends.
+    // change; the quotes area prices it again before the transaction ends. The lists' orders are
+    // indexes, so that they are read without sorting, and a client's latest activity is read
+    // from an index alone.
     R"sql(
 ALTER TABLE quotes ADD COLUMN total_ttc_cents INTEGER;
 CREATE INDEX quotes_to_price ON quotes(organization_id) WHERE total_ttc_cents IS NULL;
+CREATE INDEX quotes_listed ON quotes(organization_id, updated_at DESC, id);
+DROP INDEX quotes_by_organization;
+CREATE INDEX quotes_client_activity ON quotes(client_id, updated_at) WHERE discarded_at IS NULL;
+CREATE INDEX clients_listed ON clients(organization_id, archived, created_at);
+DROP INDEX clients_by_organization;
 CREATE TRIGGER quote_line_added AFTER INSERT ON quote_lines BEGIN
   UPDATE quotes SET total_ttc_cents = NULL WHERE id = NEW.quote_id AND total_ttc_cents IS NOT NULL;
 END;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelmar {
@@ -24,6 +25,14 @@ template <class T>
 void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
   if (value) q.bind(index, *value);
   else q.bind(index);
+}
+
+// A text column read in place, valid until the statement steps again: no copy for what is only
+// written out (the lists).
+inline std::string_view column_text(const SQLite::Column& c) { return {c.getText(), size_t(c.getBytes())}; }
+inline std::optional<std::string_view> column_text_or_null(const SQLite::Column& c) {
+  if (c.isNull()) return std::nullopt;
+  return column_text(c);
 }
 
 class Store {
