@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "company_setup.h"
+#include "older_schema.h"
 
 using nlohmann::json;
 using pelmar::testing::Answer;
@@ -25,6 +26,8 @@ json line(const std::string& label, long long qty_milli, long long price, const 
 class Lists : public ::testing::Test {
  protected:
   ServiceProcess service;
+  // The process the reads go to: `service`, or the one started again on its data folder.
+  const ServiceProcess* at = &service;
   std::string owner = service.owner_token("patron@exemple.fr");
   int drafts = 0;
 
@@ -53,7 +56,7 @@ class Lists : public ::testing::Test {
   json sign(const json& quote) const {
     return act(quote, "sign", {{"updatedAt", quote["updatedAt"]}, {"totalTtcCents", quote["totalTtcCents"]}});
   }
-  json record(const std::string& id) const { return service.get("/quotes/" + id, owner).body; }
+  json record(const std::string& id) const { return at->get("/quotes/" + id, owner).body; }
   void confirm(nlohmann::json answers) const {
     const Answer preview = service.post("/company/tax-settings/preview", answers, owner);
     ASSERT_EQ(preview.status, 200) << preview.body.dump();
@@ -69,7 +72,7 @@ class Lists : public ::testing::Test {
   // The list holds every quote kept, latest change first, each entry as its record tells it, in
   // the one text form of the service's answers.
   void expect_list_of_records(const std::set<std::string>& kept, const std::string& when) const {
-    const Answer list = service.get("/quotes", owner);
+    const Answer list = at->get("/quotes", owner);
     ASSERT_EQ(list.status, 200) << when;
     EXPECT_EQ(list.text, list.body.dump()) << when;
     std::set<std::string> listed;
@@ -133,10 +136,17 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
   for (const auto& q : signed_) kept.insert(q["id"].get<std::string>());
   const auto mixed_id = mixed["id"].get<std::string>();
   std::map<std::string, json> totals;
+  // What a signed quote's list entry shows is what it was signed for, whatever the rates became.
+  std::map<std::string, json> signed_figures;
+  for (const auto& q : signed_) signed_figures[q["id"].get<std::string>()] = q["totalTtcCents"];
   auto expect_lists = [&](const std::string& when, bool repriced = true) {
     expect_list_of_records(kept, when);
     if (repriced) EXPECT_EQ(left_to_price(), 0) << when << ": each total kept by the write that changed it";
     totals[when] = record(mixed_id)["totalTtcCents"];
+    for (const auto& entry : service.get("/quotes", owner).body["quotes"]) {
+      const auto figure = signed_figures.find(entry["id"].get<std::string>());
+      if (figure != signed_figures.end()) EXPECT_EQ(entry["totalTtcCents"], figure->second) << when;
+    }
   };
 
   expect_lists("as written");
@@ -174,6 +184,26 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
   EXPECT_EQ(record(signed_[1]["id"].get<std::string>())["displayState"], "ACCEPTE");
   EXPECT_EQ(record(signed_[2]["id"].get<std::string>())["displayState"], "REFUSE");
   EXPECT_EQ(record(signed_[3]["id"].get<std::string>())["displayState"], "EXPIRE");
+}
+
+TEST_F(Lists, QuotesOfADatabaseFromBeforeKeptTotalsListTheirTotals) {
+  pelmar::testing::set_up_company(service, owner, "YES");
+  const auto durand = client("Mme Durand");
+  std::set<std::string> kept;
+  for (const json& q : {quote(durand, {line("Pose", 1500, 4000), line("Fournitures", 3000, 333, "REDUIT")}, 3000),
+                        quote(nullptr, json::array()), sign(quote(durand, {line("Étude", 1000, 10001, "INTERMEDIAIRE")})),
+                        quote(durand, {line("Chantier", 2000, 125000)})})
+    kept.insert(q["id"].get<std::string>());
+  service.stop();
+  {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    pelmar::testing::undo_kept_list_totals(db);
+  }
+  const ServiceProcess upgraded({"--test-hooks"}, service.data_dir());
+  at = &upgraded;
+  EXPECT_EQ(left_to_price(), 0) << "priced once, as the service starts";
+  expect_list_of_records(kept, "after the upgrade");
+  at = &service;
 }
 
 TEST_F(Lists, ClientSummariesGiveEachClientsLatestActivity) {
