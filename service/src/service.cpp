@@ -6,6 +6,8 @@
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
+#include "invoices/invoices_routes.h"
+#include "invoices/quote_invoices.h"
 #include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
@@ -36,6 +38,10 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,
                              std::make_shared<QuoteEmails>(s, actions, quote_pdfs));
   add_settings_routes(*api, std::make_shared<Settings>(s));
+  // Quotes show the invoices made from them through what the invoicing area tells them.
+  static const InvoicesOfQuotes invoices_of_quotes;
+  provide_quote_invoicing(&invoices_of_quotes);
+  add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s), std::make_shared<InvoicePdfs>(s));
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);

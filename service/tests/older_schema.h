@@ -7,7 +7,7 @@
 
 namespace pelmar::testing {
 
-// The totals kept for the lists (migration 10) and their indexes: the schema of version 9.
+// The totals kept for the lists (migration 11) and their indexes: the schema of version 10.
 inline void undo_kept_list_totals(SQLite::Database& db) {
   for (const char* trigger : {"quote_line_added", "quote_line_changed", "quote_line_removed", "quote_pricing_changed",
                               "confirmed_taxes_changed", "confirmed_taxes_added", "confirmed_taxes_removed"})
@@ -17,7 +17,7 @@ inline void undo_kept_list_totals(SQLite::Database& db) {
   db.exec("CREATE INDEX quotes_by_organization ON quotes(organization_id, updated_at)");
   db.exec("CREATE INDEX clients_by_organization ON clients(organization_id, archived)");
   db.exec("ALTER TABLE quotes DROP COLUMN total_ttc_cents");
-  db.exec("PRAGMA user_version = 9");
+  db.exec("PRAGMA user_version = 10");
 }
 
 }  // namespace pelmar::testing

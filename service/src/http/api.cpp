@@ -215,8 +215,6 @@ void Api::serve(const Route& route, const httplib::Request& req, httplib::Respon
     if (!reply.media_type.empty()) {
       res.set_content(reply.bytes, reply.media_type);
       res.set_header("X-Content-Type-Options", "nosniff");
-    } else if (!reply.bytes.empty()) {
-      res.set_content(reply.bytes, "application/json");
     } else if (reply.status != 204) {
       res.set_content(reply.body.dump(), "application/json");
     }

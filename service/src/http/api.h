@@ -60,13 +60,13 @@ class Call {
 struct Reply {
   int status = 200;
   nlohmann::json body;
-  // A file answer: its bytes with their stored media type, never sniffed by the receiver. Without
-  // a media type, the bytes are the JSON text of the answer (JsonWriter), sent in place of `body`.
+  // A file answer: its bytes with their stored media type, never sniffed by the receiver.
   std::string bytes;
   std::string media_type;
   static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body), {}, {}}; }
-  static Reply json_text(std::string text) { return {200, nullptr, std::move(text), {}}; }
   static Reply no_content() { return {204, nullptr, {}, {}}; }
+  // JSON already written as text (a long list written as it goes).
+  static Reply json_text(std::string text) { return {200, nullptr, std::move(text), "application/json"}; }
   static Reply file(std::string bytes, std::string media_type) {
     return {200, nullptr, std::move(bytes), std::move(media_type)};
   }
