@@ -14,14 +14,10 @@
 
 using nlohmann::json;
 using pelmar::testing::Answer;
+using pelmar::testing::quote_line;
 using pelmar::testing::ServiceProcess;
 
 namespace {
-
-json line(const std::string& label, long long qty_milli, long long price, const std::string& category = "NORMAL") {
-  return {{"catalogItemId", nullptr}, {"label", label},          {"unit", "HEURE"},
-          {"qtyMilli", qty_milli},    {"unitPriceCents", price}, {"vatCategory", category}};
-}
 
 class Lists : public ::testing::Test {
  protected:
@@ -104,27 +100,27 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
   const auto durand = client("Mme Durand");
   const auto sarl = client("SARL \"Les Énergies\" \\ Nord 🌿");
   // 100 000 000 € is within the cap without VAT; once VAT is charged it is not.
-  const json over_the_cap_later = quote(durand, {line("Chantier", 100000, 100000000)});
+  const json over_the_cap_later = quote(durand, {quote_line("Chantier", 100000, 100000000)});
   pelmar::testing::confirm_taxes(service, owner, "YES");
 
   const json mixed = quote(durand,
-                           {line("Pose", 1500, 4000), line("Fournitures", 3000, 333, "REDUIT"),
-                            line("Étude", 1000, 10001, "INTERMEDIAIRE")},
+                           {quote_line("Pose", 1500, 4000), quote_line("Fournitures", 3000, 333, "REDUIT"),
+                            quote_line("Étude", 1000, 10001, "INTERMEDIAIRE")},
                            3000);
   const json empty = quote(sarl, json::array());
-  const json nameless = quote(nullptr, {line("Vis", 1500, 1)});
+  const json nameless = quote(nullptr, {quote_line("Vis", 1500, 1)});
   const Answer edited = pelmar::testing::put_json(
       service, "/quotes/" + nameless["id"].get<std::string>(),
       {{"clientId", nullptr}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30}, {"depositBp", nullptr},
-       {"lines", json::array({line("Vis", 1500, 1), line("Chevilles", 2000, 250, "REDUIT")})},
+       {"lines", json::array({quote_line("Vis", 1500, 1), quote_line("Chevilles", 2000, 250, "REDUIT")})},
        {"editedAt", "2026-12-21T09:00:00.000Z"}, {"baseEditedAt", nameless["editedAt"]}},
       owner);
   ASSERT_EQ(edited.status, 200) << edited.body.dump();
-  const json discarded = quote(durand, {line("Pose", 1000, 5000)});
+  const json discarded = quote(durand, {quote_line("Pose", 1000, 5000)});
   const Answer gone = service.post("/quotes/" + discarded["id"].get<std::string>() + "/discard", json::object(), owner);
   ASSERT_EQ(gone.status, 204);
   std::vector<json> signed_;
-  for (int i = 0; i < 4; ++i) signed_.push_back(sign(quote(sarl, {line("Dépannage", 1000 + 500 * i, 9999, "REDUIT")}, nullptr, 5)));
+  for (int i = 0; i < 4; ++i) signed_.push_back(sign(quote(sarl, {quote_line("Dépannage", 1000 + 500 * i, 9999, "REDUIT")}, nullptr, 5)));
   act(signed_[1], "accept");
   act(signed_[2], "refuse");
   const json copy = act(signed_[0], "correct");
@@ -190,9 +186,9 @@ TEST_F(Lists, QuotesOfADatabaseFromBeforeKeptTotalsListTheirTotals) {
   pelmar::testing::set_up_company(service, owner, "YES");
   const auto durand = client("Mme Durand");
   std::set<std::string> kept;
-  for (const json& q : {quote(durand, {line("Pose", 1500, 4000), line("Fournitures", 3000, 333, "REDUIT")}, 3000),
-                        quote(nullptr, json::array()), sign(quote(durand, {line("Étude", 1000, 10001, "INTERMEDIAIRE")})),
-                        quote(durand, {line("Chantier", 2000, 125000)})})
+  for (const json& q : {quote(durand, {quote_line("Pose", 1500, 4000), quote_line("Fournitures", 3000, 333, "REDUIT")}, 3000),
+                        quote(nullptr, json::array()), sign(quote(durand, {quote_line("Étude", 1000, 10001, "INTERMEDIAIRE")})),
+                        quote(durand, {quote_line("Chantier", 2000, 125000)})})
     kept.insert(q["id"].get<std::string>());
   service.stop();
   {
@@ -213,15 +209,15 @@ TEST_F(Lists, ClientSummariesGiveEachClientsLatestActivity) {
   const auto only_discarded = client("Martin");
   const auto archived = client("Albert");
   std::vector<json> quotes;
-  for (int i = 0; i < 3; ++i) quotes.push_back(quote(busy, {line("Pose", 1000, 100 * (i + 1))}));
-  quotes.push_back(quote(archived, {line("Pose", 1000, 100)}));
+  for (int i = 0; i < 3; ++i) quotes.push_back(quote(busy, {quote_line("Pose", 1000, 100 * (i + 1))}));
+  quotes.push_back(quote(archived, {quote_line("Pose", 1000, 100)}));
   const json discarded = quote(only_discarded, json::array());
   ASSERT_EQ(service.post("/quotes/" + discarded["id"].get<std::string>() + "/discard", json::object(), owner).status, 204);
   // The oldest quote of the busy client changes last: its activity is that change.
   const Answer later = pelmar::testing::put_json(
       service, "/quotes/" + quotes[0]["id"].get<std::string>(),
       {{"clientId", busy}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30}, {"depositBp", nullptr},
-       {"lines", json::array({line("Pose", 2000, 100)})}, {"editedAt", "2026-12-21T09:00:00.000Z"},
+       {"lines", json::array({quote_line("Pose", 2000, 100)})}, {"editedAt", "2026-12-21T09:00:00.000Z"},
        {"baseEditedAt", quotes[0]["editedAt"]}},
       owner);
   ASSERT_EQ(later.status, 200) << later.body.dump();
