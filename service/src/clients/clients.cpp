@@ -68,8 +68,7 @@ Clients::Clients(Services& services, std::vector<ClientSection> sections)
 
 std::string Clients::list(const std::string& organization_id, bool archived, bool with_summary) {
   return s_.store.read([&](Db& db) {
-    // The activity is the latest change of a document naming the client. Invoices are not kept
-    // by this service yet: nothing is due.
+    // The activity is the latest change of a quote naming the client; dues are not counted yet.
     SQLite::Statement q(db, std::string("SELECT ") + kClientColumns +
                                 ", (SELECT max(updated_at) FROM quotes WHERE client_id = clients.id "
                                 "AND discarded_at IS NULL) "
