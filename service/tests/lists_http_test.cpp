@@ -139,7 +139,8 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
     expect_list_of_records(kept, when);
     if (repriced) EXPECT_EQ(left_to_price(), 0) << when << ": each total kept by the write that changed it";
     totals[when] = record(mixed_id)["totalTtcCents"];
-    for (const auto& entry : service.get("/quotes", owner).body["quotes"]) {
+    const Answer list = at->get("/quotes", owner);
+    for (const auto& entry : list.body["quotes"]) {
       const auto figure = signed_figures.find(entry["id"].get<std::string>());
       if (figure != signed_figures.end()) EXPECT_EQ(entry["totalTtcCents"], figure->second) << when;
     }
