@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Throughput and tail latency of GET /me on loopback and the service's peak memory; then the same
-# calls under 200 slow connections with the time SIGTERM takes, and the timing of the sign-in answers.
+# calls under 200 slow connections with the time SIGTERM takes, the timing of the sign-in answers,
+# and the quote and client lists of an organisation of 2 000 records.
 # Usage: bench/service/run.sh [SECONDS]   (PELMAR_SERVICE_BIN overrides the binary)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -43,3 +44,5 @@ echo
 node bench/service/slow-clients.mjs
 echo
 node bench/service/sign-in-timing.mjs
+echo
+node bench/service/lists.mjs

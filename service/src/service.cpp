@@ -41,6 +41,9 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_catalog_routes(*api, std::make_shared<Catalog>(s));
   auto company = std::make_shared<Company>(s);
   add_company_routes(*api, company);
+  // The totals the quote lists read follow every write; those an older database lacks are priced now.
+  s.store.add_before_commit(keep_quote_totals);
+  s.store.write([](Db&) {});
   add_quote_routes(*api, std::make_shared<Quotes>(s));
   auto quote_pdfs = std::make_shared<QuotePdfs>(s);
   add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "older_schema.h"
 #include "service_process.h"
 
 using pelmar::testing::Answer;
@@ -268,7 +269,9 @@ TEST(AccountsUpgrade, CodesStoredUnderAPlainDigestAreVoided) {
   }
   {
     // What an earlier version left: its schema before the keyed hash, and live codes under plain digests.
+    // What the migrations after it add is taken away, so that they run again on top.
     SQLite::Database db(dir + "/pelmar.db", SQLite::OPEN_READWRITE);
+    pelmar::testing::undo_kept_list_totals(db);
     db.exec("PRAGMA user_version = 8");
     db.exec("INSERT INTO sign_in_codes (id, user_id, code_hash, created_at, expires_at) SELECT 'ancien', id, '" +
             plain_sha256("123456") + "', 0, 99999999999999 FROM users WHERE email = 'ancien@exemple.fr'");

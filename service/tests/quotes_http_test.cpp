@@ -13,14 +13,10 @@
 
 using nlohmann::json;
 using pelmar::testing::Answer;
+using pelmar::testing::quote_line;
 using pelmar::testing::ServiceProcess;
 
 namespace {
-
-json line(const std::string& label, long long qty_milli, long long price, const std::string& category = "NORMAL") {
-  return {{"catalogItemId", nullptr}, {"label", label},          {"unit", "HEURE"},
-          {"qtyMilli", qty_milli},    {"unitPriceCents", price}, {"vatCategory", category}};
-}
 
 json draft(const std::string& local_id, json lines = json::array()) {
   return {{"clientId", nullptr},     {"site", nullptr},  {"note", nullptr}, {"validityDays", 30},
@@ -73,7 +69,7 @@ class Quotes : public ::testing::Test {
 
 TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
   make_ready_to_sign();
-  auto body = draft(kDraftA, {line("Pose", 1500, 4000), line("Dépannage", 1000, 9999, "REDUIT")});
+  auto body = draft(kDraftA, {quote_line("Pose", 1500, 4000), quote_line("Dépannage", 1000, 9999, "REDUIT")});
   body["clientId"] = client("Mme Durand");
   body["depositBp"] = 3000;
   body["site"] = "  12 rue des Lilas\r\nBâtiment B\t ";
@@ -117,7 +113,7 @@ TEST_F(Quotes, DraftIsCreatedOncePerDeviceDraftWithTheServiceTotals) {
 // A draft takes the rates the owner confirmed, the very ones the editor offers: none before
 // they are confirmed, none without VAT, and the confirmed ones even once the reference table moved on.
 TEST_F(Quotes, DraftRatesAreTheConfirmedOnes) {
-  const json lines = {line("Pose", 1000, 10000), line("Fournitures", 1000, 1000, "REDUIT")};
+  const json lines = {quote_line("Pose", 1000, 10000), quote_line("Fournitures", 1000, 1000, "REDUIT")};
   int drafts = 0;
   auto priced = [&] {
     char local[37];
@@ -177,11 +173,11 @@ TEST_F(Quotes, DraftRatesAreTheConfirmedOnes) {
 }
 
 TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
-  Answer created = create(draft(kDraftA, {line("Pose", 1000, 100)}));
+  Answer created = create(draft(kDraftA, {quote_line("Pose", 1000, 100)}));
   const auto id = created.body["id"].get<std::string>();
   const auto first = created.body["editedAt"];
 
-  Answer updated = update(id, update_of(draft(kDraftA, {line("Pose", 2000, 100)}), first));
+  Answer updated = update(id, update_of(draft(kDraftA, {quote_line("Pose", 2000, 100)}), first));
   ASSERT_EQ(updated.status, 200) << updated.body.dump();
   EXPECT_EQ(updated.body["totalHtCents"], 200);
   EXPECT_GT(updated.body["editedAt"].get<std::string>(), first.get<std::string>());
@@ -202,12 +198,12 @@ TEST_F(Quotes, UpdateMustStartFromTheVersionHeld) {
 // A device whose creation answer was lost sends the creation again; it must not
 // overwrite what another device saved on that quote since.
 TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
-  Answer created = create(draft(kDraftA, {line("Pose", 1000, 100)}));
+  Answer created = create(draft(kDraftA, {quote_line("Pose", 1000, 100)}));
   const auto id = created.body["id"].get<std::string>();
-  Answer replayed = create(draft(kDraftA, {line("Pose", 3000, 100)}));
+  Answer replayed = create(draft(kDraftA, {quote_line("Pose", 3000, 100)}));
   ASSERT_EQ(replayed.status, 200) << "a replay of the creation alone still lands on its quote";
   EXPECT_EQ(replayed.body["totalHtCents"], 300);
-  Answer elsewhere = update(id, update_of(draft(kDraftA, {line("Pose", 2000, 100)}), replayed.body["editedAt"]));
+  Answer elsewhere = update(id, update_of(draft(kDraftA, {quote_line("Pose", 2000, 100)}), replayed.body["editedAt"]));
   ASSERT_EQ(elsewhere.status, 200) << elsewhere.body.dump();
 
   struct {
@@ -216,7 +212,7 @@ TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
   } stale[] = {{"no stamp, as a creation sends it", nullptr},
                {"the stamp before the other device's save", replayed.body["editedAt"]}};
   for (const auto& c : stale) {
-    auto body = draft(kDraftA, {line("Pose", 5000, 100)});
+    auto body = draft(kDraftA, {quote_line("Pose", 5000, 100)});
     body["baseEditedAt"] = c.base;
     Answer a = create(body);
     EXPECT_EQ(a.status, 409) << c.name;
@@ -225,7 +221,7 @@ TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
   EXPECT_EQ(service.get("/quotes/" + id, owner).body["totalHtCents"], 200) << "a refused replay changed the quote";
 
   // Sent from the version held, like an update, it is taken.
-  auto current = draft(kDraftA, {line("Pose", 4000, 100)});
+  auto current = draft(kDraftA, {quote_line("Pose", 4000, 100)});
   current["baseEditedAt"] = elsewhere.body["editedAt"];
   current["clientId"] = client("Mme Durand");
   Answer taken = create(current);
@@ -247,17 +243,17 @@ TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
 TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
   const auto other_client = client("Ailleurs", service.owner_token("autre@exemple.fr", "Autre Atelier"));
   auto with = [](const char* key, json value) {
-    auto b = draft(kDraftA, {line("Pose", 1000, 100)});
+    auto b = draft(kDraftA, {quote_line("Pose", 1000, 100)});
     b[key] = std::move(value);
     return b;
   };
   auto with_line = [](const char* key, json value) {
-    auto l = line("Pose", 1000, 100);
+    auto l = quote_line("Pose", 1000, 100);
     l[key] = std::move(value);
     return draft(kDraftA, {l});
   };
   json many = json::array();
-  for (int i = 0; i < 201; ++i) many.push_back(line("Pose", 1000, 100));
+  for (int i = 0; i < 201; ++i) many.push_back(quote_line("Pose", 1000, 100));
   struct {
     const char* name;
     json body;
@@ -281,7 +277,7 @@ TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
       {"client of another organisation", with("clientId", other_client), 404, "CLIENT_INTROUVABLE"},
       {"unknown catalog item", with_line("catalogItemId", "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0aff"), 404,
        "ARTICLE_INTROUVABLE"},
-      {"total over the cap", [&] { json ls = json::array(); for (int i = 0; i < 11; ++i) ls.push_back(line("x", 1000000000, 100000000)); return draft(kDraftA, ls); }(),
+      {"total over the cap", [&] { json ls = json::array(); for (int i = 0; i < 11; ++i) ls.push_back(quote_line("x", 1000000000, 100000000)); return draft(kDraftA, ls); }(),
        409, "TOTAL_TROP_GRAND"},
   };
   for (const auto& c : cases) {
@@ -312,7 +308,7 @@ TEST_F(Quotes, SavedTotalsAndTheirCapAreTheSharedRule) {
       const auto category = metro.find(l["vatBp"].get<long long>());
       fits = fits && qty >= 1 && qty <= 1000000000 && price >= 0 && price <= 100000000 &&
              (!charges_vat || category != metro.end());
-      if (fits) lines.push_back(line("Ligne", qty, price, charges_vat ? category->second : "NORMAL"));
+      if (fits) lines.push_back(quote_line("Ligne", qty, price, charges_vat ? category->second : "NORMAL"));
     }
     if (!fits) continue;
     char local[37];
@@ -342,7 +338,7 @@ TEST_F(Quotes, SavedTotalsAndTheirCapAreTheSharedRule) {
 TEST_F(Quotes, ADraftPushedOverTheCapByNewRatesIsNotSigned) {
   make_ready_to_sign();
   confirm_taxes(owner, "NO");
-  auto body = draft(kDraftA, {line("Chantier", 100000, 100000000)});
+  auto body = draft(kDraftA, {quote_line("Chantier", 100000, 100000000)});
   body["clientId"] = client("Mme Durand");
   Answer saved = create(body);
   ASSERT_EQ(saved.status, 200) << "100 000 000 € without VAT is within the cap: " << saved.body.dump();
@@ -382,7 +378,7 @@ TEST_F(Quotes, BlockersAreListedInOrder) {
   make_ready_to_sign();
   const auto anonymous = client("M. Martin");
   ASSERT_EQ(service.post("/clients/" + anonymous + "/anonymize", json::object(), owner).status, 204);
-  auto body = draft(kDraftB, {line("Outre-mer", 1000, 100, "DOM_1_75")});
+  auto body = draft(kDraftB, {quote_line("Outre-mer", 1000, 100, "DOM_1_75")});
   body["clientId"] = anonymous;
   Answer blocked = create(body);
   EXPECT_EQ(blocked.body["signBlockers"], json({"TVA_INDISPONIBLE", "CLIENT_ANONYMISE"}));
@@ -399,7 +395,7 @@ TEST_F(Quotes, BlockersAreListedInOrder) {
 // The quote prints the seller's identity with its SIRET, and a builder's insurance: signing waits for them.
 TEST_F(Quotes, SigningWaitsForTheIdentityAndInsuranceTheQuotePrints) {
   make_ready_to_sign();
-  auto body = draft(kDraftA, {line("Pose", 1000, 10000)});
+  auto body = draft(kDraftA, {quote_line("Pose", 1000, 10000)});
   body["clientId"] = client("Mme Durand");
   const std::string id = create(body).body["id"];
   auto builder = pelmar::testing::sole_trader_identity();
@@ -441,7 +437,7 @@ TEST_F(Quotes, SigningChecksWhatWasSeenAndNumbersWithoutGaps) {
                         {{"updatedAt", updated_at}, {"totalTtcCents", total}}, owner);
   };
   auto ready = [&](const char* local_id) {
-    auto body = draft(local_id, {line("Pose", 1000, 10000)});
+    auto body = draft(local_id, {quote_line("Pose", 1000, 10000)});
     body["clientId"] = who;
     body["validityDays"] = 5;
     return create(body).body;
@@ -502,7 +498,7 @@ TEST_F(Quotes, ConcurrentSigningsKeepNumbersAndTimesInOneOrder) {
   for (int i = 0; i < kSignings; ++i) {
     char local[37];
     std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", 500 + i);
-    auto body = draft(local, {line("Pose", 1000, 10000 + i)});
+    auto body = draft(local, {quote_line("Pose", 1000, 10000 + i)});
     body["clientId"] = who;
     drafts.push_back(create(body).body);
   }

@@ -25,6 +25,13 @@ inline Answer put_json(const ServiceProcess& service, const std::string& path, c
   return a;
 }
 
+// A quote line as the editor sends it, without a catalog article.
+inline nlohmann::json quote_line(const std::string& label, long long qty_milli, long long price,
+                                 const std::string& category = "NORMAL") {
+  return {{"catalogItemId", nullptr}, {"label", label},          {"unit", "HEURE"},
+          {"qtyMilli", qty_milli},    {"unitPriceCents", price}, {"vatCategory", category}};
+}
+
 // A field worker of the owner's organisation, paired on a device.
 inline std::string field_worker_token(const ServiceProcess& service, const std::string& owner) {
   auto added = service.post("/team/field-users", {{"displayName", "Louis"}}, owner);

@@ -49,6 +49,7 @@ Answer answer_of(const httplib::Result& r) {
   Answer a;
   a.status = r->status;
   a.headers = r->headers;
+  a.text = r->body;
   if (!r->body.empty()) a.body = nlohmann::json::parse(r->body, nullptr, false);
   return a;
 }

@@ -15,6 +15,7 @@ namespace pelmar::testing {
 struct Answer {
   int status = 0;
   nlohmann::json body;  // null when the answer has no JSON body
+  std::string text;     // the body as it came
   httplib::Headers headers;
   std::string header(const std::string& name) const;
 };

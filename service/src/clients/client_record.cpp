@@ -6,7 +6,6 @@ namespace pelmar {
 
 namespace {
 using nlohmann::json;
-json nullable_text(const SQLite::Column& c) { return c.isNull() ? json(nullptr) : json(c.getString()); }
 
 constexpr const char* kPrintedClientFields[] = {"name", "addressLine1", "addressLine2", "postalCode",
                                                 "city", "kind",         "siren",        "country"};
@@ -16,22 +15,32 @@ const char* const kClientColumns =
     "id, name, email, phone, address_line1, address_line2, postal_code, city, kind, siren, country, archived, "
     "anonymized_at";
 
-json client_json(SQLite::Statement& q) {
+void write_client(JsonWriter& w, SQLite::Statement& q) {
   const auto& anonymized = q.getColumn(12);
-  return {{"id", q.getColumn(0).getString()},
-          {"name", q.getColumn(1).getString()},
-          {"email", nullable_text(q.getColumn(2))},
-          {"phone", nullable_text(q.getColumn(3))},
-          {"addressLine1", nullable_text(q.getColumn(4))},
-          {"addressLine2", nullable_text(q.getColumn(5))},
-          {"postalCode", nullable_text(q.getColumn(6))},
-          {"city", nullable_text(q.getColumn(7))},
-          {"kind", nullable_text(q.getColumn(8))},
-          {"siren", nullable_text(q.getColumn(9))},
-          {"country", q.getColumn(10).getString()},
-          {"archived", q.getColumn(11).getInt() != 0},
-          {"anonymizedAt", anonymized.isNull() ? json(nullptr)
-                                               : json(format_instant(from_millis(anonymized.getInt64())))}};
+  // Keys in byte order, as a json object holds them.
+  w.begin_object();
+  w.key("addressLine1").value(column_text_or_null(q.getColumn(4)));
+  w.key("addressLine2").value(column_text_or_null(q.getColumn(5)));
+  w.key("anonymizedAt");
+  if (anonymized.isNull()) w.null();
+  else w.value(format_instant(from_millis(anonymized.getInt64())));
+  w.key("archived").value(q.getColumn(11).getInt() != 0);
+  w.key("city").value(column_text_or_null(q.getColumn(7)));
+  w.key("country").value(column_text(q.getColumn(10)));
+  w.key("email").value(column_text_or_null(q.getColumn(2)));
+  w.key("id").value(column_text(q.getColumn(0)));
+  w.key("kind").value(column_text_or_null(q.getColumn(8)));
+  w.key("name").value(column_text(q.getColumn(1)));
+  w.key("phone").value(column_text_or_null(q.getColumn(3)));
+  w.key("postalCode").value(column_text_or_null(q.getColumn(6)));
+  w.key("siren").value(column_text_or_null(q.getColumn(9)));
+  w.end_object();
+}
+
+json client_json(SQLite::Statement& q) {
+  JsonWriter w;
+  write_client(w, q);
+  return json::parse(w.take());
 }
 
 json find_client(Db& db, const std::string& organization_id, const std::string& client_id) {

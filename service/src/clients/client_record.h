@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/json_writer.h"
 #include "store/store.h"
 
 namespace pelmar {
@@ -11,7 +12,8 @@ namespace pelmar {
 // The columns `client_json` reads, in its order.
 extern const char* const kClientColumns;
 
-// One row selected with kClientColumns.
+// One row selected with kClientColumns, written as JSON text (for the lists), or as a json value.
+void write_client(JsonWriter& writer, SQLite::Statement& row);
 nlohmann::json client_json(SQLite::Statement& row);
 
 // The client, or null when the organisation has none with this id.

@@ -61,37 +61,43 @@ bool email_under_way(Db& db, const std::string& organization_id, const std::stri
 // Lines a section shows before "Tout voir".
 constexpr size_t kFirstLines = 5;
 
-// The latest change of any document naming the client, or null.
-json last_activity(Db& db, const std::string& client_id) {
-  SQLite::Statement q(db, "SELECT max(updated_at) FROM quotes WHERE client_id = ? AND discarded_at IS NULL");
-  q.bind(1, client_id);
-  if (!q.executeStep() || q.getColumn(0).isNull()) return nullptr;
-  return format_instant(from_millis(q.getColumn(0).getInt64()));
-}
 }  // namespace
 
 Clients::Clients(Services& services, std::vector<ClientSection> sections)
     : s_(services), sections_(std::move(sections)) {}
 
-json Clients::list(const std::string& organization_id, bool archived, bool with_summary) {
+std::string Clients::list(const std::string& organization_id, bool archived, bool with_summary) {
   return s_.store.read([&](Db& db) {
+    // The activity is the latest change of a quote naming the client; dues are not counted yet.
     SQLite::Statement q(db, std::string("SELECT ") + kClientColumns +
-                                " FROM clients WHERE organization_id = ? AND archived = ? ORDER BY created_at, rowid");
+                                ", (SELECT max(updated_at) FROM quotes WHERE client_id = clients.id "
+                                "AND discarded_at IS NULL) "
+                                "FROM clients WHERE organization_id = ? AND archived = ? ORDER BY created_at, rowid");
     q.bind(1, organization_id);
     q.bind(2, archived ? 1 : 0);
-    json clients = json::array();
-    json summaries = json::array();
+    JsonWriter w;
+    w.begin_object().key("clients").begin_array();
+    std::vector<std::pair<std::string, std::optional<std::int64_t>>> activity;
     while (q.executeStep()) {
-      clients.push_back(client_json(q));
-      // Invoices are not kept by this service yet: nothing is due; the activity is that of the quotes.
-      if (with_summary) {
-        const auto id = clients.back()["id"].get<std::string>();
-        summaries.push_back({{"clientId", id}, {"dueCount", 0}, {"dueCents", 0}, {"lastActivityAt", last_activity(db, id)}});
-      }
+      write_client(w, q);
+      const auto& last = q.getColumn(13);
+      activity.emplace_back(q.getColumn(0).getString(), last.isNull() ? std::nullopt : std::optional(last.getInt64()));
     }
-    json answer = {{"clients", clients}};
-    if (with_summary) answer["summaries"] = summaries;
-    return answer;
+    w.end_array();
+    if (with_summary) {
+      w.key("summaries").begin_array();
+      for (const auto& [client_id, last] : activity) {
+        w.begin_object();
+        w.key("clientId").value(client_id);
+        w.key("dueCents").value(std::int64_t{0});
+        w.key("dueCount").value(std::int64_t{0});
+        if (last) w.key("lastActivityAt").value(format_instant(from_millis(*last)));
+        else w.key("lastActivityAt").null();
+        w.end_object();
+      }
+      w.end_array();
+    }
+    return w.end_object().take();
   });
 }
 

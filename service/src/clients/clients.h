@@ -26,8 +26,8 @@ class Clients {
  public:
   explicit Clients(Services& services, std::vector<ClientSection> sections = {});
 
-  // `{clients}` and, with the summary, `{clients, summaries}`.
-  nlohmann::json list(const std::string& organization_id, bool archived, bool with_summary);
+  // `{clients}` and, with the summary, `{clients, summaries}`, as JSON text (JsonWriter).
+  std::string list(const std::string& organization_id, bool archived, bool with_summary);
   // `{client, totals, sections}`; with a section key, only that section with all its lines.
   nlohmann::json overview(const std::string& organization_id, const std::string& client_id,
                           const std::string& section);

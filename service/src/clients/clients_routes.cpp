@@ -17,7 +17,7 @@ void expect_empty(Call& call) {
 
 void add_client_routes(Api& api, std::shared_ptr<Clients> clients) {
   api.add("GET", "/clients", Access::Owner, [clients](Call& call) {
-    return Reply::json(clients->list(call.organization_id(), flag(call, "archived"), flag(call, "summary")));
+    return Reply::json_text(clients->list(call.organization_id(), flag(call, "archived"), flag(call, "summary")));
   });
 
   api.add("GET", "/clients/{id}/overview", Access::Owner, [clients](Call& call) {

@@ -1,7 +1,5 @@
 #include "common/clock.h"
 
-#include <cstdio>
-
 #include "common/value_rules.h"
 
 namespace pelmar {
@@ -31,9 +29,19 @@ std::string format_instant(TimePoint t) {
   auto m = duration_cast<minutes>(rest - h);
   auto s = duration_cast<seconds>(rest - h - m);
   auto ms = duration_cast<milliseconds>(rest - h - m - s);
-  char out[32];
-  std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(ymd.year()), unsigned(ymd.month()),
-                unsigned(ymd.day()), int(h.count()), int(m.count()), int(s.count()), int(ms.count()));
+  // Written digit by digit: the lists write thousands of these, and printf's parsing of its
+  // format was most of the cost. Years are the clock's, 1970 to 9999.
+  std::string out = "0000-00-00T00:00:00.000Z";
+  auto put = [&out](size_t end, unsigned value, int width) {
+    for (int i = 1; i <= width; ++i, value /= 10) out[end - size_t(i)] = char('0' + value % 10);
+  };
+  put(4, unsigned(int(ymd.year())), 4);
+  put(7, unsigned(ymd.month()), 2);
+  put(10, unsigned(ymd.day()), 2);
+  put(13, unsigned(h.count()), 2);
+  put(16, unsigned(m.count()), 2);
+  put(19, unsigned(s.count()), 2);
+  put(23, unsigned(ms.count()), 3);
   return out;
 }
 

@@ -25,6 +25,8 @@ class JsonWriter {
   JsonWriter& value(const char* text) { return value(std::string_view(text)); }
   JsonWriter& value(const std::string& text) { return value(std::string_view(text)); }
   JsonWriter& value(const std::optional<std::string>& text) { return text ? value(std::string_view(*text)) : null(); }
+  // A text read in place (a column of the store), or null.
+  JsonWriter& value(const std::optional<std::string_view>& text) { return text ? value(*text) : null(); }
   JsonWriter& value(std::int64_t number);
   JsonWriter& value(bool flag);
   JsonWriter& null();

@@ -6,6 +6,7 @@
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/json_writer.h"
 #include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "company/company_setup.h"
@@ -124,12 +125,20 @@ void price(QuoteRecord& r, const ConfirmedVat& vat, std::optional<bool> frozen_c
   }
 }
 
+// The quote with its lines, priced at the organisation's confirmed VAT `vat`.
+std::optional<StoredQuote> find_priced(Db& db, const std::string& organization_id, const std::string& quote_id,
+                                       const ConfirmedVat& vat) {
+  auto found = find_quote(db, "id = ?", organization_id, quote_id);
+  if (!found) return std::nullopt;
+  found->record.lines = read_lines(db, quote_id);
+  price(found->record, vat, found->frozen_charges_vat);
+  return found;
+}
+
 StoredQuote load_stored(Db& db, const std::string& organization_id, const std::string& quote_id) {
   if (!is_uuid(quote_id)) throw not_found("DEVIS_INTROUVABLE");
-  auto found = find_quote(db, "id = ?", organization_id, quote_id);
+  auto found = find_priced(db, organization_id, quote_id, confirmed_vat(db, organization_id));
   if (!found) throw not_found("DEVIS_INTROUVABLE");
-  found->record.lines = read_lines(db, quote_id);
-  price(found->record, confirmed_vat(db, organization_id), found->frozen_charges_vat);
   return *found;
 }
 
@@ -238,6 +247,24 @@ json quote_client_json(Db& db, const QuoteRecord& r) {
   return with_printed_block(std::move(client), r.signed_client);
 }
 
+void keep_quote_totals(Db& db) {
+  SQLite::Statement stale(db,
+                          "SELECT organization_id, id FROM quotes WHERE total_ttc_cents IS NULL ORDER BY organization_id");
+  std::vector<std::pair<std::string, std::string>> to_price;
+  while (stale.executeStep()) to_price.emplace_back(stale.getColumn(0).getString(), stale.getColumn(1).getString());
+  if (to_price.empty()) return;
+  SQLite::Statement keep(db, "UPDATE quotes SET total_ttc_cents = ? WHERE id = ?");
+  std::string vat_of;
+  ConfirmedVat vat;
+  for (const auto& [organization_id, quote_id] : to_price) {
+    if (organization_id != vat_of) vat = confirmed_vat(db, vat_of = organization_id);
+    keep.bind(1, find_priced(db, organization_id, quote_id, vat)->record.totals.total_ttc_cents);
+    keep.bind(2, quote_id);
+    keep.exec();
+    keep.reset();
+  }
+}
+
 QuoteRecord load_quote(Db& db, const std::string& organization_id, const std::string& quote_id) {
   auto stored = load_stored(db, organization_id, quote_id);
   if (stored.discarded) throw not_found("DEVIS_INTROUVABLE");
@@ -307,35 +334,43 @@ json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
 
 Quotes::Quotes(Services& services) : s_(services) {}
 
-json Quotes::list(const std::string& organization_id) {
+std::string Quotes::list(const std::string& organization_id) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     const auto today = organization_date(db, organization_id, now);
-    const auto vat = confirmed_vat(db, organization_id);
     SQLite::Statement q(db,
-                        "SELECT q.id, coalesce(json_extract(q.signed_client, '$.name'), c.name) "
+                        "SELECT q.id, q.number, q.status, q.valid_until, q.total_ttc_cents, q.updated_at, q.signed_at, "
+                        "coalesce(json_extract(q.signed_client, '$.name'), c.name) "
                         "FROM quotes q LEFT JOIN clients c ON c.id = q.client_id "
                         "WHERE q.organization_id = ? AND q.discarded_at IS NULL "
                         "ORDER BY q.updated_at DESC, q.id");
     q.bind(1, organization_id);
-    json quotes = json::array();
+    JsonWriter w;
+    w.begin_object().key("quotes").begin_array();
     while (q.executeStep()) {
-      const auto id = q.getColumn(0).getString();
-      auto stored = find_quote(db, "id = ?", organization_id, id);
-      QuoteRecord& r = stored->record;
-      r.lines = read_lines(db, id);
-      price(r, vat, stored->frozen_charges_vat);
-      quotes.push_back({{"id", r.id},
-                        {"number", or_null(r.number)},
-                        {"status", r.status},
-                        {"displayState", display_state(r.status, r.valid_until, today)},
-                        {"clientName", q.getColumn(1).isNull() ? json(nullptr) : json(q.getColumn(1).getString())},
-                        {"totalTtcCents", r.totals.total_ttc_cents},
-                        {"updatedAt", format_instant(r.updated_at)},
-                        {"signedAt", instant_or_null(r.signed_at)},
-                        {"validUntil", or_null(r.valid_until)}});
+      const auto status = column_text(q.getColumn(2));
+      const auto valid_until = column_or_null<std::string>(q.getColumn(3));
+      const auto signed_at = column_or_null<std::int64_t>(q.getColumn(6));
+      // Every write keeps the total before it commits; one changed outside the service is priced here.
+      const auto total = q.getColumn(4).isNull()
+                             ? load_quote(db, organization_id, q.getColumn(0).getString()).totals.total_ttc_cents
+                             : q.getColumn(4).getInt64();
+      // Keys in byte order, as every other answer has them.
+      w.begin_object();
+      w.key("clientName").value(column_text_or_null(q.getColumn(7)));
+      w.key("displayState").value(display_state(std::string(status), valid_until, today));
+      w.key("id").value(column_text(q.getColumn(0)));
+      w.key("number").value(column_text_or_null(q.getColumn(1)));
+      if (signed_at) w.key("signedAt").value(format_instant(from_millis(*signed_at)));
+      else w.key("signedAt").null();
+      w.key("status").value(status);
+      w.key("totalTtcCents").value(total);
+      w.key("updatedAt").value(format_instant(from_millis(q.getColumn(5).getInt64())));
+      w.key("validUntil").value(valid_until);
+      w.end_object();
     }
-    return json{{"quotes", quotes}};
+    w.end_array().end_object();
+    return w.take();
   });
 }
 

@@ -70,12 +70,16 @@ nlohmann::json quote_json(Db& db, const QuoteRecord& quote, TimePoint now);
 nlohmann::json quote_client_json(Db& db, const QuoteRecord& quote);
 // What prevents signing now, in the order the program lists them.
 std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& quote);
+// Prices again, and keeps, every quote total the store marked as to price again (NULL) because
+// what prices it changed: the lists read the kept totals. Runs before each write commits.
+void keep_quote_totals(Db& db);
 
 class Quotes {
  public:
   explicit Quotes(Services& services);
 
-  nlohmann::json list(const std::string& organization_id);
+  // `{quotes}` as JSON text: the list is long, its entries small (JsonWriter).
+  std::string list(const std::string& organization_id);
   nlohmann::json get(const std::string& organization_id, const std::string& quote_id);
   // Idempotent on the device draft: a second creation from the same draft lands on the same quote,
   // as long as no save from a version of it (an update) came in between (VERSION_PLUS_RECENTE).

@@ -460,6 +460,44 @@ CREATE TABLE IF NOT EXISTS agenda_feeds (
   CHECK ((token_hash IS NULL) = (token_sealed IS NULL))
 );
 )sql",
+    // 13: the total a quote's lists show, kept when the quote is written so that a list reads it
+    // rather than pricing every quote. NULL means "to price again": the triggers set it whenever
+    // what prices a quote changes (its lines, whether it is a draft, the VAT it was signed with,
+    // the rates its organisation confirmed), in the same transaction, whichever code wrote the
+    // change; the quotes area prices it again before the transaction ends. The lists' orders are
+    // indexes, so that they are read without sorting, and a client's latest activity is read
+    // from an index alone.
+    R"sql(
+ALTER TABLE quotes ADD COLUMN total_ttc_cents INTEGER;
+CREATE INDEX quotes_to_price ON quotes(organization_id) WHERE total_ttc_cents IS NULL;
+CREATE INDEX quotes_listed ON quotes(organization_id, updated_at DESC, id);
+DROP INDEX quotes_by_organization;
+CREATE INDEX quotes_client_activity ON quotes(client_id, updated_at) WHERE discarded_at IS NULL;
+CREATE INDEX clients_listed ON clients(organization_id, archived, created_at);
+DROP INDEX clients_by_organization;
+CREATE TRIGGER quote_line_added AFTER INSERT ON quote_lines BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE id = NEW.quote_id AND total_ttc_cents IS NOT NULL;
+END;
+CREATE TRIGGER quote_line_changed AFTER UPDATE ON quote_lines BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE id IN (OLD.quote_id, NEW.quote_id) AND total_ttc_cents IS NOT NULL;
+END;
+CREATE TRIGGER quote_line_removed AFTER DELETE ON quote_lines BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE id = OLD.quote_id AND total_ttc_cents IS NOT NULL;
+END;
+CREATE TRIGGER quote_pricing_changed AFTER UPDATE OF status, charges_vat ON quotes
+WHEN (OLD.status = 'BROUILLON') != (NEW.status = 'BROUILLON') OR OLD.charges_vat IS NOT NEW.charges_vat BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE id = NEW.id;
+END;
+CREATE TRIGGER confirmed_taxes_changed AFTER UPDATE OF tax_answers, tax_rates, taxes_confirmed_at ON company_profiles BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE organization_id = NEW.organization_id AND status = 'BROUILLON';
+END;
+CREATE TRIGGER confirmed_taxes_added AFTER INSERT ON company_profiles WHEN NEW.taxes_confirmed_at IS NOT NULL BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE organization_id = NEW.organization_id AND status = 'BROUILLON';
+END;
+CREATE TRIGGER confirmed_taxes_removed AFTER DELETE ON company_profiles WHEN OLD.taxes_confirmed_at IS NOT NULL BEGIN
+  UPDATE quotes SET total_ttc_cents = NULL WHERE organization_id = OLD.organization_id AND status = 'BROUILLON';
+END;
+)sql",
 };
 }  // namespace
 

@@ -42,6 +42,13 @@ std::unique_ptr<Db> Store::open_connection() const {
   return db;
 }
 
+void Store::add_before_commit(std::function<void(Db&)> step) { before_commit_.push_back(std::move(step)); }
+
+void Store::commit(Db& db) {
+  for (const auto& step : before_commit_) step(db);
+  db.exec("COMMIT");
+}
+
 Store::Lease::Lease(Store& s) : store(s) {
   std::unique_lock lock(s.mutex_);
   s.available_.wait(lock, [&] { return !s.idle_.empty(); });

@@ -6,10 +6,12 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelmar {
@@ -23,6 +25,14 @@ template <class T>
 void bind_optional(SQLite::Statement& q, int index, const std::optional<T>& value) {
   if (value) q.bind(index, *value);
   else q.bind(index);
+}
+
+// A text column read in place, valid until the statement steps again: no copy for what is only
+// written out (the lists).
+inline std::string_view column_text(const SQLite::Column& c) { return {c.getText(), size_t(c.getBytes())}; }
+inline std::optional<std::string_view> column_text_or_null(const SQLite::Column& c) {
+  if (c.isNull()) return std::nullopt;
+  return column_text(c);
 }
 
 class Store {
@@ -39,7 +49,8 @@ class Store {
     return f(*lease.db);
   }
 
-  // Runs `f` in one immediate transaction: committed when it returns, rolled back when it throws.
+  // Runs `f` in one immediate transaction, then the steps kept before commit: committed when
+  // they return, rolled back when one throws.
   template <class F>
   auto write(F&& f) {
     Lease lease(*this);
@@ -47,10 +58,10 @@ class Store {
     try {
       if constexpr (std::is_void_v<decltype(f(*lease.db))>) {
         f(*lease.db);
-        lease.db->exec("COMMIT");
+        commit(*lease.db);
       } else {
         auto result = f(*lease.db);
-        lease.db->exec("COMMIT");
+        commit(*lease.db);
         return result;
       }
     } catch (...) {
@@ -62,7 +73,14 @@ class Store {
     }
   }
 
+  // A step every write runs last, inside its transaction: an area bringing up to date what it
+  // derives from rows any area may change (the triggers of the schema mark them). Added while
+  // the service is put together, before it serves; the steps run in the order they were added.
+  void add_before_commit(std::function<void(Db&)> step);
+
  private:
+  void commit(Db& db);
+
   struct Lease {
     explicit Lease(Store& s);
     ~Lease();
@@ -75,6 +93,7 @@ class Store {
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<Db>> idle_;
+  std::vector<std::function<void(Db&)>> before_commit_;
 };
 
 }  // namespace pelmar
