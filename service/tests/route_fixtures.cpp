@@ -63,6 +63,8 @@ std::string issued_invoice(const SweepOrg& org) {
   return id;
 }
 
+json payment_body() { return {{"paidOn", "2026-03-14"}, {"method", "CHEQUE"}, {"amountCents", 500}}; }
+
 json email_request() {
   return {{"to", "client@exemple.fr"},
           {"subject", "Votre devis"},
@@ -152,6 +154,11 @@ const std::map<std::string, IdMaker>& id_makers() {
        [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/catalog", item_body())["id"]; }},
       {"quotes/{id}", [](const SweepOrg& o, const PathIds&) { return signed_quote(o); }},
       {"invoices/{id}", [](const SweepOrg& o, const PathIds&) { return issued_invoice(o); }},
+      {"payments/{paymentId}",
+       [](const SweepOrg& o, const PathIds& earlier) {
+         const auto paid = o.owner_call("POST", "/invoices/" + earlier.at("id") + "/payments", payment_body());
+         return paid["payments"].back()["id"].get<std::string>();
+       }},
   };
   return makers;
 }
@@ -218,6 +225,9 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /invoices/{id}/issue", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
       {"POST /invoices/{id}/einvoice-check", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
       {"POST /invoices/{id}/credit-notes", fixed({{"mode", "TOUT"}, {"backToStock", false}, {"reason", nullptr}})},
+      {"POST /invoices/{id}/payments", fixed(payment_body())},
+      {"POST /invoices/{id}/email", fixed(email_request())},
+      {"PUT /invoices/{id}/reminders", fixed({{"stopped", true}})},
   };
   return bodies;
 }

@@ -52,29 +52,40 @@ bool email_under_way(Db& db, const std::string& organization_id, const std::stri
   SQLite::Statement q(db,
                       "SELECT 1 FROM quote_emails e JOIN actions a ON a.id = e.action_id JOIN quotes q ON q.id = e.quote_id "
                       "WHERE e.organization_id = ? AND q.client_id = ? "
+                      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') "
+                      "UNION ALL SELECT 1 FROM invoice_emails e JOIN actions a ON a.id = e.action_id JOIN invoices i "
+                      "ON i.id = e.invoice_id WHERE e.organization_id = ? AND i.client_id = ? "
                       "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') LIMIT 1");
   q.bind(1, organization_id);
   q.bind(2, client_id);
+  q.bind(3, organization_id);
+  q.bind(4, client_id);
   return q.executeStep();
 }
 
 // Lines a section shows before "Tout voir".
 constexpr size_t kFirstLines = 5;
 
-// The latest change of any document naming the client, or null.
-json last_activity(Db& db, const std::string& client_id) {
+// The latest change of any document naming the client (its invoices' given), or null.
+json last_activity(Db& db, const std::string& client_id, std::optional<std::int64_t> invoices_ms) {
   SQLite::Statement q(db, "SELECT max(updated_at) FROM quotes WHERE client_id = ? AND discarded_at IS NULL");
   q.bind(1, client_id);
-  if (!q.executeStep() || q.getColumn(0).isNull()) return nullptr;
-  return format_instant(from_millis(q.getColumn(0).getInt64()));
+  std::optional<std::int64_t> latest = invoices_ms;
+  if (q.executeStep() && !q.getColumn(0).isNull()) latest = std::max(latest.value_or(0), q.getColumn(0).getInt64());
+  if (!latest) return nullptr;
+  return format_instant(from_millis(*latest));
 }
 }  // namespace
 
-Clients::Clients(Services& services, std::vector<ClientSection> sections)
-    : s_(services), sections_(std::move(sections)) {}
+Clients::Clients(Services& services, std::vector<ClientSection> sections, ClientInvoicing invoicing)
+    : s_(services), sections_(std::move(sections)), invoicing_(std::move(invoicing)) {}
 
 json Clients::list(const std::string& organization_id, bool archived, bool with_summary) {
+  const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
+    std::map<std::string, ClientDue> dues;
+    if (with_summary && invoicing_.dues)
+      dues = invoicing_.dues(db, organization_id, organization_date(db, organization_id, now), std::nullopt);
     SQLite::Statement q(db, std::string("SELECT ") + kClientColumns +
                                 " FROM clients WHERE organization_id = ? AND archived = ? ORDER BY created_at, rowid");
     q.bind(1, organization_id);
@@ -83,10 +94,14 @@ json Clients::list(const std::string& organization_id, bool archived, bool with_
     json summaries = json::array();
     while (q.executeStep()) {
       clients.push_back(client_json(q));
-      // Invoices are not kept by this service yet: nothing is due; the activity is that of the quotes.
       if (with_summary) {
         const auto id = clients.back()["id"].get<std::string>();
-        summaries.push_back({{"clientId", id}, {"dueCount", 0}, {"dueCents", 0}, {"lastActivityAt", last_activity(db, id)}});
+        const auto due = dues.find(id);
+        const ClientDue figures = due == dues.end() ? ClientDue{} : due->second;
+        summaries.push_back({{"clientId", id},
+                             {"dueCount", figures.due_count},
+                             {"dueCents", figures.due_cents},
+                             {"lastActivityAt", last_activity(db, id, figures.last_activity_ms)}});
       }
     }
     json answer = {{"clients", clients}};
@@ -103,16 +118,23 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
     json client = read_client(db, organization_id, client_id);
     const auto zone = organization_time_zone(db, organization_id);
     json sections = json::array();
-    // Sections list only what exists; of the documents that name a client, this service keeps quotes so far.
+    // Sections list only what exists.
     for (const auto& kept : sections_) {
       if (!section.empty() && section != kept.key) continue;
       json lines = kept.read(db, organization_id, client_id, zone, now, section.empty() ? kFirstLines : SIZE_MAX);
       if (!section.empty() || lines["count"] != 0) sections.push_back(std::move(lines));
     }
     if (!section.empty() && sections.empty()) sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
-    const int year = std::stoi(calendar_date_in(now, zone).substr(0, 4));
+    const auto today = calendar_date_in(now, zone);
+    const int year = std::stoi(today.substr(0, 4));
+    ClientDue due;
+    if (invoicing_.dues)
+      if (auto found = invoicing_.dues(db, organization_id, today, client_id); found.count(client_id))
+        due = found.at(client_id);
+    const std::int64_t invoiced = invoicing_.invoiced ? invoicing_.invoiced(db, organization_id, client_id, year) : 0;
     return json{{"client", client},
-                {"totals", {{"year", year}, {"invoicedCents", 0}, {"dueCents", 0}, {"dueCount", 0}}},
+                {"totals", {{"year", year}, {"invoicedCents", invoiced}, {"dueCents", due.due_cents},
+                            {"dueCount", due.due_count}}},
                 {"sections", sections}};
   });
 }
@@ -168,8 +190,12 @@ void Clients::anonymize(const std::string& organization_id, const std::string& c
     if (!read_client(db, organization_id, client_id)["anonymizedAt"].is_null()) throw conflict("CLIENT_ANONYMISE");
     // An e-mail under way would still leave to the address being erased.
     if (email_under_way(db, organization_id, client_id)) throw conflict("ACTION_EN_COURS");
-    // Unpaid invoices and running missions (FACTURE_EN_COURS, MISSION_EN_COURS) refuse this too;
-    // neither is kept by this service yet.
+    // An invoice left to pay still needs its client (FACTURE_EN_COURS). Running missions
+    // (MISSION_EN_COURS) will refuse this too once this service keeps them.
+    if (invoicing_.dues) {
+      const auto dues = invoicing_.dues(db, organization_id, organization_date(db, organization_id, now), client_id);
+      if (dues.count(client_id) && dues.at(client_id).due_count > 0) throw conflict("FACTURE_EN_COURS");
+    }
     SQLite::Statement q(db,
                         "UPDATE clients SET name = 'Client anonymisé', email = NULL, phone = NULL, address_line1 = NULL, "
                         "address_line2 = NULL, postal_code = NULL, city = NULL, siren = NULL, archived = 1, "
