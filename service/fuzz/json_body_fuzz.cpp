@@ -43,6 +43,8 @@ const std::vector<void (*)(const json&)> kReaders = {
     [](const json& b) { (void)read_deposit_input(b); },
     [](const json& b) { (void)read_issue_request(b); },
     [](const json& b) { (void)read_credit_note_input(b); },
+    [](const json& b) { (void)read_payment_input(b); },
+    [](const json& b) { (void)read_reminders_stopped(b); },
 };
 
 // The refusal as the error map writes it.

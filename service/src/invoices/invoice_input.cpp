@@ -128,4 +128,11 @@ PaymentInput read_payment_input(const json& body) {
   return in;
 }
 
+bool read_reminders_stopped(const json& body) {
+  Fields f(body, {"stopped"});
+  const bool stopped = f.boolean("stopped", true).value_or(false);
+  f.done();
+  return stopped;
+}
+
 }  // namespace pelmar

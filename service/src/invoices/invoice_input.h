@@ -69,5 +69,7 @@ DepositInput read_deposit_input(const nlohmann::json& body);
 IssueRequest read_issue_request(const nlohmann::json& body);
 CreditNoteInput read_credit_note_input(const nlohmann::json& body);
 PaymentInput read_payment_input(const nlohmann::json& body);
+// The body of `setRemindersStopped`: `{stopped}`.
+bool read_reminders_stopped(const nlohmann::json& body);
 
 }  // namespace pelmar

@@ -86,10 +86,7 @@ void add_invoice_routes(Api& api, std::shared_ptr<Invoices> invoices, std::share
   });
 
   api.add("PUT", "/invoices/{id}/reminders", Access::Owner, [reminders = follow_up.reminders](Call& call) {
-    const auto body = call.json_body();
-    Fields f(body, {"stopped"});
-    const bool stopped = f.boolean("stopped", true).value_or(false);
-    f.done();
+    const bool stopped = read_reminders_stopped(call.json_body());
     reminders->set_stopped(call.organization_id(), call.param("id"), stopped);
     return Reply::no_content();
   });
