@@ -166,7 +166,7 @@ TEST_F(FollowUp, ACorrectionCarriesThePaymentsOverWhenItIsIssued) {
 
   const json issued_copy = issue(copy.body).body;
   ASSERT_EQ(issued_copy["status"], "EMISE") << issued_copy.dump();
-  EXPECT_EQ(issued_copy["payments"].size(), 2u);
+  ASSERT_EQ(issued_copy["payments"].size(), 2u);
   EXPECT_EQ(issued_copy["payments"][1]["cancelled"], true) << "the cancelled one moves too, still cancelled";
   EXPECT_EQ(issued_copy["paidCents"], 4000);
   EXPECT_EQ(issued_copy["balanceCents"], 8000);
