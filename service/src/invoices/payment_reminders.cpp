@@ -1,6 +1,9 @@
 #include "invoices/payment_reminders.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "actions/actions.h"
 #include "common/failure.h"
@@ -29,57 +32,134 @@ std::string status_of(bool discarded, const std::string& action_status, const st
   return "A_VALIDER";
 }
 
-// What a reminder asks, from where the invoice stands now; none when nothing should be asked.
-struct Asked {
-  std::int64_t balance_cents = 0;
-  std::string due_on;
+// An open invoice as a reminder sees it, with its figures and its reminders.
+struct Open {
+  std::string id, number, due_on;
+  std::optional<std::string> client_id;
+  std::int64_t total_ttc_cents = 0, credited_ttc_cents = 0, paid_cents = 0;
+  bool cancelled = false;
+  bool stopped = false;
+  int last_step = 0;  // of the reminders not set aside
+  std::optional<std::string> waiting_action;
+  std::int64_t waiting_balance = -1;  // what the waiting reminder asks
 };
-std::optional<Asked> still_asked(Db& db, const std::string& organization_id, const std::string& invoice_id,
-                                 const std::string& today) {
-  SQLite::Statement q(db,
-                      "SELECT i.kind, i.status, i.total_ttc_cents, i.due_on, i.cancelled_by, "
-                      "EXISTS (SELECT 1 FROM invoice_reminder_stops s WHERE s.invoice_id = i.id), "
-                      "coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0), "
-                      "coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE p.invoice_id = i.id "
-                      "AND p.cancelled_at IS NULL), 0) FROM invoices i WHERE i.id = ? AND i.organization_id = ?");
-  q.bind(1, invoice_id);
-  q.bind(2, organization_id);
-  if (!q.executeStep() || q.getColumn(5).getInt() != 0) return std::nullopt;
-  InvoiceRecord figures;
-  figures.kind = q.getColumn(0).getString();
-  figures.status = q.getColumn(1).getString();
-  figures.totals.total_ttc_cents = q.getColumn(2).isNull() ? 0 : q.getColumn(2).getInt64();
-  if (!q.getColumn(3).isNull()) figures.due_on = q.getColumn(3).getString();
-  if (!q.getColumn(4).isNull()) figures.cancelled_by = q.getColumn(4).getString();
-  figures.credited_ttc_cents = q.getColumn(6).getInt64();
-  figures.paid_cents = q.getColumn(7).getInt64();
-  const auto standing = standing_of(figures, today);
-  if (standing.state != "EN_RETARD") return std::nullopt;
-  return Asked{standing.balance_cents, *figures.due_on};
+
+// " AND {column} = ?" when one invoice is looked at, nothing otherwise.
+std::string one(const char* column, const std::optional<std::string>& invoice_id) {
+  return invoice_id ? std::string(" AND ") + column + " = ?" : std::string();
 }
 
-// A reminder waiting for approval, or approved and not yet gone.
-struct Waiting {
-  std::string action_id, invoice_id;
-  json payload;
-};
-std::vector<Waiting> waiting_reminders(Db& db, const std::string& organization_id,
-                                       const std::optional<std::string>& invoice_id) {
-  SQLite::Statement q(db, std::string("SELECT r.action_id, r.invoice_id, a.payload FROM invoice_reminders r JOIN actions "
-                                      "a ON a.id = r.action_id WHERE r.organization_id = ? AND r.discarded = 0 AND "
-                                      "a.status IN ('PENDING_APPROVAL', 'APPROVED')") +
-                              (invoice_id ? " AND r.invoice_id = ?" : ""));
-  q.bind(1, organization_id);
-  if (invoice_id) q.bind(2, *invoice_id);
-  std::vector<Waiting> out;
-  while (q.executeStep())
-    out.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), json::parse(q.getColumn(2).getString())});
+// The organisation's issued invoices and deposit invoices with what a reminder depends on, read
+// with a fixed number of queries whatever their number, in the order of their due dates.
+std::vector<Open> open_invoices(Db& db, const std::string& organization_id, const std::optional<std::string>& invoice_id) {
+  std::vector<Open> out;
+  std::unordered_map<std::string, size_t> index;
+  {
+    SQLite::Statement q(db, "SELECT id, number, client_id, due_on, total_ttc_cents, cancelled_by IS NOT NULL FROM "
+                            "invoices WHERE organization_id = ? AND status = 'EMISE' AND kind <> 'AVOIR'" +
+                                one("id", invoice_id) + " ORDER BY due_on, number");
+    q.bind(1, organization_id);
+    if (invoice_id) q.bind(2, *invoice_id);
+    while (q.executeStep()) {
+      Open& o = out.emplace_back();
+      o.id = q.getColumn(0).getString();
+      o.number = q.getColumn(1).getString();
+      if (!q.getColumn(2).isNull()) o.client_id = q.getColumn(2).getString();
+      if (!q.getColumn(3).isNull()) o.due_on = q.getColumn(3).getString();
+      o.total_ttc_cents = q.getColumn(4).getInt64();
+      o.cancelled = q.getColumn(5).getInt() != 0;
+      index.emplace(o.id, out.size() - 1);
+    }
+  }
+  const auto each = [&](const std::string& sql, const std::function<void(Open&, SQLite::Statement&)>& apply) {
+    SQLite::Statement q(db, sql);
+    q.bind(1, organization_id);
+    if (invoice_id) q.bind(2, *invoice_id);
+    while (q.executeStep())
+      if (auto it = index.find(q.getColumn(0).getString()); it != index.end()) apply(out[it->second], q);
+  };
+  each("SELECT credited_invoice_id, sum(total_ttc_cents) FROM invoices WHERE organization_id = ? AND kind = 'AVOIR'" +
+           one("credited_invoice_id", invoice_id) + " GROUP BY credited_invoice_id",
+       [](Open& o, SQLite::Statement& q) { o.credited_ttc_cents = q.getColumn(1).getInt64(); });
+  each("SELECT invoice_id, sum(amount_cents) FROM invoice_payments WHERE organization_id = ? AND cancelled_at IS NULL" +
+           one("invoice_id", invoice_id) + " GROUP BY invoice_id",
+       [](Open& o, SQLite::Statement& q) { o.paid_cents = q.getColumn(1).getInt64(); });
+  each("SELECT invoice_id FROM invoice_reminder_stops WHERE organization_id = ?" + one("invoice_id", invoice_id),
+       [](Open& o, SQLite::Statement&) { o.stopped = true; });
+  each("SELECT invoice_id, max(step) FROM invoice_reminders WHERE organization_id = ? AND discarded = 0" +
+           one("invoice_id", invoice_id) + " GROUP BY invoice_id",
+       [](Open& o, SQLite::Statement& q) { o.last_step = q.getColumn(1).getInt(); });
+  // Only the few reminders still waiting are joined to their action.
+  each("SELECT r.invoice_id, r.action_id, r.balance_cents FROM actions a JOIN "
+       "invoice_reminders r ON r.action_id = a.id AND r.discarded = 0 WHERE a.organization_id = ? AND a.status IN "
+       "('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') AND a.kind = 'INVOICE_REMINDER'" +
+           one("r.invoice_id", invoice_id),
+       [](Open& o, SQLite::Statement& q) {
+         o.waiting_action = q.getColumn(1).getString();
+         o.waiting_balance = q.getColumn(2).getInt64();
+       });
   return out;
 }
 
-bool stale(Db& db, const std::string& organization_id, const Waiting& w, const std::string& today) {
-  const auto asked = still_asked(db, organization_id, w.invoice_id, today);
-  return !asked || asked->balance_cents != w.payload.value("balanceCents", std::int64_t(-1));
+// What a reminder of the invoice asks today: its balance while it is late and not stopped.
+std::optional<std::int64_t> asked(const Open& o, const std::string& today) {
+  if (o.stopped) return std::nullopt;
+  InvoiceRecord figures;
+  figures.kind = "FACTURE";
+  figures.status = "EMISE";
+  figures.totals.total_ttc_cents = o.total_ttc_cents;
+  figures.credited_ttc_cents = o.credited_ttc_cents;
+  figures.paid_cents = o.paid_cents;
+  if (o.cancelled) figures.cancelled_by = "";
+  if (!o.due_on.empty()) figures.due_on = o.due_on;
+  const auto standing = standing_of(figures, today);
+  if (standing.state != "EN_RETARD") return std::nullopt;
+  return standing.balance_cents;
+}
+
+struct Review {
+  std::vector<std::string> stale;  // waiting reminders whose invoice changed
+  std::vector<DueReminder> due;
+};
+
+Review review(Db& db, const std::string& organization_id, const std::string& today,
+              const std::optional<std::string>& invoice_id) {
+  Review r;
+  std::unordered_map<std::string, std::pair<std::optional<std::string>, std::string>> clients;  // email, name
+  const auto opens = open_invoices(db, organization_id, invoice_id);
+  if (opens.empty()) return r;
+  {
+    SQLite::Statement q(db, "SELECT id, email, name FROM clients WHERE organization_id = ? AND anonymized_at IS NULL");
+    q.bind(1, organization_id);
+    while (q.executeStep())
+      clients.emplace(q.getColumn(0).getString(),
+                      std::make_pair(q.getColumn(1).isNull() ? std::nullopt
+                                                             : std::optional<std::string>(q.getColumn(1).getString()),
+                                     q.getColumn(2).getString()));
+  }
+  for (const auto& o : opens) {
+    const auto balance = asked(o, today);
+    if (o.waiting_action) {
+      // An approved one already leaving is judged by its sending.
+      if (!balance || *balance != o.waiting_balance) r.stale.push_back(*o.waiting_action);
+      continue;
+    }
+    const int step = o.last_step + 1;
+    if (!balance || step > 3 || !o.client_id || today < add_days(o.due_on, kReminderDays[size_t(step - 1)])) continue;
+    const auto client = clients.find(*o.client_id);
+    if (client == clients.end()) continue;  // anonymised: nothing is sent to them
+    DueReminder d;
+    d.invoice_id = o.id;
+    d.number = o.number;
+    d.client_id = *o.client_id;
+    d.due_on = o.due_on;
+    d.email = client->second.first;
+    d.client_name = client->second.second;
+    d.step = step;
+    d.balance_cents = *balance;
+    r.due.push_back(std::move(d));
+  }
+  return r;
 }
 
 std::string ordinal(int step) { return step == 1 ? "Rappel" : step == 2 ? "Deuxième rappel" : "Dernier rappel"; }
@@ -134,44 +214,7 @@ std::vector<PaymentReminder> read_reminders(Db& db, const std::string& invoice_i
 
 std::vector<DueReminder> due_reminders(Db& db, const std::string& organization_id, const std::string& today,
                                        const std::optional<std::string>& invoice_id) {
-  // Only invoices due at least the first delay ago can owe a reminder: the rest is not read.
-  SQLite::Statement q(db,
-                      std::string("SELECT i.id, i.number, i.client_id, i.due_on, i.total_ttc_cents, "
-                                  "coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id "
-                                  "= i.id), 0), coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE "
-                                  "p.invoice_id = i.id AND p.cancelled_at IS NULL), 0), coalesce((SELECT max(r.step) "
-                                  "FROM invoice_reminders r WHERE r.invoice_id = i.id AND r.discarded = 0), 0), "
-                                  "EXISTS (SELECT 1 FROM invoice_reminders r JOIN actions a ON a.id = r.action_id "
-                                  "WHERE r.invoice_id = i.id AND r.discarded = 0 AND a.status IN ('PENDING_APPROVAL', "
-                                  "'APPROVED', 'EXECUTING')), cl.email, cl.name FROM invoices i JOIN clients cl ON "
-                                  "cl.id = i.client_id AND cl.anonymized_at IS NULL WHERE i.organization_id = ? AND "
-                                  "i.status = 'EMISE' AND i.kind <> 'AVOIR' AND i.cancelled_by IS NULL AND "
-                                  "NOT EXISTS (SELECT 1 FROM invoice_reminder_stops s WHERE s.invoice_id = i.id) AND "
-                                  "i.due_on <= ?") +
-                          (invoice_id ? " AND i.id = ?" : "") + " ORDER BY i.due_on, i.number");
-  q.bind(1, organization_id);
-  q.bind(2, add_days(today, -kReminderDays[0]));
-  if (invoice_id) q.bind(3, *invoice_id);
-  std::vector<DueReminder> out;
-  while (q.executeStep()) {
-    const auto balance = q.getColumn(4).getInt64() - q.getColumn(5).getInt64() - q.getColumn(6).getInt64();
-    const int step = q.getColumn(7).getInt() + 1;
-    // Paid, the three reminders made, one still waiting, or the next one's day not yet come.
-    if (balance <= 0 || step > 3 || q.getColumn(8).getInt() != 0) continue;
-    const auto due_on = q.getColumn(3).getString();
-    if (today < add_days(due_on, kReminderDays[size_t(step - 1)])) continue;
-    DueReminder d;
-    d.invoice_id = q.getColumn(0).getString();
-    d.number = q.getColumn(1).getString();
-    d.client_id = q.getColumn(2).getString();
-    d.due_on = due_on;
-    if (!q.getColumn(9).isNull()) d.email = q.getColumn(9).getString();
-    d.client_name = q.getColumn(10).getString();
-    d.step = step;
-    d.balance_cents = balance;
-    out.push_back(std::move(d));
-  }
-  return out;
+  return review(db, organization_id, today, invoice_id).due;
 }
 
 PaymentReminders::PaymentReminders(Services& services, std::shared_ptr<Actions> actions,
@@ -183,8 +226,10 @@ PaymentReminders::PaymentReminders(Services& services, std::shared_ptr<Actions> 
     // Approved just as the invoice changed: a reminder of figures no longer true never leaves.
     const auto now = s_.clock.now();
     const bool true_still = s_.store.read([&](Db& db) {
-      const auto asked = still_asked(db, organization_id, invoice_id, organization_date(db, organization_id, now));
-      return asked && asked->balance_cents == payload.at("balanceCents").get<std::int64_t>();
+      const auto opens = open_invoices(db, organization_id, invoice_id);
+      if (opens.empty()) return false;
+      const auto balance = asked(opens.front(), organization_date(db, organization_id, now));
+      return balance && *balance == payload.at("balanceCents").get<std::int64_t>();
     });
     if (!true_still) throw std::runtime_error("the reminded invoice changed");
     auto file = pdfs_->get(organization_id, invoice_id);
@@ -213,11 +258,8 @@ int PaymentReminders::run(const std::string& organization_id, const std::optiona
     std::string company;
   };
   const auto found = s_.store.read([&](Db& db) {
-    const auto today = organization_date(db, organization_id, now);
-    Found f;
-    for (const auto& w : waiting_reminders(db, organization_id, invoice_id))
-      if (stale(db, organization_id, w, today)) f.stale.push_back(w.action_id);
-    f.due = due_reminders(db, organization_id, today, invoice_id);
+    auto reviewed = review(db, organization_id, organization_date(db, organization_id, now), invoice_id);
+    Found f{std::move(reviewed.stale), std::move(reviewed.due), {}};
     if (!f.due.empty()) f.company = text_of(company_identity(db, organization_id), "legalName");
     return f;
   });
@@ -247,13 +289,14 @@ int PaymentReminders::run(const std::string& organization_id, const std::optiona
       const auto action_id = actions_->create(organization_id, action);
       s_.store.write([&](Db& db) {
         SQLite::Statement q(db,
-                            "INSERT INTO invoice_reminders (action_id, invoice_id, organization_id, step, created_at) "
-                            "VALUES (?, ?, ?, ?, ?)");
+                            "INSERT INTO invoice_reminders (action_id, invoice_id, organization_id, step, "
+                            "balance_cents, created_at) VALUES (?, ?, ?, ?, ?, ?)");
         q.bind(1, action_id);
         q.bind(2, d.invoice_id);
         q.bind(3, organization_id);
         q.bind(4, d.step);
-        q.bind(5, to_millis(s_.clock.now()));
+        q.bind(5, d.balance_cents);
+        q.bind(6, to_millis(s_.clock.now()));
         q.exec();
       });
       ++prepared;

@@ -394,7 +394,8 @@ CREATE TABLE IF NOT EXISTS invoice_payments (
   created_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS invoice_payments_by_invoice ON invoice_payments(invoice_id, created_at);
-CREATE INDEX IF NOT EXISTS invoice_payments_by_organization ON invoice_payments(organization_id, invoice_id);
+CREATE INDEX IF NOT EXISTS invoice_payments_by_organization
+  ON invoice_payments(organization_id, cancelled_at, invoice_id, amount_cents, paid_on);
 CREATE TABLE IF NOT EXISTS invoice_emails (
   action_id TEXT PRIMARY KEY REFERENCES actions(id),
   invoice_id TEXT NOT NULL REFERENCES invoices(id),
@@ -410,10 +411,15 @@ CREATE TABLE IF NOT EXISTS invoice_reminders (
   invoice_id TEXT NOT NULL REFERENCES invoices(id),
   organization_id TEXT NOT NULL REFERENCES organizations(id),
   step INTEGER NOT NULL CHECK (step BETWEEN 1 AND 3),
+  balance_cents INTEGER NOT NULL,
   discarded INTEGER NOT NULL DEFAULT 0,
   created_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS invoice_reminders_by_invoice ON invoice_reminders(invoice_id, created_at);
+CREATE INDEX IF NOT EXISTS invoice_reminders_by_organization
+  ON invoice_reminders(organization_id, discarded, invoice_id, step);
+CREATE INDEX IF NOT EXISTS invoices_open_by_due_date
+  ON invoices(organization_id, status, kind, due_on, number, id, client_id, total_ttc_cents, cancelled_by);
 CREATE TABLE IF NOT EXISTS invoice_reminder_stops (
   invoice_id TEXT PRIMARY KEY REFERENCES invoices(id),
   organization_id TEXT NOT NULL REFERENCES organizations(id)
