@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "actions/actions.h"
+#include "actions/document_emails.h"
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/json_text.h"
-#include "common/utf.h"
 #include "company/company_records.h"
 #include "invoices/invoice_pdf_store.h"
 #include "invoices/invoice_print.h"
@@ -18,28 +18,8 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-constexpr size_t kMaxToName = 100;
-
-bool fits_to_name(const std::string& name) {
-  const auto points = decode_utf8(name);
-  return !name.empty() && points && utf16_length(*points) <= kMaxToName;
-}
-
 void refuse_unless_sendable(const InvoiceRecord& invoice) {
   if (invoice.status != "EMISE" || !invoice.number) throw conflict("PAS_ENVOYABLE");
-}
-
-// The invoice e-mails of this invoice in one of the given statuses.
-std::vector<std::string> emails_in(Db& db, const std::string& organization_id, const std::string& invoice_id,
-                                   const char* statuses) {
-  SQLite::Statement q(db, std::string("SELECT a.id FROM invoice_emails e JOIN actions a ON a.id = e.action_id "
-                                      "WHERE e.invoice_id = ? AND e.organization_id = ? AND a.status IN (") +
-                              statuses + ")");
-  q.bind(1, invoice_id);
-  q.bind(2, organization_id);
-  std::vector<std::string> ids;
-  while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
-  return ids;
 }
 
 bool client_anonymized(Db& db, const InvoiceRecord& invoice) {
@@ -57,18 +37,7 @@ void record_sent(Db& db, const std::string& organization_id, const std::string& 
   q.bind(2, to_millis(sent_at));
   q.bind(3, action_id);
   q.exec();
-  SQLite::Statement asked(db, "SELECT save_email_on_client FROM invoice_emails WHERE action_id = ?");
-  asked.bind(1, action_id);
-  if (!asked.executeStep() || asked.getColumn(0).getInt() == 0) return;
-  // An anonymised client keeps no address.
-  SQLite::Statement save(db,
-                         "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
-                         "(SELECT client_id FROM invoices WHERE id = ? AND organization_id = ?)");
-  save.bind(1, to);
-  save.bind(2, organization_id);
-  save.bind(3, invoice_id);
-  save.bind(4, organization_id);
-  save.exec();
+  save_address_when_asked(db, kInvoiceEmails, organization_id, action_id, invoice_id, to);
 }
 }  // namespace
 
@@ -145,7 +114,8 @@ json InvoiceEmails::prepare(const std::string& organization_id, const std::strin
     const auto invoice = load_invoice(db, organization_id, invoice_id, now);
     refuse_unless_sendable(invoice);
     if (client_anonymized(db, invoice)) throw conflict("CLIENT_ANONYMISE");
-    if (!emails_in(db, organization_id, invoice_id, "'APPROVED','EXECUTING'").empty()) throw conflict("ENVOI_EN_COURS");
+    if (!document_emails_in(db, kInvoiceEmails, organization_id, invoice_id, "'APPROVED','EXECUTING'").empty())
+      throw conflict("ENVOI_EN_COURS");
     const json client = invoice.client_id ? find_client(db, organization_id, *invoice.client_id) : json(nullptr);
     return std::make_pair(invoice, text_of(client, "name"));
   });
@@ -163,31 +133,8 @@ json InvoiceEmails::prepare(const std::string& organization_id, const std::strin
   NewAction action;
   action.kind = "INVOICE_EMAIL";
   action.payload = payload;
-  const auto action_id = actions_->create(organization_id, action);
-
-  auto superseded = s_.store.write([&](Db& db) {
-    SQLite::Statement q(db,
-                        "INSERT INTO invoice_emails (action_id, invoice_id, organization_id, save_email_on_client, "
-                        "created_at) VALUES (?, ?, ?, ?, ?)");
-    q.bind(1, action_id);
-    q.bind(2, invoice_id);
-    q.bind(3, organization_id);
-    q.bind(4, request.save_email_on_client ? 1 : 0);
-    q.bind(5, to_millis(now));
-    q.exec();
-    std::vector<std::string> older;
-    for (const auto& id : emails_in(db, organization_id, invoice_id, "'PENDING_APPROVAL'"))
-      if (id != action_id) older.push_back(id);
-    return older;
-  });
-  // An earlier preparation never approved is replaced by this one: only the newest can leave.
-  for (const auto& id : superseded) {
-    try {
-      actions_->reject(organization_id, id);
-    } catch (const Failure&) {
-    }
-  }
-  return {{"actionId", action_id}, {"payloadSha256", actions_->get(organization_id, action_id)["payloadSha256"]}};
+  return prepare_document_email(s_, *actions_, kInvoiceEmails, organization_id, invoice_id, action,
+                                request.save_email_on_client);
 }
 
 }  // namespace pelmar

@@ -6,11 +6,11 @@
 #include <unordered_map>
 
 #include "actions/actions.h"
+#include "actions/document_emails.h"
 #include "common/failure.h"
 #include "common/json_text.h"
 #include "common/log.h"
 #include "common/organization_dates.h"
-#include "common/utf.h"
 #include "company/company_records.h"
 #include "invoices/invoice_pdf_store.h"
 #include "invoices/invoice_print.h"
@@ -21,7 +21,6 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-constexpr size_t kMaxToName = 100;
 constexpr size_t kMissingEmailItems = 100;
 
 std::string status_of(bool discarded, const std::string& action_status, const std::optional<std::string>& outcome) {
@@ -187,8 +186,7 @@ json reminder_payload(const DueReminder& due, const std::string& company, const 
                   {"pdfSha256", pdf_sha256},
                   {"balanceCents", due.balance_cents},
                   {"dueOn", due.due_on}};
-  const auto points = decode_utf8(name);
-  if (!name.empty() && points && utf16_length(*points) <= kMaxToName) payload["toName"] = name;
+  if (fits_to_name(name)) payload["toName"] = name;
   return payload;
 }
 }  // namespace
