@@ -263,6 +263,32 @@ TEST_F(FollowUp, RemindersWaitingForAnAddressAreListed) {
   EXPECT_EQ(reminder_actions().size(), 2u);
 }
 
+TEST_F(FollowUp, AnApprovedReminderLeavesWithTheInvoiceUnlessItsFiguresChanged) {
+  const json sent = invoice_of({{"email", "durand@exemple.fr"}}, 0);
+  const json changed = invoice_of({{"name", "M. Martin"}, {"email", "martin@exemple.fr"}}, 0);
+  move_to("2026-03-22T12:00:00.000Z");
+  sign_in_again();
+  const json actions = reminder_actions();
+  ASSERT_EQ(actions.size(), 2u);
+  for (const auto& a : actions)
+    ASSERT_EQ(service.post("/actions/" + a["id"].get<std::string>() + "/approve",
+                           {{"payloadSha256", a["payloadSha256"]}}, owner)
+                  .status,
+              200);
+  // Paid within the approval's delay: the reminder holds figures no longer true.
+  ASSERT_EQ(pay(changed, 12000).status, 200);
+  service.advance_clock_ms(9000);
+  service.post("/_test/actions/run", json::object());
+
+  const Answer mail = service.get("/_test/mail/last?to=durand@exemple.fr");
+  ASSERT_EQ(mail.status, 200);
+  ASSERT_EQ(mail.body["attachments"].size(), 1u);
+  EXPECT_EQ(mail.body["attachments"][0]["name"], "Facture-" + sent["number"].get<std::string>() + ".pdf");
+  EXPECT_EQ(reminders_of(sent)[0]["status"], "ENVOYEE");
+  EXPECT_EQ(service.get("/_test/mail/last?to=martin@exemple.fr").status, 404) << "nothing left to the one who paid";
+  EXPECT_EQ(reminders_of(changed)[0]["status"], "ECARTEE") << "set aside, even once approved";
+}
+
 TEST_F(FollowUp, InvoiceEmailLeavesWithItsPdfAfterApproval) {
   const json invoice = invoice_of({{"name", "Martine Lefèvre"}, {"email", "martine@exemple.fr"}});
   const std::string number = invoice["number"];
