@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The invoice list over 2 000 invoices (PELMAR_SERVICE_BIN overrides the service binary).
+# The invoice list over 2 000 invoices, and one issued invoice with 200 lines, 50 payments and 10 credit
+# notes (PELMAR_SERVICE_BIN overrides the service binary).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/node-path.sh
 node bench/invoices/list.mjs
+node bench/invoices/record.mjs

@@ -47,6 +47,8 @@ const std::vector<void (*)(const json&)> kReaders = {
     [](const json& b) { (void)read_credit_note_input(b); },
     [](const json& b) { (void)read_mission_input(b); },
     [](const json& b) { (void)planning_settings_json(read_planning_settings(b)).dump(); },
+    [](const json& b) { (void)read_payment_input(b); },
+    [](const json& b) { (void)read_reminders_stopped(b); },
 };
 
 // The refusal as the error map writes it.

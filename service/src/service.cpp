@@ -7,6 +7,7 @@
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
 #include "field/field_routes.h"
+#include "invoices/client_invoices.h"
 #include "invoices/invoices_routes.h"
 #include "invoices/quote_invoices.h"
 #include "planning/planning_routes.h"
@@ -37,7 +38,11 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto actions = std::make_shared<Actions>(s);
   add_action_routes(*api, actions);
   add_budget_routes(*api, s);
-  add_client_routes(*api, std::make_shared<Clients>(s, std::vector<ClientSection>{{"QUOTES", client_quotes_section}}));
+  // The clients' sheets show the quotes and invoices that name them through what those areas hand in.
+  add_client_routes(*api, std::make_shared<Clients>(s,
+                                                    std::vector<ClientSection>{{"QUOTES", client_quotes_section},
+                                                                               {"INVOICES", client_invoices_section}},
+                                                    ClientInvoicing{client_dues, client_invoiced}));
   add_catalog_routes(*api, std::make_shared<Catalog>(s));
   auto company = std::make_shared<Company>(s);
   add_company_routes(*api, company);
@@ -52,7 +57,13 @@ std::unique_ptr<Api> build_api(Services& s) {
   // Quotes show the invoices made from them through what the invoicing area tells them.
   static const InvoicesOfQuotes invoices_of_quotes;
   provide_quote_invoicing(&invoices_of_quotes);
-  add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s), std::make_shared<InvoicePdfs>(s));
+  auto invoice_pdfs = std::make_shared<InvoicePdfs>(s);
+  InvoiceFollowUp follow_up;
+  follow_up.reminders = std::make_shared<PaymentReminders>(s, actions, invoice_pdfs);
+  follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders);
+  follow_up.emails = std::make_shared<InvoiceEmails>(s, actions, invoice_pdfs);
+  add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s, follow_up.reminders),
+                     invoice_pdfs, follow_up);
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);
@@ -60,7 +71,8 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto feed = std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
   add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
   if (s.options.test_hooks) {
-    add_test_hooks(*api, s);
+    // Reminders fall due as the days pass: a moved clock brings them at once.
+    add_test_hooks(*api, s, [reminders = follow_up.reminders] { reminders->pass(); });
     add_action_test_hooks(*api, actions);
     add_company_test_hooks(*api, company);
     add_calendar_test_hooks(*api, calendar_source);

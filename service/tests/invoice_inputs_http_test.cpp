@@ -89,6 +89,14 @@ TEST_F(InvoiceInputs, CreditNotesFollowTheSharedCases) {
   });
 }
 
+TEST_F(InvoiceInputs, PaymentsFollowTheSharedCases) {
+  ready();
+  const auto invoice = issued(invoice_body(client(), json::array({line("Pose", 1000, 10000)})));
+  run("payment", [&](const json& body) {
+    return service.post("/invoices/" + invoice["id"].get<std::string>() + "/payments", body, owner);
+  });
+}
+
 TEST_F(InvoiceInputs, IssueRequestsFollowTheSharedCases) {
   ready();
   const auto draft = create(invoice_body(nullptr, json::array())).body;

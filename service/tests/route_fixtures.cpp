@@ -71,6 +71,8 @@ json calendar_body() {
           {"label", nullptr}};
 }
 
+json payment_body() { return {{"paidOn", "2026-03-14"}, {"method", "CHEQUE"}, {"amountCents", 500}}; }
+
 json email_request() {
   return {{"to", "client@exemple.fr"},
           {"subject", "Votre devis"},
@@ -167,6 +169,11 @@ const std::map<std::string, IdMaker>& id_makers() {
          o.owner_call("POST", "/planning/calendars", calendar_body());
          return o.owner_call("GET", "/planning/calendars").back()["id"];
        }},
+      {"payments/{paymentId}",
+       [](const SweepOrg& o, const PathIds& earlier) {
+         const auto paid = o.owner_call("POST", "/invoices/" + earlier.at("id") + "/payments", payment_body());
+         return paid["payments"].back()["id"].get<std::string>();
+       }},
   };
   return makers;
 }
@@ -241,6 +248,9 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /missions/{id}/status", fixed({{"to", "COMMENCEE"}})},
       {"GET /planning/week", [](const SweepOrg&) { return Outgoing{"?start=2027-01-04"}; }},
       {"PUT /agenda/feed", fixed({{"showTitles", true}})},
+      {"POST /invoices/{id}/payments", fixed(payment_body())},
+      {"POST /invoices/{id}/email", fixed(email_request())},
+      {"PUT /invoices/{id}/reminders", fixed({{"stopped", true}})},
   };
   return bodies;
 }

@@ -146,6 +146,11 @@ void Actions::reject(const std::string& organization_id, const std::string& acti
     if (r.status == "REJECTED") return;
     if (r.status != "PENDING_APPROVAL" && r.status != "APPROVED") throw conflict("DEJA_TRAITEE");
     set_status(db, action_id, "REJECTED", std::nullopt);
+    // When it was ignored is shown beside what it was about (a reminder "ignorée le …").
+    SQLite::Statement at(db, "UPDATE actions SET done_at = ? WHERE id = ?");
+    at.bind(1, to_millis(s_.clock.now()));
+    at.bind(2, action_id);
+    at.exec();
   });
 }
 

@@ -52,9 +52,14 @@ bool email_under_way(Db& db, const std::string& organization_id, const std::stri
   SQLite::Statement q(db,
                       "SELECT 1 FROM quote_emails e JOIN actions a ON a.id = e.action_id JOIN quotes q ON q.id = e.quote_id "
                       "WHERE e.organization_id = ? AND q.client_id = ? "
+                      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') "
+                      "UNION ALL SELECT 1 FROM invoice_emails e JOIN actions a ON a.id = e.action_id JOIN invoices i "
+                      "ON i.id = e.invoice_id WHERE e.organization_id = ? AND i.client_id = ? "
                       "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') LIMIT 1");
   q.bind(1, organization_id);
   q.bind(2, client_id);
+  q.bind(3, organization_id);
+  q.bind(4, client_id);
   return q.executeStep();
 }
 
@@ -63,12 +68,17 @@ constexpr size_t kFirstLines = 5;
 
 }  // namespace
 
-Clients::Clients(Services& services, std::vector<ClientSection> sections)
-    : s_(services), sections_(std::move(sections)) {}
+Clients::Clients(Services& services, std::vector<ClientSection> sections, ClientInvoicing invoicing)
+    : s_(services), sections_(std::move(sections)), invoicing_(std::move(invoicing)) {}
 
 std::string Clients::list(const std::string& organization_id, bool archived, bool with_summary) {
+  const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
-    // The activity is the latest change of a quote naming the client; dues are not counted yet.
+    // The activity is the latest change of a document naming the client: its quotes (read with
+    // the row) or its invoices (with their dues).
+    std::map<std::string, ClientDue> dues;
+    if (with_summary && invoicing_.dues)
+      dues = invoicing_.dues(db, organization_id, organization_date(db, organization_id, now), std::nullopt);
     SQLite::Statement q(db, std::string("SELECT ") + kClientColumns +
                                 ", (SELECT max(updated_at) FROM quotes WHERE client_id = clients.id "
                                 "AND discarded_at IS NULL) "
@@ -86,11 +96,15 @@ std::string Clients::list(const std::string& organization_id, bool archived, boo
     w.end_array();
     if (with_summary) {
       w.key("summaries").begin_array();
-      for (const auto& [client_id, last] : activity) {
+      for (const auto& [client_id, quotes_last] : activity) {
+        const auto due = dues.find(client_id);
+        const ClientDue figures = due == dues.end() ? ClientDue{} : due->second;
+        std::optional<std::int64_t> last = quotes_last;
+        if (figures.last_activity_ms) last = std::max(last.value_or(0), *figures.last_activity_ms);
         w.begin_object();
         w.key("clientId").value(client_id);
-        w.key("dueCents").value(std::int64_t{0});
-        w.key("dueCount").value(std::int64_t{0});
+        w.key("dueCents").value(figures.due_cents);
+        w.key("dueCount").value(figures.due_count);
         if (last) w.key("lastActivityAt").value(format_instant(from_millis(*last)));
         else w.key("lastActivityAt").null();
         w.end_object();
@@ -109,16 +123,23 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
     json client = read_client(db, organization_id, client_id);
     const auto zone = organization_time_zone(db, organization_id);
     json sections = json::array();
-    // Sections list only what exists; of the documents that name a client, this service keeps quotes so far.
+    // Sections list only what exists.
     for (const auto& kept : sections_) {
       if (!section.empty() && section != kept.key) continue;
       json lines = kept.read(db, organization_id, client_id, zone, now, section.empty() ? kFirstLines : SIZE_MAX);
       if (!section.empty() || lines["count"] != 0) sections.push_back(std::move(lines));
     }
     if (!section.empty() && sections.empty()) sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
-    const int year = std::stoi(calendar_date_in(now, zone).substr(0, 4));
+    const auto today = calendar_date_in(now, zone);
+    const int year = std::stoi(today.substr(0, 4));
+    ClientDue due;
+    if (invoicing_.dues)
+      if (auto found = invoicing_.dues(db, organization_id, today, client_id); found.count(client_id))
+        due = found.at(client_id);
+    const std::int64_t invoiced = invoicing_.invoiced ? invoicing_.invoiced(db, organization_id, client_id, year) : 0;
     return json{{"client", client},
-                {"totals", {{"year", year}, {"invoicedCents", 0}, {"dueCents", 0}, {"dueCount", 0}}},
+                {"totals", {{"year", year}, {"invoicedCents", invoiced}, {"dueCents", due.due_cents},
+                            {"dueCount", due.due_count}}},
                 {"sections", sections}};
   });
 }
@@ -174,8 +195,12 @@ void Clients::anonymize(const std::string& organization_id, const std::string& c
     if (!read_client(db, organization_id, client_id)["anonymizedAt"].is_null()) throw conflict("CLIENT_ANONYMISE");
     // An e-mail under way would still leave to the address being erased.
     if (email_under_way(db, organization_id, client_id)) throw conflict("ACTION_EN_COURS");
-    // Unpaid invoices and running missions (FACTURE_EN_COURS, MISSION_EN_COURS) refuse this too;
-    // neither is kept by this service yet.
+    // An invoice left to pay still needs its client (FACTURE_EN_COURS). Running missions
+    // (MISSION_EN_COURS) will refuse this too once this service keeps them.
+    if (invoicing_.dues) {
+      const auto dues = invoicing_.dues(db, organization_id, organization_date(db, organization_id, now), client_id);
+      if (dues.count(client_id) && dues.at(client_id).due_count > 0) throw conflict("FACTURE_EN_COURS");
+    }
     SQLite::Statement q(db,
                         "UPDATE clients SET name = 'Client anonymisé', email = NULL, phone = NULL, address_line1 = NULL, "
                         "address_line2 = NULL, postal_code = NULL, city = NULL, siren = NULL, archived = 1, "

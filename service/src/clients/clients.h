@@ -2,7 +2,10 @@
 // The owner's clients: private persons and businesses, archived when no longer
 // offered for new documents, anonymised for good when asked.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -22,9 +25,27 @@ struct ClientSection {
       read;
 };
 
+// What is due from a client, and when any of its invoices last changed.
+struct ClientDue {
+  std::int64_t due_cents = 0;
+  std::int64_t due_count = 0;
+  std::optional<std::int64_t> last_activity_ms;
+};
+
+// What the invoicing area tells of the client's invoices, handed in like the sections.
+struct ClientInvoicing {
+  // By client, or for the one given.
+  std::function<std::map<std::string, ClientDue>(Db& db, const std::string& organization_id, const std::string& today,
+                                                 const std::optional<std::string>& client_id)>
+      dues;
+  // Invoiced in the year, including tax, credit notes deducted.
+  std::function<std::int64_t(Db& db, const std::string& organization_id, const std::string& client_id, int year)>
+      invoiced;
+};
+
 class Clients {
  public:
-  explicit Clients(Services& services, std::vector<ClientSection> sections = {});
+  explicit Clients(Services& services, std::vector<ClientSection> sections = {}, ClientInvoicing invoicing = {});
 
   // `{clients}` and, with the summary, `{clients, summaries}`, as JSON text (JsonWriter).
   std::string list(const std::string& organization_id, bool archived, bool with_summary);
@@ -40,6 +61,7 @@ class Clients {
  private:
   Services& s_;
   std::vector<ClientSection> sections_;
+  ClientInvoicing invoicing_;
 };
 
 }  // namespace pelmar

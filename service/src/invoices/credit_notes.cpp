@@ -12,6 +12,7 @@
 #include "invoices/invoice_record.h"
 #include "invoices/invoice_rows.h"
 #include "invoices/invoice_stock.h"
+#include "invoices/payment_reminders.h"
 #include "numbering/document_numbers.h"
 
 namespace pelmar {
@@ -180,7 +181,8 @@ std::string take_back(Db& db, const Clock& clock, const InvoiceRecord& invoice, 
 }
 }  // namespace
 
-CreditNotes::CreditNotes(Services& services) : s_(services) {}
+CreditNotes::CreditNotes(Services& services, std::shared_ptr<PaymentReminders> reminders)
+    : s_(services), reminders_(std::move(reminders)) {}
 
 void CreditNotes::render(const std::string& organization_id, const std::string& credit_note_id) {
   // The credit note stands whatever happens here: a file not made now is made at its first reading.
@@ -198,6 +200,7 @@ json CreditNotes::credit(const std::string& organization_id, const std::string& 
     return take_back(db, s_.clock, load_invoice(db, organization_id, invoice_id, now), input, user_id);
   });
   render(organization_id, id);
+  reminders_->after_change(organization_id, invoice_id);
   const auto later = s_.clock.now();
   return s_.store.read([&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, id, later), later); });
 }
@@ -237,6 +240,7 @@ json CreditNotes::correct(const std::string& organization_id, const std::string&
     return Made{credit_note_id, copy_id};
   });
   render(organization_id, made.credit_note_id);
+  reminders_->after_change(organization_id, invoice_id);
   const auto later = s_.clock.now();
   return s_.store.read(
       [&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, made.copy_id, later), later); });

@@ -3,6 +3,7 @@
 // `A-{YYYY}-{NNNN}`, in one transaction each; what came back to stock returns to it. An invoice
 // entirely taken back is cancelled by its last credit note. A correction is a credit note that
 // takes back everything left, followed by an editable copy of the invoice.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,9 +12,11 @@
 
 namespace pelmar {
 
+class PaymentReminders;
+
 class CreditNotes {
  public:
-  explicit CreditNotes(Services& services);
+  CreditNotes(Services& services, std::shared_ptr<PaymentReminders> reminders);
 
   // The credit note's record. PAS_UNE_FACTURE_EMISE, AVOIR_TOTAL_SEULEMENT, ACOMPTE_DEJA_DEDUIT,
   // RIEN_A_CREDITER, QUANTITE_TROP_GRANDE, STOCK_HORS_BORNES.
@@ -25,6 +28,7 @@ class CreditNotes {
  private:
   void render(const std::string& organization_id, const std::string& credit_note_id);
   Services& s_;
+  std::shared_ptr<PaymentReminders> reminders_;
 };
 
 }  // namespace pelmar

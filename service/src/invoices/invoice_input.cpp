@@ -118,4 +118,21 @@ CreditNoteInput read_credit_note_input(const json& body) {
   return in;
 }
 
+PaymentInput read_payment_input(const json& body) {
+  Fields f(body, {"paidOn", "method", "amountCents"});
+  PaymentInput in;
+  in.paid_on = f.value("paidOn", check_date_2000);
+  in.method = f.choice("method", {"VIREMENT", "CHEQUE", "ESPECES", "CARTE", "AUTRE"}, false).value_or("");
+  in.amount_cents = f.integer("amountCents", 1, 10'000'000'000, false).value_or(0);
+  f.done();
+  return in;
+}
+
+bool read_reminders_stopped(const json& body) {
+  Fields f(body, {"stopped"});
+  const bool stopped = f.boolean("stopped", true).value_or(false);
+  f.done();
+  return stopped;
+}
+
 }  // namespace pelmar

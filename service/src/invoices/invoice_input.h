@@ -58,9 +58,18 @@ struct CreditNoteInput {
   std::optional<std::string> reason;
 };
 
+struct PaymentInput {
+  std::string paid_on;  // YYYY-MM-DD, from 2000 on
+  std::string method;   // VIREMENT, CHEQUE, ESPECES, CARTE, AUTRE
+  std::int64_t amount_cents = 0;
+};
+
 InvoiceInput read_invoice_input(const nlohmann::json& body);
 DepositInput read_deposit_input(const nlohmann::json& body);
 IssueRequest read_issue_request(const nlohmann::json& body);
 CreditNoteInput read_credit_note_input(const nlohmann::json& body);
+PaymentInput read_payment_input(const nlohmann::json& body);
+// The body of `setRemindersStopped`: `{stopped}`.
+bool read_reminders_stopped(const nlohmann::json& body);
 
 }  // namespace pelmar

@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "invoices/invoice_blockers.h"
 #include "invoices/invoice_frozen.h"
+#include "invoices/invoice_payments.h"
 #include "invoices/invoice_pdf_store.h"
 #include "invoices/invoice_rows.h"
 #include "invoices/invoice_stock.h"
@@ -111,6 +112,8 @@ nlohmann::json Invoices::issue(const std::string& organization_id, const std::st
     q.bind(14, invoice_id);
     q.bind(15, organization_id);
     q.exec();
+    // A correction takes over the payments already noted on the invoice it replaces.
+    if (draft.corrects_invoice) move_payments(db, draft.corrects_invoice->id, invoice_id);
     // What the document prints is kept now, from the records as they stand at issue.
     keep_invoice_print(db, load_invoice(db, organization_id, invoice_id, numbered.at));
     return numbered.at;

@@ -94,6 +94,21 @@ std::unordered_map<std::string, std::vector<InvoiceLine>> draft_lines(Db& db, co
   return out;
 }
 
+// What the payments not cancelled of each document add up to, and the day of the last one.
+struct Paid {
+  std::int64_t cents = 0;
+  std::string last_on;
+};
+std::unordered_map<std::string, Paid> paid_by_invoice(Db& db, const std::string& organization_id) {
+  SQLite::Statement q(db,
+                      "SELECT invoice_id, sum(amount_cents), max(paid_on) FROM invoice_payments WHERE organization_id = ? "
+                      "AND cancelled_at IS NULL GROUP BY invoice_id");
+  q.bind(1, organization_id);
+  std::unordered_map<std::string, Paid> out;
+  while (q.executeStep()) out[q.getColumn(0).getString()] = {q.getColumn(1).getInt64(), q.getColumn(2).getString()};
+  return out;
+}
+
 // The deposits each quote issued that no credit note cancelled, in the order they were issued.
 std::unordered_map<std::string, std::vector<Deduction>> deposits_by_quote(Db& db, const std::string& organization_id) {
   SQLite::Statement q(db,
@@ -120,6 +135,7 @@ std::string Invoices::list(const std::string& organization_id) {
     const auto names = client_names(db, organization_id);
     auto lines = draft_lines(db, organization_id);
     const auto deposits = deposits_by_quote(db, organization_id);
+    const auto paid = paid_by_invoice(db, organization_id);
 
     std::unordered_map<std::string, const std::optional<std::string>*> numbers;
     std::unordered_map<std::string, std::int64_t> credited;
@@ -144,6 +160,8 @@ std::string Invoices::list(const std::string& organization_id) {
       figures.totals.total_ttc_cents = row.total_ttc_cents;
       auto it = credited.find(row.id);
       figures.credited_ttc_cents = it == credited.end() ? 0 : it->second;
+      const auto payments = paid.find(row.id);
+      figures.paid_cents = payments == paid.end() ? 0 : payments->second.cents;
       bool balance = row.deducts_deposits;
       if (row.status == "BROUILLON" && row.kind == "FACTURE") {
         InvoiceRecord draft;
@@ -168,7 +186,8 @@ std::string Invoices::list(const std::string& organization_id) {
       out.key("totalTtcCents").value(figures.totals.total_ttc_cents);
       out.key("issuedOn").value(row.issued_on);
       out.key("dueOn").value(row.due_on);
-      out.key("paidOn").null();  // payments are recorded from the issued invoice's screen; none is kept yet
+      if (payments == paid.end()) out.key("paidOn").null();
+      else out.key("paidOn").value(payments->second.last_on);
       out.key("creditedInvoiceNumber").value(number_of(row.credited_id));
       out.key("isBalance").value(row.kind == "FACTURE" && balance);
       out.key("cancelledBy").value(number_of(row.cancelled_by));

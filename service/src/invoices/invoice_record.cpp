@@ -7,7 +7,10 @@
 #include "common/json_optional.h"
 #include "common/value_rules.h"
 #include "invoices/invoice_blockers.h"
+#include "invoices/invoice_emails.h"
 #include "invoices/invoice_frozen.h"
+#include "invoices/invoice_payments.h"
+#include "invoices/payment_reminders.h"
 #include "invoices/invoice_pricing.h"
 #include "common/organization_dates.h"
 
@@ -19,7 +22,8 @@ using nlohmann::json;
 constexpr const char* kInvoiceColumns =
     "id, organization_id, kind, status, number, client_id, quote_id, credited_invoice_id, corrects_invoice_id, "
     "site, operation_date, purchase_order, payment_days, note, deposit_mode, deposit_value, issued_at, issued_on, "
-    "due_on, operation_nature, frozen, cancelled_by, has_pdf, updated_at";
+    "due_on, operation_nature, frozen, cancelled_by, has_pdf, updated_at, "
+    "(SELECT 1 FROM invoice_reminder_stops s WHERE s.invoice_id = invoices.id)";
 
 std::optional<std::string> text_or_none(const SQLite::Column& c) {
   return c.isNull() ? std::nullopt : std::optional<std::string>(c.getString());
@@ -105,6 +109,25 @@ json ref_json(const std::optional<DocumentRef>& ref) {
   return ref ? json{{"id", ref->id}, {"number", or_null(ref->number)}} : json(nullptr);
 }
 
+json payments_json(const std::vector<Payment>& payments) {
+  json out = json::array();
+  for (const auto& p : payments)
+    out.push_back({{"id", p.id},
+                   {"paidOn", p.paid_on},
+                   {"method", p.method},
+                   {"amountCents", p.amount_cents},
+                   {"note", or_null(p.note)},
+                   {"cancelled", p.cancelled},
+                   {"createdAt", format_instant(p.created_at)}});
+  return out;
+}
+
+json reminders_json(const std::vector<PaymentReminder>& reminders) {
+  json out = json::array();
+  for (const auto& r : reminders) out.push_back({{"step", r.step}, {"status", r.status}, {"at", format_instant(r.at)}});
+  return out;
+}
+
 json deposit_json(const std::optional<DepositInfo>& d) {
   if (!d) return nullptr;
   return {{"mode", d->mode},
@@ -136,22 +159,24 @@ std::optional<std::string> operation_nature_of(const std::vector<std::string>& n
   return goods && services ? "BIENS_ET_SERVICES" : goods ? "BIENS" : "SERVICES";
 }
 
-std::int64_t balance_cents(const InvoiceRecord& r) {
-  if (r.status != "EMISE" || r.kind == "AVOIR") return 0;
-  return r.totals.total_ttc_cents - r.credited_ttc_cents;
+Standing standing_of(const InvoiceRecord& r, const std::string& today) {
+  if (r.status != "EMISE") return {0, 0, "BROUILLON"};
+  // A credit note asks nothing of anyone: what it gives back shows on the invoice it takes back.
+  if (r.kind == "AVOIR") return {0, 0, r.cancelled_by ? "ANNULEE_PAR_AVOIR" : "PAYEE"};
+  Standing s;
+  s.paid_cents = r.paid_cents;
+  s.balance_cents = r.totals.total_ttc_cents - r.credited_ttc_cents - r.paid_cents;
+  if (r.cancelled_by) s.state = "ANNULEE_PAR_AVOIR";
+  else if (s.balance_cents < 0) s.state = "A_REMBOURSER";
+  else if (s.balance_cents == 0) s.state = "PAYEE";
+  else if (r.due_on && *r.due_on < today) s.state = "EN_RETARD";
+  else s.state = "A_PAYER";
+  return s;
 }
 
-std::string payment_state(const InvoiceRecord& r, const std::string& today) {
-  if (r.status != "EMISE") return "BROUILLON";
-  if (r.cancelled_by) return "ANNULEE_PAR_AVOIR";
-  // A credit note asks nothing of anyone: what it gives back shows on the invoice it takes back.
-  if (r.kind == "AVOIR") return "PAYEE";
-  const auto left = balance_cents(r);
-  if (left < 0) return "A_REMBOURSER";
-  if (left == 0) return "PAYEE";
-  if (r.due_on && *r.due_on < today) return "EN_RETARD";
-  return "A_PAYER";
-}
+std::string payment_state(const InvoiceRecord& r, const std::string& today) { return standing_of(r, today).state; }
+
+std::int64_t balance_cents(const InvoiceRecord& r) { return standing_of(r, "").balance_cents; }
 
 std::string kind_label(const InvoiceRecord& r) {
   if (r.kind == "AVOIR") return "Avoir";
@@ -200,6 +225,8 @@ InvoiceRecord load_invoice(Db& db, const std::string& organization_id, const std
   r.cancelled_by = text_or_none(q.getColumn(21));
   r.has_pdf = q.getColumn(22).getInt() != 0;
   r.updated_at = from_millis(q.getColumn(23).getInt64());
+  r.reminders_stopped = !q.getColumn(24).isNull();
+  r.last_email = last_email_of(db, r.id);
 
   r.quote = reference(db, "quotes", quote_id);
   r.credited_invoice = reference(db, "invoices", credited_id);
@@ -216,6 +243,10 @@ InvoiceRecord load_invoice(Db& db, const std::string& organization_id, const std
     r.printed_client = kept.client;
     r.credit_notes = read_credit_notes(db, organization_id, r.id);
     for (const auto& c : r.credit_notes) r.credited_ttc_cents += c.total_ttc_cents;
+    r.payments = read_payments(db, r.id);
+    for (const auto& p : r.payments)
+      if (!p.cancelled) r.paid_cents += p.amount_cents;
+    r.reminders = read_reminders(db, r.id);
   } else {
     price_draft(db, r, organization_date(db, organization_id, now));
     std::vector<std::string> natures;
@@ -233,6 +264,7 @@ json invoice_client_json(Db& db, const InvoiceRecord& r) {
 json invoice_json(Db& db, const InvoiceRecord& r, TimePoint now) {
   const auto today = organization_date(db, r.organization_id, now);
   const bool draft = r.status == "BROUILLON";
+  const auto standing = standing_of(r, today);
   json lines = json::array();
   for (const auto& l : r.lines) lines.push_back(line_json(r, l));
   json credit_notes = json::array();
@@ -242,7 +274,7 @@ json invoice_json(Db& db, const InvoiceRecord& r, TimePoint now) {
   return {{"id", r.id},
           {"kind", r.kind},
           {"status", r.status},
-          {"state", draft ? json(nullptr) : json(payment_state(r, today))},
+          {"state", draft ? json(nullptr) : json(standing.state)},
           {"number", or_null(r.number)},
           {"client", invoice_client_json(db, r)},
           {"quote", ref_json(r.quote)},
@@ -269,16 +301,16 @@ json invoice_json(Db& db, const InvoiceRecord& r, TimePoint now) {
           {"issueBlockers", draft ? issue_blockers(db, r, today) : std::vector<std::string>{}},
           {"reminders", draft ? issue_reminders(db, r, today) : std::vector<std::string>{}},
           {"creditedTtcCents", r.credited_ttc_cents},
-          // Payments are recorded from the issued invoice's screen; none is kept yet.
-          {"paidCents", 0},
-          {"balanceCents", balance_cents(r)},
-          {"payments", json::array()},
+          {"paidCents", standing.paid_cents},
+          {"balanceCents", standing.balance_cents},
+          {"payments", payments_json(r.payments)},
           {"creditNotes", credit_notes},
           {"hasPdf", r.has_pdf},
-          {"lastEmail", nullptr},
+          {"lastEmail", r.last_email ? json{{"to", r.last_email->to}, {"at", format_instant(r.last_email->at)}}
+                                     : json(nullptr)},
           {"einvoice", nullptr},
-          {"paymentReminders", json::array()},
-          {"remindersStopped", false},
+          {"paymentReminders", reminders_json(r.reminders)},
+          {"remindersStopped", r.reminders_stopped},
           {"updatedAt", format_instant(r.updated_at)}};
 }
 

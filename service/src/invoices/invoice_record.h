@@ -64,6 +64,34 @@ struct CreditNoteRef {
   std::int64_t total_ttc_cents = 0;
 };
 
+struct Payment {
+  std::string id;
+  std::string paid_on;
+  std::string method;
+  std::int64_t amount_cents = 0;
+  std::optional<std::string> note;
+  bool cancelled = false;
+  TimePoint created_at;
+};
+
+struct PaymentReminder {
+  std::int64_t step = 1;
+  std::string status;  // A_VALIDER, ENVOYEE, ECARTEE, IGNOREE, PAS_PARTIE, NON_CONFIRMEE
+  TimePoint at;
+};
+
+struct LastEmail {
+  std::string to;
+  TimePoint at;
+};
+
+// Where an issued document stands, from what it asks, what credit notes took back and what was paid.
+struct Standing {
+  std::int64_t paid_cents = 0;     // payments not cancelled
+  std::int64_t balance_cents = 0;  // left to pay; below 0 when overpaid
+  std::string state;               // BROUILLON for a draft
+};
+
 struct InvoiceRecord {
   std::string id;
   std::string organization_id;
@@ -93,6 +121,11 @@ struct InvoiceRecord {
   std::optional<std::string> cancelled_by;  // the credit note that took back what remained
   std::vector<CreditNoteRef> credit_notes;
   std::int64_t credited_ttc_cents = 0;
+  std::int64_t paid_cents = 0;  // payments not cancelled
+  std::vector<Payment> payments;
+  std::vector<PaymentReminder> reminders;
+  std::optional<LastEmail> last_email;
+  bool reminders_stopped = false;
   bool has_pdf = false;
   TimePoint updated_at;
 };
@@ -106,9 +139,12 @@ nlohmann::json invoice_client_json(Db& db, const InvoiceRecord& invoice);
 
 // `BIENS`, `SERVICES` or `BIENS_ET_SERVICES` from the lines' natures; none without lines.
 std::optional<std::string> operation_nature_of(const std::vector<std::string>& natures);
-// The payment state of a document: BROUILLON for a draft, then from what it still asks.
+// The one reading of where a document stands, computed at each reading so that the days move it:
+// fully taken back ANNULEE_PAR_AVOIR; overpaid A_REMBOURSER; nothing left PAYEE; the organisation's
+// today after the due date EN_RETARD; else A_PAYER. Uses `totals`, `credited_ttc_cents`,
+// `paid_cents`, `cancelled_by` and `due_on`.
+Standing standing_of(const InvoiceRecord& invoice, const std::string& today);
 std::string payment_state(const InvoiceRecord& invoice, const std::string& today);
-// What is left to pay: the total, less what credit notes took back (payments come later).
 std::int64_t balance_cents(const InvoiceRecord& invoice);
 // The invoice's kind as printed: "Avoir", "Facture d'acompte", "Facture de solde" or "Facture".
 std::string kind_label(const InvoiceRecord& invoice);

@@ -9,7 +9,7 @@ void expect_empty(Call& call) { Fields(call.json_body(), {}).done(); }
 }  // namespace
 
 void add_invoice_routes(Api& api, std::shared_ptr<Invoices> invoices, std::shared_ptr<CreditNotes> credit_notes,
-                        std::shared_ptr<InvoicePdfs> pdfs) {
+                        std::shared_ptr<InvoicePdfs> pdfs, const InvoiceFollowUp& follow_up) {
   api.add("GET", "/invoices", Access::Owner,
           [invoices](Call& call) { return Reply::json_text(invoices->list(call.organization_id())); });
 
@@ -63,6 +63,36 @@ void add_invoice_routes(Api& api, std::shared_ptr<Invoices> invoices, std::share
 
   api.add("GET", "/invoices/{id}/pdf", Access::Owner, [pdfs](Call& call) {
     return Reply::file(pdfs->get(call.organization_id(), call.param("id")).bytes, "application/pdf");
+  });
+
+  api.add("POST", "/invoices/{id}/payments", Access::Owner, [payments = follow_up.payments](Call& call) {
+    const auto input = read_payment_input(call.json_body());
+    return Reply::json(payments->record(call.organization_id(), call.param("id"), input));
+  });
+
+  api.add("POST", "/invoices/{id}/payments/{paymentId}/cancel", Access::Owner,
+          [payments = follow_up.payments](Call& call) {
+            expect_empty(call);
+            return Reply::json(payments->cancel(call.organization_id(), call.param("id"), call.param("paymentId")));
+          });
+
+  api.add("GET", "/invoices/{id}/email-draft", Access::Owner, [emails = follow_up.emails](Call& call) {
+    return Reply::json(emails->draft(call.organization_id(), call.param("id")));
+  });
+
+  api.add("POST", "/invoices/{id}/email", Access::Owner, [emails = follow_up.emails](Call& call) {
+    const auto request = read_quote_email_request(call.json_body());
+    return Reply::json(emails->prepare(call.organization_id(), call.param("id"), request));
+  });
+
+  api.add("PUT", "/invoices/{id}/reminders", Access::Owner, [reminders = follow_up.reminders](Call& call) {
+    const bool stopped = read_reminders_stopped(call.json_body());
+    reminders->set_stopped(call.organization_id(), call.param("id"), stopped);
+    return Reply::no_content();
+  });
+
+  api.add("GET", "/reminders/missing-email", Access::Owner, [reminders = follow_up.reminders](Call& call) {
+    return Reply::json(reminders->missing_email(call.organization_id()));
   });
 
   api.add("POST", "/quotes/{id}/invoice", Access::Owner, [invoices](Call& call) {

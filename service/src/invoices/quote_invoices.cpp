@@ -25,8 +25,9 @@ json InvoicesOfQuotes::deposits_of(Db& db, const std::string& organization_id, c
                                    const std::string& today) const {
   SQLite::Statement q(db,
                       "SELECT i.id, i.number, i.status, i.total_ttc_cents, i.due_on, i.cancelled_by, "
-                      "coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0) "
-                      "FROM invoices i WHERE i.quote_id = ? AND i.organization_id = ? AND i.kind = 'ACOMPTE' "
+                      "coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0), "
+                      "coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE p.invoice_id = i.id "
+                      "AND p.cancelled_at IS NULL), 0) FROM invoices i WHERE i.quote_id = ? AND i.organization_id = ? AND i.kind = 'ACOMPTE' "
                       "ORDER BY i.created_at, i.id");
   q.bind(1, quote_id);
   q.bind(2, organization_id);
@@ -40,6 +41,7 @@ json InvoicesOfQuotes::deposits_of(Db& db, const std::string& organization_id, c
     if (!q.getColumn(4).isNull()) d.due_on = q.getColumn(4).getString();
     if (!q.getColumn(5).isNull()) d.cancelled_by = q.getColumn(5).getString();
     d.credited_ttc_cents = q.getColumn(6).getInt64();
+    d.paid_cents = q.getColumn(7).getInt64();
     deposits.push_back({{"id", q.getColumn(0).getString()},
                         {"number", text_or_null(q.getColumn(1))},
                         {"totalTtcCents", q.getColumn(3).isNull() ? json(nullptr) : json(d.totals.total_ttc_cents)},

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "actions/actions.h"
+#include "actions/document_emails.h"
 #include "common/failure.h"
 #include "common/json_text.h"
 #include "common/utf.h"
@@ -20,27 +21,7 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-constexpr size_t kMaxToName = 100;
-
 bool sendable(const std::string& status) { return status == "SIGNE" || status == "ACCEPTE"; }
-
-size_t length_of(const std::string& text) {
-  auto points = decode_utf8(text);
-  return points ? utf16_length(*points) : text.size();
-}
-
-// The quote e-mails of this quote in one of the given statuses.
-std::vector<std::string> emails_in(Db& db, const std::string& organization_id, const std::string& quote_id,
-                                   const char* statuses) {
-  SQLite::Statement q(db, std::string("SELECT a.id FROM quote_emails e JOIN actions a ON a.id = e.action_id "
-                                      "WHERE e.quote_id = ? AND e.organization_id = ? AND a.status IN (") +
-                              statuses + ")");
-  q.bind(1, quote_id);
-  q.bind(2, organization_id);
-  std::vector<std::string> ids;
-  while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
-  return ids;
-}
 
 bool quote_client_anonymized(Db& db, const std::string& organization_id, const std::string& quote_id) {
   SQLite::Statement q(db, "SELECT client_id FROM quotes WHERE id = ? AND organization_id = ?");
@@ -60,18 +41,7 @@ void record_sent(Db& db, const std::string& organization_id, const std::string& 
   q.bind(3, quote_id);
   q.bind(4, organization_id);
   q.exec();
-  SQLite::Statement asked(db, "SELECT save_email_on_client FROM quote_emails WHERE action_id = ?");
-  asked.bind(1, action_id);
-  if (!asked.executeStep() || asked.getColumn(0).getInt() == 0) return;
-  // An anonymised client keeps no address.
-  SQLite::Statement save(db,
-                         "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
-                         "(SELECT client_id FROM quotes WHERE id = ? AND organization_id = ?)");
-  save.bind(1, to);
-  save.bind(2, organization_id);
-  save.bind(3, quote_id);
-  save.bind(4, organization_id);
-  save.exec();
+  save_address_when_asked(db, kQuoteEmails, organization_id, action_id, quote_id, to);
 }
 }  // namespace
 
@@ -129,7 +99,7 @@ json QuoteEmails::draft(const std::string& organization_id, const std::string& q
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return {{"quoteNumber", number},
           {"to", anonymized ? "" : text_of(client, "email")},
-          {"toName", name.empty() || length_of(name) > kMaxToName ? json(nullptr) : json(name)},
+          {"toName", fits_to_name(name) ? json(name) : json(nullptr)},
           {"subject", "Devis " + number + (company.empty() ? "" : " — " + company)},
           {"text", text},
           {"totalTtcCents", total},
@@ -142,7 +112,8 @@ json QuoteEmails::prepare(const std::string& organization_id, const std::string&
     const auto quote = load_quote(db, organization_id, quote_id);
     if (!sendable(quote.status)) throw conflict("PAS_ENVOYABLE");
     if (quote.client_id && client_anonymized(db, organization_id, *quote.client_id)) throw conflict("CLIENT_ANONYMISE");
-    if (!emails_in(db, organization_id, quote_id, "'APPROVED','EXECUTING'").empty()) throw conflict("ENVOI_EN_COURS");
+    if (!document_emails_in(db, kQuoteEmails, organization_id, quote_id, "'APPROVED','EXECUTING'").empty())
+      throw conflict("ENVOI_EN_COURS");
     const json client = quote.client_id ? find_client(db, organization_id, *quote.client_id) : json(nullptr);
     return std::make_pair(quote, text_of(client, "name"));
   });
@@ -156,36 +127,12 @@ json QuoteEmails::prepare(const std::string& organization_id, const std::string&
                   {"quoteNumber", quote.number.value_or("")},
                   {"pdfSha256", pdf.sha256},
                   {"totalTtcCents", quote.totals.total_ttc_cents}};
-  if (!client_name.empty() && length_of(client_name) <= kMaxToName) payload["toName"] = client_name;
+  if (fits_to_name(client_name)) payload["toName"] = client_name;
   NewAction action;
   action.kind = "QUOTE_EMAIL";
   action.payload = payload;
-  const auto action_id = actions_->create(organization_id, action);
-
-  const auto now = s_.clock.now();
-  auto superseded = s_.store.write([&](Db& db) {
-    SQLite::Statement q(db,
-                        "INSERT INTO quote_emails (action_id, quote_id, organization_id, save_email_on_client, "
-                        "created_at) VALUES (?, ?, ?, ?, ?)");
-    q.bind(1, action_id);
-    q.bind(2, quote_id);
-    q.bind(3, organization_id);
-    q.bind(4, request.save_email_on_client ? 1 : 0);
-    q.bind(5, to_millis(now));
-    q.exec();
-    std::vector<std::string> older;
-    for (const auto& id : emails_in(db, organization_id, quote_id, "'PENDING_APPROVAL'"))
-      if (id != action_id) older.push_back(id);
-    return older;
-  });
-  // An earlier preparation never approved is replaced by this one: only the newest can leave.
-  for (const auto& id : superseded) {
-    try {
-      actions_->reject(organization_id, id);
-    } catch (const Failure&) {
-    }
-  }
-  return {{"actionId", action_id}, {"payloadSha256", actions_->get(organization_id, action_id)["payloadSha256"]}};
+  return prepare_document_email(s_, *actions_, kQuoteEmails, organization_id, quote_id, action,
+                                request.save_email_on_client);
 }
 
 }  // namespace pelmar

@@ -498,6 +498,53 @@ CREATE TRIGGER confirmed_taxes_removed AFTER DELETE ON company_profiles WHEN OLD
   UPDATE quotes SET total_ttc_cents = NULL WHERE organization_id = OLD.organization_id AND status = 'BROUILLON';
 END;
 )sql",
+    // 14: what follows an issued invoice: its payments (a cancelled one stays, marked), its
+    // e-mails (with when and where each left) and payment reminders (each an action to approve),
+    // and the invoices whose reminders the owner stopped. Written to run again, like 10.
+    R"sql(
+CREATE TABLE IF NOT EXISTS invoice_payments (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  invoice_id TEXT NOT NULL REFERENCES invoices(id),
+  paid_on TEXT NOT NULL,
+  method TEXT NOT NULL CHECK (method IN ('VIREMENT','CHEQUE','ESPECES','CARTE','AUTRE')),
+  amount_cents INTEGER NOT NULL CHECK (amount_cents BETWEEN 1 AND 10000000000),
+  note TEXT,
+  cancelled_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS invoice_payments_by_invoice ON invoice_payments(invoice_id, created_at);
+CREATE INDEX IF NOT EXISTS invoice_payments_by_organization
+  ON invoice_payments(organization_id, cancelled_at, invoice_id, amount_cents, paid_on);
+CREATE TABLE IF NOT EXISTS invoice_emails (
+  action_id TEXT PRIMARY KEY REFERENCES actions(id),
+  invoice_id TEXT NOT NULL REFERENCES invoices(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  save_email_on_client INTEGER NOT NULL,
+  sent_to TEXT,
+  sent_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS invoice_emails_by_invoice ON invoice_emails(invoice_id, sent_at);
+CREATE TABLE IF NOT EXISTS invoice_reminders (
+  action_id TEXT PRIMARY KEY REFERENCES actions(id),
+  invoice_id TEXT NOT NULL REFERENCES invoices(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  step INTEGER NOT NULL CHECK (step BETWEEN 1 AND 3),
+  balance_cents INTEGER NOT NULL,
+  discarded INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS invoice_reminders_by_invoice ON invoice_reminders(invoice_id, created_at);
+CREATE INDEX IF NOT EXISTS invoice_reminders_by_organization
+  ON invoice_reminders(organization_id, discarded, invoice_id, step);
+CREATE INDEX IF NOT EXISTS invoices_open_by_due_date
+  ON invoices(organization_id, status, kind, due_on, number, id, client_id, total_ttc_cents, cancelled_by);
+CREATE TABLE IF NOT EXISTS invoice_reminder_stops (
+  invoice_id TEXT PRIMARY KEY REFERENCES invoices(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id)
+);
+)sql",
 };
 }  // namespace
 

@@ -19,7 +19,7 @@ const char* access_name(Access access) {
 }
 }  // namespace
 
-void add_test_hooks(Api& api, Services& s) {
+void add_test_hooks(Api& api, Services& s, std::function<void()> clock_moved) {
   // The route table as registered when asked, so the route sweep finds every route by itself.
   api.add("GET", "/_test/routes", Access::Public, [&api](Call&) {
     auto out = nlohmann::json::array();
@@ -60,7 +60,7 @@ void add_test_hooks(Api& api, Services& s) {
   });
 
   // The clock stays between 1970 and 9999, where every date of the service is written alike.
-  api.add("POST", "/_test/clock", Access::Public, [&s](Call& call) {
+  api.add("POST", "/_test/clock", Access::Public, [&s, clock_moved](Call& call) {
     static const TimePoint earliest = from_millis(0);
     static const TimePoint latest = *parse_instant("9999-12-31T23:59:59.999Z");
     auto body = call.json_body();
@@ -81,6 +81,7 @@ void add_test_hooks(Api& api, Services& s) {
     }
     if (target < earliest || target > latest) throw invalid_field(field, "hors limites");
     s.clock.set_now(target);
+    if (clock_moved) clock_moved();
     return Reply::json({{"now", format_instant(s.clock.now())}});
   });
 }

@@ -1,0 +1,38 @@
+#pragma once
+// Payments received on issued invoices and deposit invoices. A mistaken payment is cancelled, never
+// deleted: its row stays, marked, so that what was once noted can always be read back.
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "invoices/invoice_input.h"
+#include "invoices/invoice_record.h"
+#include "service.h"
+
+namespace pelmar {
+
+class PaymentReminders;
+
+// The invoice's payments, oldest first, cancelled ones included.
+std::vector<Payment> read_payments(Db& db, const std::string& invoice_id);
+// Inside the transaction that issues a correction: the corrected invoice's payments become the copy's.
+void move_payments(Db& db, const std::string& from_invoice_id, const std::string& to_invoice_id);
+
+class Payments {
+ public:
+  Payments(Services& services, std::shared_ptr<PaymentReminders> reminders);
+
+  // The invoice record. PAS_UNE_FACTURE_EMISE for a draft or a credit note.
+  nlohmann::json record(const std::string& organization_id, const std::string& invoice_id, const PaymentInput& input);
+  // The invoice record. 404 PAIEMENT_INTROUVABLE for a payment not of this invoice; PAIEMENT_DEJA_ANNULE.
+  nlohmann::json cancel(const std::string& organization_id, const std::string& invoice_id,
+                        const std::string& payment_id);
+
+ private:
+  Services& s_;
+  std::shared_ptr<PaymentReminders> reminders_;
+};
+
+}  // namespace pelmar
