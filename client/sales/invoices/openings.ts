@@ -1,6 +1,6 @@
 // Opening an invoice and "Nouvelle facture": what every screen finds on `frame.open` for
 // invoices. Each takes a navigation token and moves only if the user has not gone elsewhere.
-import { todayLocal } from '../../core';
+import { correctedInstant, dateOfInstant, todayLocal } from '../../core';
 import type { FrameController, Screen } from '../../frame';
 
 declare module '../../frame' {
@@ -30,6 +30,11 @@ export function invoiceOpenings(frame: FrameController) {
     }
   }
 
+  /** The organisation's today: the service's clock (as measured) in its time zone, not the device's. */
+  const organizationToday = (): string =>
+    dateOfInstant(correctedInstant(Date.now(), api.clockOffset()), frame.getState().identity?.organization.timeZone) ??
+    todayLocal();
+
   async function newInvoice(): Promise<void> {
     const token = frame.token();
     try {
@@ -37,7 +42,7 @@ export function invoiceOpenings(frame: FrameController) {
       const invoice = await api.createInvoice({
         clientId: null,
         site: null,
-        operationDate: todayLocal(),
+        operationDate: organizationToday(),
         purchaseOrder: null,
         paymentDays: settings.paymentDays,
         note: null,
