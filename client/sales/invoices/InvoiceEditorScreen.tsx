@@ -6,6 +6,7 @@ import type { CatalogItem } from '../catalog';
 import { ClientForm, type Client } from '../clients';
 import { SAVE_STATE_TEXT } from '../quotes';
 import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
+import { paymentDayChoices } from '../settings';
 import { useVatOptions } from '../vat';
 import { DateInput } from './DateInput';
 import { InvoiceAutosave, type InvoiceAutosaveView } from './invoiceAutosave';
@@ -17,7 +18,7 @@ import {
   type InvoiceContent,
   type InvoiceInput,
 } from './invoiceInput';
-import { clientIsComplete, clientKindLine, INVOICE_TEXTS, paymentTermOptions } from './invoiceTexts';
+import { clientIsComplete, clientKindLine, INVOICE_TEXTS } from './invoiceTexts';
 import './invoices.css';
 
 // The invoice editor: online only, every change saved on the service 800 ms after the last.
@@ -220,7 +221,7 @@ export function InvoiceEditorScreen({ invoice }: { invoice: Invoice }) {
         <SelectField
           label="À payer sous"
           value={String(content.paymentDays)}
-          options={paymentTermOptions(content.paymentDays).map((o) => ({ value: String(o.value), label: o.label }))}
+          options={paymentDayChoices(content.paymentDays).map((o) => ({ value: String(o.value), label: o.label }))}
           onChange={(value) => edit({ paymentDays: Number(value) })}
         />
         <TextArea

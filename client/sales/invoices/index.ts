@@ -2,4 +2,4 @@
 // shared invoice preview, and the invoice openings.
 export { invoicesArea } from './area';
 export { InvoicePreview } from './InvoicePreview';
-export { fullStateText, shortStateText, paymentTermOptions, kindLabel } from './invoiceTexts';
+export { fullStateText, shortStateText, kindLabel } from './invoiceTexts';

@@ -1,6 +1,7 @@
 import { formatAmount, formatDate, type Invoice } from '../../core';
 import { TOTAL_LABELS, type SavedDocument, type TotalLabels } from '../lines';
-import { kindLabel, OPERATION_NATURE_TEXT, termText } from './invoiceTexts';
+import { paymentTermText } from '../settings';
+import { kindLabel, OPERATION_NATURE_TEXT } from './invoiceTexts';
 
 // What the invoice preview shows, decided from the record: the checking screen and the issued
 // invoice share it. A credit note shows its amounts negated; a balance, what its deposits leave.
@@ -72,7 +73,7 @@ export function invoicePreviewView(invoice: Invoice): InvoicePreviewView {
     document: credit ? negated(invoice) : invoice,
     labels: balance ? { ht: 'Reste à payer HT', ttc: 'Reste à payer TTC' } : TOTAL_LABELS,
     deductions,
-    term: credit ? null : `À payer sous : ${termText(invoice.paymentDays).toLowerCase()}.`,
+    term: credit ? null : `À payer sous : ${paymentTermText(invoice.paymentDays).toLowerCase()}.`,
     note: invoice.note ? (credit ? `Motif : ${invoice.note}` : invoice.note) : null,
   };
 }

@@ -57,21 +57,6 @@ export function shortStateText(status: 'BROUILLON' | 'EMISE', state: PaymentStat
   return SHORT[state ?? 'A_PAYER'];
 }
 
-export const STANDARD_TERMS = [0, 15, 30, 45, 60] as const;
-export const MAX_PAYMENT_DAYS = 60;
-
-export const termText = (days: number): string => (days === 0 ? 'À réception' : `${days} jours`);
-
-/** 0, 15, 30, 45 and 60 days, with the draft's own value when it is another one, ascending. */
-export function paymentTermOptions(current: number | null): { value: number; label: string }[] {
-  const values = new Set<number>(STANDARD_TERMS);
-  if (current !== null && Number.isInteger(current) && current >= 0) values.add(current);
-  return [...values]
-    .filter((v) => v <= MAX_PAYMENT_DAYS)
-    .sort((a, b) => a - b)
-    .map((value) => ({ value, label: termText(value) }));
-}
-
 /** The article's heading: the kind of document as the law names it. */
 export function kindLabel(kind: InvoiceKind, deductionCount: number): string {
   if (kind === 'AVOIR') return 'Avoir';

@@ -3,14 +3,7 @@ import type { Invoice, ListedInvoice } from '../../core';
 import { buildDepositInput, depositFormOf, depositPreview, storedValueText, type DepositForm } from './depositForm';
 import { buildInvoiceInput, dateOrNull, invoiceContent } from './invoiceInput';
 import { invoicePreviewView } from './invoicePreview';
-import {
-  checkOutcome,
-  fullStateText,
-  paymentTermOptions,
-  shortStateText,
-  rowTitle,
-  type StateFacts,
-} from './invoiceTexts';
+import { checkOutcome, fullStateText, shortStateText, rowTitle, type StateFacts } from './invoiceTexts';
 
 const issued: StateFacts = {
   status: 'EMISE',
@@ -55,28 +48,6 @@ describe('the full state text', () => {
     expect(shortStateText('EMISE', 'A_REMBOURSER')).toEqual({ text: 'Trop payé : à rembourser', tone: 'pending' });
     expect(shortStateText('EMISE', 'ANNULEE_PAR_AVOIR')).toEqual({ text: 'Annulée par un avoir', tone: 'neutral' });
     expect(shortStateText('EMISE', 'EN_RETARD')).toEqual({ text: 'En retard', tone: 'pending' });
-  });
-});
-
-describe('the payment terms offered', () => {
-  it.each<[number | null, number[]]>([
-    [30, [0, 15, 30, 45, 60]],
-    [null, [0, 15, 30, 45, 60]],
-    [20, [0, 15, 20, 30, 45, 60]],
-    [61, [0, 15, 30, 45, 60]],
-  ])('around %s days', (current, values) => {
-    expect(paymentTermOptions(current).map((o) => o.value)).toEqual(values);
-  });
-
-  it('reads 0 as on receipt', () => {
-    expect(paymentTermOptions(20).map((o) => o.label)).toEqual([
-      'À réception',
-      '15 jours',
-      '20 jours',
-      '30 jours',
-      '45 jours',
-      '60 jours',
-    ]);
   });
 });
 
