@@ -1,5 +1,5 @@
-import { checkText, type Invoice } from '../../core';
-import { linesFromSaved, linesToInput, type EditedLine, type LineInput } from '../lines';
+import { checkText, type Invoice, type InvoiceInputBody } from '../../core';
+import { linesFromSaved, linesToInput, type EditedLine } from '../lines';
 
 // What the invoice editor holds (texts as typed), and how it becomes the invoice input the
 // service saves.
@@ -15,15 +15,8 @@ export type InvoiceContent = {
   lines: EditedLine[];
 };
 
-export type InvoiceInput = {
-  clientId: string | null;
-  site: string | null;
-  operationDate: string | null;
-  purchaseOrder: string | null;
-  paymentDays: number;
-  note: string | null;
-  lines: LineInput[];
-};
+/** The body of saving the draft, by the contract the service checks. */
+export type InvoiceInput = InvoiceInputBody;
 
 export type BuiltInvoiceInput = { ok: true; input: InvoiceInput } | { ok: false };
 
@@ -61,7 +54,8 @@ export function buildInvoiceInput(content: InvoiceContent): BuiltInvoiceInput {
       purchaseOrder: order.value,
       paymentDays: content.paymentDays,
       note: note.value,
-      lines: lines.lines,
+      // The editor gives every invoice line its nature; a line without one is a service.
+      lines: lines.lines.map((line) => ({ ...line, nature: line.nature ?? 'SERVICE' })),
     },
   };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Invoice, ListedInvoice } from '../../core';
+import { depositInputSchema, inputIssue, invoiceInputSchema, type Invoice, type ListedInvoice } from '../../core';
 import { buildDepositInput, depositFormOf, depositPreview, storedValueText, type DepositForm } from './depositForm';
 import { buildInvoiceInput, dateOrNull, invoiceContent } from './invoiceInput';
 import { invoicePreviewView } from './invoicePreview';
@@ -191,10 +191,12 @@ describe('the deposit form', () => {
       { mode: 'DEVIS', value: null },
     ],
   ])('sends %j as %j, with the stored term and note', (change, sent) => {
-    expect(buildDepositInput(form(change), invoice)).toEqual({
+    const built = buildDepositInput(form(change), invoice);
+    expect(built).toEqual({
       ok: true,
       input: { ...sent, operationDate: '2026-03-14', paymentDays: 30, note: null },
     });
+    expect(built.ok && inputIssue(depositInputSchema, built.input)).toBeNull();
   });
 });
 
@@ -251,6 +253,12 @@ describe('the invoice input', () => {
     expect(built).toMatchObject({ ok: true, input: { site: 'Chantier', purchaseOrder: null, operationDate: null } });
     expect(dateOrNull('')).toBeNull();
     expect(dateOrNull('2026-03-14')).toBe('2026-03-14');
+  });
+
+  it('is a body the service accepts', () => {
+    const content = invoiceContent(record({ site: 'Bâtiment B\r\n2e étage', purchaseOrder: 'BC-42', note: 'Merci' }));
+    const built = buildInvoiceInput({ ...content, clientId: '5e0f2a3c-1b7d-4e8a-9c6f-000000000001' });
+    expect(built.ok && inputIssue(invoiceInputSchema, built.input)).toBeNull();
   });
 
   it('keeps each line with its nature', () => {
