@@ -4,10 +4,9 @@
 // and whose missing VAT number is added in the settings on the way.
 import type { Page } from '@playwright/test';
 import { expect, test, type App } from './harness/fixtures';
+import { addVatNumber, completeClient, serviceToday, VAT_NUMBER } from './harness/invoicing';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 import { requestsTo } from './harness/requests';
-
-const VAT_NUMBER = 'FR25812345678';
 
 /** A quote of 1 000,00 € HT (1 200,00 € TTC) asking 30 % at order, signed and accepted on the service. */
 async function acceptedQuote(app: App, page: Page, clientId: string): Promise<{ id: string; number: string }> {
@@ -50,20 +49,8 @@ const strip = (page: Page) => page.getByRole('button', { name: /^Annuler \(\d s\
 test('a deposit is asked on an accepted quote and issued, then the balance deducts it', async ({ page, app }) => {
   test.setTimeout(120_000);
   await ownerReadyToSign(page, app);
-  const {
-    counterStartOpen: _open,
-    counterYear: _year,
-    proposedVatNumber: _proposed,
-    ...settings
-  } = await call(app, page, 'GET', '/invoice-settings');
-  await call(app, page, 'PUT', '/invoice-settings', { ...settings, vatNumber: VAT_NUMBER });
-  const client = await call(app, page, 'POST', '/clients', {
-    name: 'Martine Lefèvre',
-    addressLine1: '8 rue des Tanneurs',
-    postalCode: '69002',
-    city: 'Lyon',
-    kind: 'PARTICULIER',
-  });
+  await addVatNumber(app, page);
+  const client = await completeClient(app, page);
   const quote = await acceptedQuote(app, page, client.id);
   await page.reload();
   await openQuote(page, quote.number);
@@ -149,9 +136,7 @@ test('a new invoice has its client completed inline and its VAT number added on 
   await expect(page.getByRole('heading', { name: 'Facture en brouillon' })).toBeVisible();
   const draft = (await call(app, page, 'GET', '/invoices')).invoices[0];
   const created = await call(app, page, 'GET', `/invoices/${draft.id}`);
-  const serverTime = new Date((await call(app, page, 'GET', '/me')).serverTime);
-  const serviceToday = new Intl.DateTimeFormat('en-CA', { timeZone: 'Europe/Paris' }).format(serverTime);
-  expect(created.operationDate).toBe(serviceToday);
+  expect(created.operationDate).toBe(await serviceToday(app, page));
   expect(created.paymentDays).toBe(30);
 
   // The client lacks its address and kind: completed in the editor, the warning goes.

@@ -4,6 +4,7 @@
 import type { Page } from '@playwright/test';
 import { serveFixturePages, type FixturePages } from './harness/fixturePages';
 import { expect, test, type App } from './harness/fixtures';
+import { addVatNumber, completeClient, serviceToday } from './harness/invoicing';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 import type { PdfFixture } from '../sales/pdf/testing/pdfFixture';
 
@@ -25,8 +26,7 @@ test.afterAll(async () => {
 
 /** An invoice issued on the service for one line, and the PDF it printed, as base64. */
 async function issuedPdf(app: App, page: Page, clientId: string, label: string): Promise<string> {
-  const serverTime = new Date((await call(app, page, 'GET', '/me')).serverTime);
-  const today = new Intl.DateTimeFormat('en-CA', { timeZone: 'Europe/Paris' }).format(serverTime);
+  const today = await serviceToday(app, page);
   const draft = await call(app, page, 'POST', '/invoices', {
     clientId,
     site: null,
@@ -75,20 +75,8 @@ test('the page view draws an invoice to its width, reports points, and drops a d
 }) => {
   test.setTimeout(120_000);
   await ownerReadyToSign(page, app);
-  const {
-    counterStartOpen: _o,
-    counterYear: _y,
-    proposedVatNumber: _p,
-    ...settings
-  } = await call(app, page, 'GET', '/invoice-settings');
-  await call(app, page, 'PUT', '/invoice-settings', { ...settings, vatNumber: 'FR25812345678' });
-  const client = await call(app, page, 'POST', '/clients', {
-    name: 'Martine Lefèvre',
-    addressLine1: '8 rue des Tanneurs',
-    postalCode: '69002',
-    city: 'Lyon',
-    kind: 'PARTICULIER',
-  });
+  await addVatNumber(app, page);
+  const client = await completeClient(app, page);
   const first = await issuedPdf(app, page, client.id, 'Pose de la rampe');
   const second = await issuedPdf(app, page, client.id, 'Réglage des volets');
 

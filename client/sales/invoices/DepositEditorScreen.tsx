@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { formatAmount, formatDepositPercent, type Invoice } from '../../core';
 import { useCall, useFrame } from '../../frame';
-import { Actions, Button, Dialog, Message, PageTitle, RadioGroup, StatusLine, TextField } from '../../ui';
+import { Actions, Button, Message, PageTitle, RadioGroup, StatusLine, TextField } from '../../ui';
+import { ConfirmDelete } from './ConfirmDelete';
 import { DateInput } from './DateInput';
 import { buildDepositInput, depositFormOf, depositPreview, type DepositForm, type DepositMode } from './depositForm';
 import { INVOICE_TEXTS } from './invoiceTexts';
@@ -115,21 +116,13 @@ export function DepositEditorScreen({ invoice }: { invoice: Invoice }) {
           Supprimer ce brouillon
         </Button>
       </Actions>
-      <Dialog
-        title={INVOICE_TEXTS.deleteDepositQuestion}
+      <ConfirmDelete
+        question={INVOICE_TEXTS.deleteDepositQuestion}
+        keepLabel="Non"
         isOpen={confirmDelete}
         onClose={() => setConfirmDelete(false)}
-        actions={
-          <>
-            <Button onPress={() => setConfirmDelete(false)}>Non</Button>
-            <Button variant="primary" onPress={() => void remove()}>
-              Oui, supprimer
-            </Button>
-          </>
-        }
-      >
-        {null}
-      </Dialog>
+        onConfirm={() => void remove()}
+      />
     </div>
   );
 }

@@ -1,13 +1,14 @@
 import { useEffect, useRef, useState } from 'react';
 import type { Invoice } from '../../core';
 import { useCall, useFrame } from '../../frame';
-import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
+import { Actions, Button, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
 import type { CatalogItem } from '../catalog';
 import { ClientForm, type Client } from '../clients';
 import { SAVE_STATE_TEXT } from '../quotes';
 import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
 import { paymentDayChoices } from '../settings';
 import { useVatOptions } from '../vat';
+import { ConfirmDelete } from './ConfirmDelete';
 import { DateInput } from './DateInput';
 import { InvoiceAutosave, type InvoiceAutosaveView } from './invoiceAutosave';
 import {
@@ -249,21 +250,13 @@ export function InvoiceEditorScreen({ invoice }: { invoice: Invoice }) {
           Supprimer ce brouillon
         </Button>
       </Actions>
-      <Dialog
-        title={INVOICE_TEXTS.deleteQuestion}
+      <ConfirmDelete
+        question={INVOICE_TEXTS.deleteQuestion}
+        keepLabel="Non, le garder"
         isOpen={confirmDelete}
         onClose={() => setConfirmDelete(false)}
-        actions={
-          <>
-            <Button onPress={() => setConfirmDelete(false)}>Non, le garder</Button>
-            <Button variant="primary" onPress={() => void remove()}>
-              Oui, supprimer
-            </Button>
-          </>
-        }
-      >
-        {null}
-      </Dialog>
+        onConfirm={() => void remove()}
+      />
     </div>
   );
 }

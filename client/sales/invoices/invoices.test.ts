@@ -103,8 +103,8 @@ describe('the platform check', () => {
   });
 });
 
-const deposit = {
-  mode: 'POURCENTAGE' as const,
+const deposit: NonNullable<Invoice['deposit']> = {
+  mode: 'POURCENTAGE',
   value: 1250,
   quoteDepositBp: 3000,
   quoteTotalTtcCents: 100_000,
@@ -208,7 +208,7 @@ const line = {
   unit: 'HEURE' as const,
   qtyMilli: 2000,
   unitPriceCents: 5000,
-  vatCategory: 'NORMAL',
+  vatCategory: 'NORMAL' as const,
   nature: 'SERVICE' as const,
   backToStock: false,
   vatBp: 2000,
