@@ -95,7 +95,17 @@ test('the page view draws an invoice to its width, reports points, and drops a d
     await expect(box.getByText('Signature, tampon et date')).toBeVisible();
 
     // Resized: drawn again at the new width, the drawing it replaced cancelled without an error.
-    for (const width of [450, 520, 400]) await view.evaluate((w) => window.pdfFixture.setWidth(w), width);
+    // Each new width while the drawing of the last is still under way.
+    await view.evaluate(() => window.pdfFixture.holdDrawings());
+    for (const [width, held] of [
+      [450, 1],
+      [520, 2],
+      [400, 3],
+    ] as const) {
+      await view.evaluate((w) => window.pdfFixture.setWidth(w), width);
+      await expect.poll(() => view.evaluate(() => window.pdfFixture.heldDrawings())).toBe(held);
+    }
+    await view.evaluate(() => window.pdfFixture.releaseDrawings());
     await expect.poll(() => canvasWidth(view)).toBe(800);
     await expect.poll(() => inked(view)).toBe(true);
     await expect(view.getByText("Impossible d'afficher cette page.")).toHaveCount(0);

@@ -3,6 +3,7 @@
 // openings and destructions are counted.
 import { useState } from 'react';
 import { createRoot } from 'react-dom/client';
+import type { PDFDocumentProxy } from 'pdfjs-dist';
 import { openPdf, type OpenPdf } from '../openPdf';
 import { PdfPageView } from '../PdfPageView';
 import { usePdfDocument } from '../usePdfDocument';
@@ -21,12 +22,35 @@ const points: { x: number; y: number }[] = [];
 let releaseHeld: (() => void) | null = null;
 const heldBytes = new WeakSet<Uint8Array>();
 
+// Drawings can be held before they end, so that a test changes the width while one is under way.
+let drawingsHeld = false;
+let heldDrawings: (() => void)[] = [];
+
+/** The document with its pages' drawings pausing between their steps while drawings are held. */
+function holdingDrawings(doc: PDFDocumentProxy): PDFDocumentProxy {
+  const getPage = doc.getPage.bind(doc);
+  doc.getPage = async (n: number) => {
+    const page = await getPage(n);
+    const render = page.render.bind(page);
+    page.render = (params) => {
+      const task = render(params);
+      task.onContinue = (go: () => void) => {
+        if (drawingsHeld) heldDrawings.push(go);
+        else go();
+      };
+      return task;
+    };
+    return page;
+  };
+  return doc;
+}
+
 async function countedOpen(bytes: Uint8Array): Promise<OpenPdf> {
   if (heldBytes.has(bytes)) await new Promise<void>((resolve) => (releaseHeld = resolve));
   const doc = await openPdf(bytes);
   opened += 1;
   return {
-    doc: doc.doc,
+    doc: holdingDrawings(doc.doc),
     destroy: async () => {
       destroyed += 1;
       await doc.destroy();
@@ -75,6 +99,15 @@ window.pdfFixture = {
   destroyed: () => destroyed,
   points: () => [...points],
   setWidth: (px) => setWidth(px),
+  holdDrawings() {
+    drawingsHeld = true;
+  },
+  releaseDrawings() {
+    drawingsHeld = false;
+    for (const release of heldDrawings) release();
+    heldDrawings = [];
+  },
+  heldDrawings: () => heldDrawings.length,
 };
 
 // Without the development double run of effects, so that openings and destructions count once.

@@ -10,4 +10,8 @@ export type PdfFixture = {
   points(): { x: number; y: number }[];
   /** The width of the page's container, in CSS pixels. */
   setWidth(px: number): void;
+  /** Drawings started from now on wait before they end, until `releaseDrawings`. */
+  holdDrawings(): void;
+  releaseDrawings(): void;
+  heldDrawings(): number;
 };
