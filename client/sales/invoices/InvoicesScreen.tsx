@@ -20,8 +20,9 @@ export function InvoicesScreen() {
 
   const create = async () => {
     setCreating(true);
-    await frame.open.newInvoice();
+    const failure = await frame.open.newInvoice();
     setCreating(false);
+    if (failure) call.setError(failure);
   };
 
   return (

@@ -7,7 +7,8 @@ declare module '../../frame' {
   interface Openings {
     /** The editor of a draft (a deposit has its own), else the issued invoice. */
     openInvoice(invoiceId: string, returnScreen?: Screen): Promise<void>;
-    newInvoice(): Promise<void>;
+    /** A new draft in the editor; the sentence of its failure, for the screen that asked, or null. */
+    newInvoice(): Promise<string | null>;
   }
 }
 
@@ -35,7 +36,7 @@ export function invoiceOpenings(frame: FrameController) {
     dateOfInstant(correctedInstant(Date.now(), api.clockOffset()), frame.getState().identity?.organization.timeZone) ??
     todayLocal();
 
-  async function newInvoice(): Promise<void> {
+  async function newInvoice(): Promise<string | null> {
     const token = frame.token();
     try {
       const settings = await api.invoiceSettings();
@@ -49,8 +50,9 @@ export function invoiceOpenings(frame: FrameController) {
         lines: [],
       });
       token.go({ name: 'facture-brouillon', invoice });
+      return null;
     } catch (error) {
-      fail(error);
+      return token.stale() ? null : frame.core.errorMessage(error, 'facture');
     }
   }
 
