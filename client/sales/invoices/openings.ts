@@ -1,13 +1,14 @@
 // Opening an invoice and "Nouvelle facture": what every screen finds on `frame.open` for
 // invoices. Each takes a navigation token and moves only if the user has not gone elsewhere.
-import { todayLocal } from '../../core';
+import { correctedInstant, dateOfInstant, todayLocal } from '../../core';
 import type { FrameController, Screen } from '../../frame';
 
 declare module '../../frame' {
   interface Openings {
     /** The editor of a draft (a deposit has its own), else the issued invoice. */
     openInvoice(invoiceId: string, returnScreen?: Screen): Promise<void>;
-    newInvoice(): Promise<void>;
+    /** A new draft in the editor; the sentence of its failure, for the screen that asked, or null. */
+    newInvoice(): Promise<string | null>;
   }
 }
 
@@ -30,22 +31,28 @@ export function invoiceOpenings(frame: FrameController) {
     }
   }
 
-  async function newInvoice(): Promise<void> {
+  /** The organisation's today: the service's clock (as measured) in its time zone, not the device's. */
+  const organizationToday = (): string =>
+    dateOfInstant(correctedInstant(Date.now(), api.clockOffset()), frame.getState().identity?.organization.timeZone) ??
+    todayLocal();
+
+  async function newInvoice(): Promise<string | null> {
     const token = frame.token();
     try {
       const settings = await api.invoiceSettings();
       const invoice = await api.createInvoice({
         clientId: null,
         site: null,
-        operationDate: todayLocal(),
+        operationDate: organizationToday(),
         purchaseOrder: null,
         paymentDays: settings.paymentDays,
         note: null,
         lines: [],
       });
       token.go({ name: 'facture-brouillon', invoice });
+      return null;
     } catch (error) {
-      fail(error);
+      return token.stale() ? null : frame.core.errorMessage(error, 'facture');
     }
   }
 

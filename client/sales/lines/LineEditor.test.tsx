@@ -114,7 +114,8 @@ describe('line editor', () => {
     expect(text.includes('20 %')).toBe(shows);
   });
 
-  it('no line says so; 200 lines offer no more', () => {
+  // 200 rows take under a second alone, several on a machine busy with the whole suite.
+  it('no line says so; 200 lines offer no more', { timeout: 30_000 }, () => {
     expect(render([]).text).toContain("Aucune ligne pour l'instant.");
     const full = Array.from({ length: MAX_LINES }, (_, i) => line({ key: `k${i}` }));
     expect(render(full).text).not.toContain('+ Ligne libre');

@@ -1,6 +1,6 @@
 import { Card, Message } from '../../ui';
 import type { DocumentKind } from './editedLine';
-import { savedTotalsView, type SavedDocument } from './savedTotals';
+import { savedTotalsView, TOTAL_LABELS, type SavedDocument, type TotalLabels } from './savedTotals';
 import './lines.css';
 
 // The lines and totals of a saved document (quote and invoice previews).
@@ -9,13 +9,15 @@ export function SavedTotals({
   kind,
   document,
   invoiceKind,
+  labels = TOTAL_LABELS,
 }: {
   kind: DocumentKind;
   document: SavedDocument;
   /** An invoice's kind (`FACTURE`, `ACOMPTE`, `AVOIR`…). */
   invoiceKind?: string;
+  labels?: TotalLabels;
 }) {
-  const view = savedTotalsView(kind, document, invoiceKind);
+  const view = savedTotalsView(kind, document, invoiceKind, labels);
   return (
     <Card className="lines-saved" label="Lignes et totaux">
       <ul className="lines-saved__lines">
@@ -34,7 +36,7 @@ export function SavedTotals({
         {view.rows.map((row) => (
           <div
             key={row.label}
-            className={`lines-totals__row${row.label === 'Total TTC' ? ' lines-totals__row--ttc' : ''}`}
+            className={`lines-totals__row${row.label === labels.ttc ? ' lines-totals__row--ttc' : ''}`}
           >
             <dt>{row.label}</dt>
             <dd>{row.amount}</dd>

@@ -29,15 +29,24 @@ export type SavedTotalsView = {
   notes: string[];
 };
 
-export function savedTotalsView(kind: DocumentKind, doc: SavedDocument, invoiceKind?: string): SavedTotalsView {
+/** The labels of the two totals: "Total HT" and "Total TTC", or a balance's "Reste à payer HT"… */
+export type TotalLabels = { ht: string; ttc: string };
+export const TOTAL_LABELS: TotalLabels = { ht: 'Total HT', ttc: 'Total TTC' };
+
+export function savedTotalsView(
+  kind: DocumentKind,
+  doc: SavedDocument,
+  invoiceKind?: string,
+  labels: TotalLabels = TOTAL_LABELS,
+): SavedTotalsView {
   const { chargesVat, vatKnown } = doc;
   const showRows = chargesVat && vatKnown;
   // Only plain invoices flag a line at 0 € (not deposits or credit notes).
   const flagFree = kind === 'quote' || invoiceKind === 'FACTURE';
-  const rows = [{ label: 'Total HT', amount: formatAmount(doc.totalHtCents) }];
+  const rows = [{ label: labels.ht, amount: formatAmount(doc.totalHtCents) }];
   if (showRows)
     for (const r of doc.byRate) rows.push({ label: `TVA ${formatRate(r.vatBp)}`, amount: formatAmount(r.vatCents) });
-  if (showRows || !chargesVat) rows.push({ label: 'Total TTC', amount: formatAmount(doc.totalTtcCents) });
+  if (showRows || !chargesVat) rows.push({ label: labels.ttc, amount: formatAmount(doc.totalTtcCents) });
   const notes: string[] = [];
   if (!chargesVat && kind === 'quote') notes.push('TVA non applicable, article 293 B du CGI.');
   if (chargesVat && !vatKnown && kind === 'invoice') notes.push("La TVA s'affichera quand vos taux seront confirmés.");

@@ -3,5 +3,5 @@
 export { quotesArea } from './area';
 export { QuotePreview } from './QuotePreview';
 export { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
-export { displayStateText, depositChoices, SIGN_BLOCKER_TEXT } from './quoteTexts';
+export { displayStateText, depositChoices, SAVE_STATE_TEXT, SIGN_BLOCKER_TEXT } from './quoteTexts';
 export { parseValidity } from './quoteInput';

@@ -1,2 +1,3 @@
 // Quote and invoice settings.
 export { settingsArea } from './area';
+export { paymentDayChoices, paymentTermText } from './settingsForms';

@@ -76,6 +76,15 @@ describe('invoice settings', () => {
     },
   );
 
+  it.each<[number | null, number[]]>([
+    [30, [0, 15, 30, 45, 60]],
+    [null, [0, 15, 30, 45, 60]],
+    [20, [0, 15, 20, 30, 45, 60]],
+    [61, [0, 15, 30, 45, 60]],
+  ])('offers the usual payment terms around %s days, ascending, none beyond 60', (stored, values) => {
+    expect(paymentDayChoices(stored).map((c) => c.value)).toEqual(values);
+  });
+
   it('offers the usual payment terms and the stored one, ascending', () => {
     expect(paymentDayChoices(20).map((c) => c.label)).toEqual([
       'À réception',

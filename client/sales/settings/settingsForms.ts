@@ -112,10 +112,15 @@ export function invoiceSettingsForm(s: InvoiceSettingsAnswer): InvoiceSettingsFo
   };
 }
 
-/** 0, 15, 30, 45 and 60 days and the stored value, ascending. */
-export function paymentDayChoices(stored: number): { value: number; label: string }[] {
-  const days = [...new Set([0, 15, 30, 45, 60, stored])].sort((a, b) => a - b);
-  return days.map((d) => ({ value: d, label: d === 0 ? 'À réception' : `${d} jours` }));
+/** A payment term as the settings, the invoice editor and the invoice preview say it. */
+export const paymentTermText = (days: number): string => (days === 0 ? 'À réception' : `${days} jours`);
+
+/** 0, 15, 30, 45 and 60 days and the stored value, ascending, none beyond 60. */
+export function paymentDayChoices(stored: number | null): { value: number; label: string }[] {
+  const days = [...new Set([0, 15, 30, 45, 60, ...(stored === null ? [] : [stored])])]
+    .filter((d) => Number.isInteger(d) && d >= 0 && d <= 60)
+    .sort((a, b) => a - b);
+  return days.map((d) => ({ value: d, label: paymentTermText(d) }));
 }
 
 const VAT_NUMBER_FORM = /^FR[A-Z0-9]{2}[0-9]{9}$/;

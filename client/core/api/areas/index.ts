@@ -16,6 +16,7 @@ export * from './fieldReports';
 export * from './folders';
 export * from './home';
 export * from './invoices';
+export * from './invoiceInputs';
 export * from './micro';
 export * from './missions';
 export * from './planning';

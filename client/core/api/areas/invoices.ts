@@ -10,6 +10,7 @@ import { emailDraftFields, preparedSendSchema, type PreparedSend } from './actio
 import { vatCategorySchema } from './catalog';
 import { clientSchema } from './clients';
 import { platformStatusSchema } from './einvoice';
+import type { CreditNoteInputBody, DepositInputBody, InvoiceInputBody, IssueRequestBody } from './invoiceInputs';
 
 export const INVOICE_KINDS = ['FACTURE', 'AVOIR', 'ACOMPTE'] as const;
 export const INVOICE_STATUSES = ['BROUILLON', 'EMISE'] as const;
@@ -188,20 +189,20 @@ export function invoiceCalls(at: Endpoints) {
       return (await at.get(invoicesAnswerSchema, '/invoices')).invoices;
     },
     invoice: async (invoiceId: string): Promise<Invoice> => at.get(invoiceSchema, path`/invoices/${invoiceId}`),
-    createInvoice: async (invoice: JsonObject): Promise<Invoice> => at.post(invoiceSchema, '/invoices', invoice),
+    createInvoice: async (invoice: InvoiceInputBody): Promise<Invoice> => at.post(invoiceSchema, '/invoices', invoice),
     invoiceFromQuote: async (quoteId: string): Promise<Invoice> =>
       at.post(invoiceSchema, path`/quotes/${quoteId}/invoice`),
     depositFromQuote: async (quoteId: string): Promise<Invoice> =>
       at.post(invoiceSchema, path`/quotes/${quoteId}/deposit-invoice`),
-    saveInvoice: async (invoiceId: string, invoice: JsonObject) =>
+    saveInvoice: async (invoiceId: string, invoice: InvoiceInputBody) =>
       at.put(nothing, path`/invoices/${invoiceId}`, invoice),
-    saveDeposit: async (invoiceId: string, deposit: JsonObject) =>
+    saveDeposit: async (invoiceId: string, deposit: DepositInputBody) =>
       at.put(nothing, path`/invoices/${invoiceId}`, deposit),
     discardInvoice: async (invoiceId: string) => at.post(nothing, path`/invoices/${invoiceId}/discard`),
-    issueInvoice: async (invoiceId: string, body: JsonObject): Promise<Invoice | null> =>
+    issueInvoice: async (invoiceId: string, body: IssueRequestBody): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/issue`, body),
     /** The credit note. */
-    creditNote: async (invoiceId: string, body: JsonObject): Promise<Invoice | null> =>
+    creditNote: async (invoiceId: string, body: CreditNoteInputBody): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/credit-notes`, body),
     /** The copy to correct, a draft. */
     correctInvoice: async (invoiceId: string): Promise<Invoice | null> =>
