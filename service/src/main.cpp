@@ -54,12 +54,14 @@ int main(int argc, char** argv) {
   try {
     // The key is made before the database, so no code is ever stored without it.
     const auto codes = KeyedHash::load_or_create(fs::path(options.data_dir) / "hmac.key");
+    const auto secrets = SecretBox::load_or_create(fs::path(options.data_dir) / "secret.key");
     Store store((fs::path(options.data_dir) / "pelmar.db").string(), 16);
     Clock clock;
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
     // Declared after what its jobs use, so it runs what is still queued before they go.
     Background later;
-    Services services{store, clock, mail, options, codes, later};
+    PublicAddress public_address(options.public_url);
+    Services services{store, clock, mail, options, codes, later, secrets, public_address};
     if (options.demo && seed_demo_data(services))
       log_line("demo organisation seeded (README: signing in to the demo)");
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
       log_line("stopping");
       api->stop();
     });
+    public_address.listening_on(options.host, api->port());
     const bool v6 = options.host.find(':') != std::string::npos;
     std::cout << "pelmar-service: listening on http://" << (v6 ? "[" + options.host + "]" : options.host) << ":"
               << api->port() << std::endl;

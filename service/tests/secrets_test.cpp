@@ -12,6 +12,7 @@
 #include "common/digest.h"
 #include "common/ids.h"
 #include "common/keyed_hash.h"
+#include "common/secret_box.h"
 #include "common/value_rules.h"
 
 namespace {
@@ -67,6 +68,27 @@ TEST(Secrets, KeyedHashIsHmacSha256UnderAKeyMadeOnceAndKeptPrivate) {
 
   std::ofstream(path, std::ios::trunc) << "short";
   EXPECT_THROW(KeyedHash::load_or_create(path), std::runtime_error) << "a damaged key was taken";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Secrets, SealedSecretsOpenOnlyWithTheirKeyForTheirRecord) {
+  char tmpl[] = "/tmp/pelmar-box-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const auto box = SecretBox::load_or_create(dir / "secret.key");
+  const std::string address = "https://calendar.google.com/calendar/ical/x/private-y/basic.ics";
+  const auto sealed = box.seal(address, "calendar 1");
+  EXPECT_EQ(sealed.find("private-y"), std::string::npos) << "the secret shows through";
+  EXPECT_NE(box.seal(address, "calendar 1"), sealed) << "the same secret sealed alike twice";
+  EXPECT_EQ(box.open(sealed, "calendar 1"), address);
+  EXPECT_EQ(SecretBox::load_or_create(dir / "secret.key").open(sealed, "calendar 1"), address)
+      << "the key changed between two starts";
+  EXPECT_EQ(box.open(sealed, "calendar 2"), std::nullopt) << "opened for another record";
+  EXPECT_EQ(SecretBox(std::string(32, 'k')).open(sealed, "calendar 1"), std::nullopt) << "opened without the key";
+  auto changed = sealed;
+  changed[changed.size() / 2] ^= 1;
+  EXPECT_EQ(box.open(changed, "calendar 1"), std::nullopt) << "a changed ciphertext opened";
+  EXPECT_EQ(box.open(sealed.substr(0, 20), "calendar 1"), std::nullopt);
+  EXPECT_EQ(box.open(box.seal("", "empty"), "empty"), "");
   std::filesystem::remove_all(dir);
 }
 

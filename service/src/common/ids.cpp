@@ -52,6 +52,16 @@ std::string new_token() {
   return encode_base64url(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
+std::string new_link_token() {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (const auto byte : random_bytes<16>()) {
+    out.push_back(hex[byte >> 4]);
+    out.push_back(hex[byte & 15]);
+  }
+  return out;
+}
+
 std::string new_sign_in_code() {
   std::string out;
   for (int i = 0; i < 6; ++i) out.push_back(char('0' + random_below(10)));

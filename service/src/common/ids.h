@@ -9,6 +9,8 @@ std::string new_key_bytes();
 std::string new_id();
 // Session token: 256 random bits, URL-safe base64 without padding.
 std::string new_token();
+// The token of a public address: 128 random bits as 32 lower-case hexadecimal digits.
+std::string new_link_token();
 // Six random decimal digits, for the sign-in code mailed to an owner.
 std::string new_sign_in_code();
 // Eight characters from an alphabet without look-alikes (no 0/O, 1/I/L), for pairing a device.
