@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { ApiClient } from '../core';
+import { ApiClient, type OnboardingState, type RateRow, type TaxAnswers } from '../core';
 import { gatherHome, gatherMicro } from '../frame/homeLoading';
 import { program } from './program';
 
@@ -28,36 +28,128 @@ afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
 
 const memoryStorage = (entries: Record<string, string> = {}) => {
   const map = new Map(Object.entries(entries));
-  return { getItem: (k: string) => map.get(k) ?? null, setItem: (k: string, v: string) => void map.set(k, v), removeItem: (k: string) => void map.delete(k) };
+  return {
+    getItem: (k: string) => map.get(k) ?? null,
+    setItem: (k: string, v: string) => void map.set(k, v),
+    removeItem: (k: string) => void map.delete(k),
+  };
 };
 
 const TODAY = '2026-04-20';
+
+// Answers as the service gives them, with only what each case is about set.
+const action = (id: string, status: string) => ({
+  id,
+  kind: 'EMAIL',
+  payloadSha256: 'a'.repeat(64),
+  status,
+  executeAt: null,
+  outcome: null,
+  createdAt: '2026-04-19T08:00:00.000Z',
+  payload: { to: 'durand@exemple.fr', subject: 'Objet', text: 'Texte' },
+  linkUrl: null,
+});
+const budget = (month: string, state: string) => ({
+  state,
+  percentBp: 8_000,
+  usedCentimes: 40_000,
+  capCentimes: 50_000,
+  month,
+});
+const listed = (id: string, state: string, einvoice: { label: string } | null) => ({
+  id,
+  kind: 'FACTURE',
+  status: 'EMISE',
+  number: `F-2026-${id}`,
+  state,
+  clientName: 'Mme Durand',
+  totalTtcCents: 12_000,
+  issuedOn: '2026-04-01',
+  dueOn: '2026-05-01',
+  paidOn: null,
+  creditedInvoiceNumber: null,
+  isBalance: false,
+  cancelledBy: null,
+  einvoice: einvoice && { ...einvoice, reason: null, note: null, canSend: false, paymentReported: false },
+  updatedAt: '2026-04-01T08:00:00.000Z',
+});
+const homeAnswer = (fields: object) => ({
+  radarCandidates: [],
+  agendaStale: null,
+  pendingActions: [],
+  newRequestIds: [],
+  conservation: [],
+  hidden: [],
+  briefing: true,
+  missionsToday: 0,
+  serverNow: '2026-04-20T08:00:00.000Z',
+  nextBoundary: null,
+  ...fields,
+});
 
 describe('home gathering', () => {
   it('falls back to nothing when no area answers', async () => {
     answers = {};
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
     expect(await gatherHome(api, memoryStorage(), null, TODAY, readings)).toEqual({
-      actionsToApprove: 0, budget: null, micro: null, toMatch: 0, toReview: 0, einvoiceConnected: null,
-      newRequests: 0, refused: null, missingEmail: null, reports: null, home: null,
+      actionsToApprove: 0,
+      budget: null,
+      micro: null,
+      toMatch: 0,
+      toReview: 0,
+      einvoiceConnected: null,
+      newRequests: 0,
+      refused: null,
+      missingEmail: null,
+      reports: null,
+      home: null,
     });
   });
 
   it('reads each count and keeps only what the home shows', async () => {
     answers = {
-      '/actions': [200, { toApprove: [{ id: 'a', status: 'PENDING_APPROVAL' }, { id: 'b', status: 'APPROVED' }, { id: 'c', status: 'PENDING_APPROVAL' }], failed: [{ id: 'd', status: 'FAILED' }] }],
-      '/ai/budget': [200, { month: '2026-01', state: 'DEPASSE' }],
-      '/bank/available': [200, { toMatchCount: 4 }],
-      '/einvoice/status': [200, { state: 'A_RECONNECTER', toReview: 2 }],
+      '/actions': [
+        200,
+        {
+          toApprove: [action('a', 'PENDING_APPROVAL'), action('b', 'APPROVED'), action('c', 'PENDING_APPROVAL')],
+          failed: [action('d', 'FAILED')],
+        },
+      ],
+      '/ai/budget': [200, budget('2026-01', 'DEPASSE')],
+      '/bank/available': [200, { available: null, urssaf: null, vat: null, marks: [], toMatchCount: 4 }],
+      '/einvoice/status': [
+        200,
+        {
+          state: 'A_RECONNECTER',
+          activatedAt: null,
+          lastSyncAt: null,
+          toReview: 2,
+          canActivate: true,
+          blockedReason: null,
+        },
+      ],
       '/requests/count': [200, { nouvelles: 3 }],
-      '/invoices': [200, { invoices: [
-        { id: 'i1', state: 'EMISE', einvoice: { label: 'REFUSEE' } },
-        { id: 'i2', state: 'ANNULEE_PAR_AVOIR', einvoice: { label: 'REJETEE' } },
-        { id: 'i3', state: 'EMISE', einvoice: { label: 'REJETEE' } },
-        { id: 'i4', state: 'EMISE', einvoice: null },
-      ] }],
-      '/reminders/missing-email': [200, { items: [{ clientId: 'c7' }, { clientId: 'c8' }] }],
-      '/home': [200, { radarCandidates: [], briefing: false }],
+      '/invoices': [
+        200,
+        {
+          invoices: [
+            listed('i1', 'A_PAYER', { label: 'REFUSEE' }),
+            listed('i2', 'ANNULEE_PAR_AVOIR', { label: 'REJETEE' }),
+            listed('i3', 'EN_RETARD', { label: 'REJETEE' }),
+            listed('i4', 'A_PAYER', null),
+          ],
+        },
+      ],
+      '/reminders/missing-email': [
+        200,
+        {
+          items: [
+            { invoiceId: 'i5', number: 'F-2026-0005', clientId: 'c7' },
+            { invoiceId: 'i6', number: 'F-2026-0006', clientId: 'c8' },
+          ],
+        },
+      ],
+      '/home': [200, homeAnswer({ radarCandidates: [], briefing: false })],
     };
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
     const home = await gatherHome(api, memoryStorage(), null, TODAY, readings);
@@ -75,9 +167,14 @@ describe('home gathering', () => {
   });
 
   it.each([
-    ['a normal budget is not shown', { month: '2026-01', state: 'NORMAL' }, {}, null],
-    ['a dismissed card stays away', { month: '2026-01', state: 'ALERTE' }, { 'pelmar.budgetCard.2026-01.ALERTE': '1' }, null],
-    ['a card dismissed in another state comes back', { month: '2026-01', state: 'DEPASSE' }, { 'pelmar.budgetCard.2026-01.ALERTE': '1' }, 'DEPASSE'],
+    ['a normal budget is not shown', budget('2026-01', 'NORMAL'), {}, null],
+    ['a dismissed card stays away', budget('2026-01', 'ALERTE'), { 'pelmar.budgetCard.2026-01.ALERTE': '1' }, null],
+    [
+      'a card dismissed in another state comes back',
+      budget('2026-01', 'DEPASSE'),
+      { 'pelmar.budgetCard.2026-01.ALERTE': '1' },
+      'DEPASSE',
+    ],
   ] as const)('%s', async (_t, budget, stored, state) => {
     answers = { '/ai/budget': [200, budget] };
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
@@ -87,48 +184,112 @@ describe('home gathering', () => {
 });
 
 // Confirmed tax answers as the onboarding state holds them.
-const taxes = (answers: Record<string, unknown>, rates: { tax: string; rateBp: number }[] = []) => ({
-  completed: true,
+type Onboarding = Pick<OnboardingState, 'taxes'>;
+const taxes = (answers: Partial<TaxAnswers>, rates: { tax: RateRow['tax']; rateBp: number }[] = []): Onboarding => ({
   taxes: {
     answers: {
-      territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
-      activityStart: null, chargesVat: 'YES', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null, ...answers,
+      territory: 'FR_METRO',
+      isMicro: true,
+      microActivity: 'SERVICES_BIC',
+      cfpCategory: 'ARTISAN',
+      vlOption: false,
+      activityStart: null,
+      chargesVat: 'YES',
+      declarationPeriod: 'TRIMESTRIELLE',
+      secondMicroActivity: null,
+      ...answers,
     },
-    rates: rates.map((r) => ({ ...r, activityType: 'NORMAL', period: 'ALL', effectiveFrom: '2026-01-01', verifiedOn: '2026-12-13', label: 'x', sourceUrl: 'https://x' })),
+    rates: rates.map((r) => ({
+      ...r,
+      activityType: 'NORMAL',
+      period: 'ALL',
+      effectiveFrom: '2026-01-01',
+      verifiedOn: '2026-12-13',
+      label: 'x',
+      sourceUrl: 'https://x',
+    })),
     confirmedAt: '2026-01-02T08:00:00.000Z',
   },
 });
 const period = (start: string, end: string) => ({ start, end, dueOn: end });
 const q1 = period('2026-01-01', '2026-03-31');
 const q2 = period('2026-04-01', '2026-06-30');
-const view = (shown: object, undeclared: object[]) => ({ period: shown, ended: false, declared: null, undeclared });
-const THRESHOLDS = { year: 2026, gauges: [] };
+const FIGURES = { caByActivity: [], contributions: [], totalCents: 0, totalEuros: 0 };
+const view = (shown: object, undeclared: object[]) => ({
+  period: shown,
+  figures: FIGURES,
+  firstDelay: false,
+  ended: false,
+  declared: null,
+  changedSinceDeclared: false,
+  undeclared,
+});
+const THRESHOLDS = { year: 2026, chargesVat: false, gauges: [], thresholds: [], lastYearExceeded: [] };
 
 describe('micro-enterprise part of the home', () => {
   const micro = { chargesVat: true, mixed: false, sellsGoods: false, vatRates: [2000, 550] };
-  const vat = [{ tax: 'TVA', rateBp: 550 }, { tax: 'URSSAF_MICRO', rateBp: 2120 }, { tax: 'TVA', rateBp: 2000 }];
+  const vat: { tax: RateRow['tax']; rateBp: number }[] = [
+    { tax: 'TVA', rateBp: 550 },
+    { tax: 'URSSAF_MICRO', rateBp: 2120 },
+    { tax: 'TVA', rateBp: 2000 },
+  ];
 
-  it.each<[string, unknown, Record<string, [number, unknown]>, object | null, string[]]>([
+  it.each<[string, Onboarding | null, Record<string, [number, unknown]>, object | null, string[]]>([
     ['no onboarding state: no profile, nothing asked', null, {}, null, []],
-    ['not a micro-enterprise', taxes({ isMicro: false, microActivity: null, cfpCategory: null, vlOption: null, declarationPeriod: null }), {}, null, []],
-    ['no rhythm in older answers: the profile alone', taxes({ declarationPeriod: null }, vat), {},
-      { profile: micro, declaration: null, thresholds: null, today: TODAY }, []],
-    ['the current period when nothing older waits', taxes({}, vat),
+    [
+      'not a micro-enterprise',
+      taxes({ isMicro: false, microActivity: null, cfpCategory: null, vlOption: null, declarationPeriod: null }),
+      {},
+      null,
+      [],
+    ],
+    [
+      'no rhythm in older answers: the profile alone',
+      taxes({ declarationPeriod: null }, vat),
+      {},
+      { profile: micro, declaration: null, thresholds: null, today: TODAY },
+      [],
+    ],
+    [
+      'the current period when nothing older waits',
+      taxes({}, vat),
       { '/micro/declaration': [200, view(q2, [])], '/micro/thresholds': [200, THRESHOLDS] },
       { profile: micro, declaration: view(q2, []), thresholds: THRESHOLDS, today: TODAY },
-      ['/micro/declaration', '/micro/thresholds']],
-    ['the first undeclared period when it is another one', taxes({}, vat),
-      { '/micro/declaration': [200, view(q2, [q1])], '/micro/declaration?period=2026-01-01': [200, view(q1, [q1])], '/micro/thresholds': [200, THRESHOLDS] },
+      ['/micro/declaration', '/micro/thresholds'],
+    ],
+    [
+      'the first undeclared period when it is another one',
+      taxes({}, vat),
+      {
+        '/micro/declaration': [200, view(q2, [q1])],
+        '/micro/declaration?period=2026-01-01': [200, view(q1, [q1])],
+        '/micro/thresholds': [200, THRESHOLDS],
+      },
       { profile: micro, declaration: view(q1, [q1]), thresholds: THRESHOLDS, today: TODAY },
-      ['/micro/declaration', '/micro/declaration?period=2026-01-01', '/micro/thresholds']],
-    ['the current view stays when the older period fails', taxes({}, vat),
-      { '/micro/declaration': [200, view(q2, [q1])], '/micro/declaration?period=2026-01-01': [500, { error: 'INTERNE' }] },
+      ['/micro/declaration', '/micro/declaration?period=2026-01-01', '/micro/thresholds'],
+    ],
+    [
+      'the current view stays when the older period fails',
+      taxes({}, vat),
+      {
+        '/micro/declaration': [200, view(q2, [q1])],
+        '/micro/declaration?period=2026-01-01': [500, { error: 'INTERNE' }],
+      },
       { profile: micro, declaration: view(q2, [q1]), thresholds: null, today: TODAY },
-      ['/micro/declaration', '/micro/declaration?period=2026-01-01', '/micro/thresholds']],
-    ['a failed declaration still asks the thresholds', taxes({ chargesVat: 'NO', secondMicroActivity: 'VENTE' }, vat),
+      ['/micro/declaration', '/micro/declaration?period=2026-01-01', '/micro/thresholds'],
+    ],
+    [
+      'a failed declaration still asks the thresholds',
+      taxes({ chargesVat: 'NO', secondMicroActivity: 'VENTE' }, vat),
       { '/micro/thresholds': [200, THRESHOLDS] },
-      { profile: { chargesVat: false, mixed: true, sellsGoods: true, vatRates: [] }, declaration: null, thresholds: THRESHOLDS, today: TODAY },
-      ['/micro/declaration', '/micro/thresholds']],
+      {
+        profile: { chargesVat: false, mixed: true, sellsGoods: true, vatRates: [] },
+        declaration: null,
+        thresholds: THRESHOLDS,
+        today: TODAY,
+      },
+      ['/micro/declaration', '/micro/thresholds'],
+    ],
   ])('%s', async (_t, onboarding, given, expected, calls) => {
     answers = given;
     asked = [];

@@ -8,7 +8,8 @@ import { HOST_MARKER } from './platform';
  */
 export function hostServiceOrigin(scope: object = globalThis): string | null {
   const marker = (scope as Record<string, unknown>)[HOST_MARKER];
-  const url = typeof marker === 'object' && marker !== null ? (marker as { serviceUrl?: unknown }).serviceUrl : undefined;
+  const url =
+    typeof marker === 'object' && marker !== null ? (marker as { serviceUrl?: unknown }).serviceUrl : undefined;
   return typeof url === 'string' && /^https?:\/\/[A-Za-z0-9.-]+(:\d{1,5})?$/.test(url) ? url : null;
 }
 

@@ -1,13 +1,7 @@
 // The public door of the interface core: screens import from here only.
 export * from './api/ApiError';
-export {
-  ApiClient,
-  type AccountantExport,
-  type ApiClientSettings,
-  type FeedbackBody,
-  type ListedQuote,
-  type ListedRecord,
-} from './api/ApiClient';
+export { ApiClient, type ApiClientSettings } from './api/ApiClient';
+export * from './api/areas';
 export type { JsonObject } from './api/answers';
 export { correctedInstant } from './api/clock';
 export { meSchema, adminIdentitySchema, fieldIdentitySchema, type Me, type Role } from './api/identity';

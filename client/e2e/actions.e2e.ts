@@ -15,7 +15,10 @@ async function prepareEmail(app: App, token: string, text = 'Bonjour,\nle chanti
   const res = await fetch(`${app.service.url}/_test/actions`, {
     method: 'POST',
     headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ kind: 'EMAIL', payload: { to: CLIENT, toName: 'Mme Durand', subject: 'Votre chantier', text } }),
+    body: JSON.stringify({
+      kind: 'EMAIL',
+      payload: { to: CLIENT, toName: 'Mme Durand', subject: 'Votre chantier', text },
+    }),
   });
   expect(res.status).toBe(201);
 }
@@ -66,7 +69,11 @@ test('an approved e-mail cancelled within its window never leaves; approved agai
   expect(mail).toMatchObject({ subject: 'Votre chantier', text: 'Bonjour,\nle chantier commence lundi.' });
 });
 
-test('a text adjusted on another device is read again before approval, and a second approval is refused', async ({ page, app, browser }) => {
+test('a text adjusted on another device is read again before approval, and a second approval is refused', async ({
+  page,
+  app,
+  browser,
+}) => {
   await signUpAndSignIn(page, app);
   const token = await tokenOf(page);
   await prepareEmail(app, token);
@@ -108,9 +115,13 @@ test('an adjusted folder e-mail must keep its link marker once', async ({ page, 
       kind: 'DEPOT_EMAIL',
       linkUrl: 'https://depot.exemple.fr/d/abc',
       payload: {
-        to: CLIENT, subject: 'Vos pièces', text: 'Déposez vos pièces ici : [lien du dossier]',
-        folderId: '7d3f5a51-5b7c-4c43-9a51-2b0f3c6d8e01', linkId: '0b1c2d3e-4f50-4617-8829-3a4b5c6d7e8f',
-        variant: 'LIEN', pieceIds: ['9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d'],
+        to: CLIENT,
+        subject: 'Vos pièces',
+        text: 'Déposez vos pièces ici : [lien du dossier]',
+        folderId: '7d3f5a51-5b7c-4c43-9a51-2b0f3c6d8e01',
+        linkId: '0b1c2d3e-4f50-4617-8829-3a4b5c6d7e8f',
+        variant: 'LIEN',
+        pieceIds: ['9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d'],
       },
     }),
   });
@@ -120,10 +131,14 @@ test('an adjusted folder e-mail must keep its link marker once', async ({ page, 
   await page.getByRole('button', { name: 'Lien de dépôt à durand@exemple.fr — Vos pièces' }).click();
   await expect(page.getByTestId('action-text')).toHaveText('Déposez vos pièces ici : https://depot.exemple.fr/d/abc');
   await page.getByRole('button', { name: 'Ajuster' }).click();
-  await expect(page.getByText("[lien du dossier] sera remplacé par l'adresse du lien au moment de l'envoi.")).toBeVisible();
+  await expect(
+    page.getByText("[lien du dossier] sera remplacé par l'adresse du lien au moment de l'envoi."),
+  ).toBeVisible();
   await page.getByLabel('Texte').fill('Déposez vos pièces.');
   await page.getByRole('button', { name: 'Enregistrer' }).click();
-  await expect(page.getByRole('alert')).toHaveText("Gardez [lien du dossier] une seule fois dans le texte : il sera remplacé par l'adresse du lien.");
+  await expect(page.getByRole('alert')).toHaveText(
+    "Gardez [lien du dossier] une seule fois dans le texte : il sera remplacé par l'adresse du lien.",
+  );
 });
 
 test('a cancel that reaches the service after the sending says it is too late', async ({ page, app }) => {
@@ -142,7 +157,10 @@ test('a cancel that reaches the service after the sending says it is too late', 
   await expect(strip).toContainText("Trop tard, c'est déjà parti.");
 });
 
-test('an approved e-mail that the sending service refuses says so, and never that it was sent', async ({ page, app }) => {
+test('an approved e-mail that the sending service refuses says so, and never that it was sent', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
   // Every notice the strip shows, even for a moment.
   await page.addInitScript(() => {
@@ -154,7 +172,9 @@ test('an approved e-mail that the sending service refuses says so, and never tha
     }).observe(document, { subtree: true, childList: true, characterData: true });
   });
   const switched = await fetch(`${app.service.url}/_test/actions/mail`, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ available: true, refuse: [CLIENT] }),
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ available: true, refuse: [CLIENT] }),
   });
   expect(switched.status).toBe(200);
   await prepareEmail(app, await tokenOf(page));
@@ -163,7 +183,9 @@ test('an approved e-mail that the sending service refuses says so, and never tha
   await page.getByRole('button', { name: 'Valider et envoyer' }).click();
   const strip = page.getByTestId('undo-bar');
   await expect(strip).toContainText('Envoi au client en cours…', { timeout: 8_000 });
-  await expect(strip).toContainText("Pas parti : adresse ou contenu refusé par le service d'envoi.", { timeout: 20_000 });
+  await expect(strip).toContainText("Pas parti : adresse ou contenu refusé par le service d'envoi.", {
+    timeout: 20_000,
+  });
   const notices = await page.evaluate(() => (window as unknown as { notices: string[] }).notices);
   expect(notices.filter((n) => n.includes('Envoyé.'))).toEqual([]);
   expect(await mailStatus(app)).toBe(404);

@@ -4,10 +4,15 @@ import { expect, signUpAndSignIn, test } from './harness/fixtures';
 import { serviceCall as call } from './harness/owner';
 import { requestsTo } from './harness/requests';
 
-test('an article receives stock, a cancelled reception records nothing, a recount corrects it, the history shows both', async ({ page, app }) => {
+test('an article receives stock, a cancelled reception records nothing, a recount corrects it, the history shows both', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
   await page.getByRole('button', { name: 'Mon catalogue' }).click();
-  await expect(page.getByText('Votre catalogue est vide. Ajoutez ce que vous vendez : articles en stock et prestations.')).toBeVisible();
+  await expect(
+    page.getByText('Votre catalogue est vide. Ajoutez ce que vous vendez : articles en stock et prestations.'),
+  ).toBeVisible();
 
   await page.getByRole('button', { name: 'Ajouter' }).click();
   await page.getByLabel('Nom').fill('Robinet');
@@ -69,7 +74,7 @@ test('an article receives stock, a cancelled reception records nothing, a recoun
   // A service beside it: never stocked.
   await page.getByRole('button', { name: 'Mon catalogue' }).click();
   await page.getByRole('button', { name: 'Ajouter' }).click();
-  await page.getByText('Une prestation (main-d\'œuvre, forfait…)', { exact: true }).click();
+  await page.getByText("Une prestation (main-d'œuvre, forfait…)", { exact: true }).click();
   await page.getByLabel('Nom').fill('Pose');
   await page.getByLabel('Unité').selectOption({ label: 'heure' });
   await expect(page.getByLabel('Délai pour en recevoir (jours, facultatif)')).toHaveCount(0);
@@ -92,8 +97,17 @@ test('the usual services of onboarding are taken over once each', async ({ page,
   const saved = await page.evaluate(async (url) => {
     const res = await fetch(`${url}/company/memory`, {
       method: 'PUT',
-      headers: { authorization: `Bearer ${localStorage.getItem('pelmar.session')}`, 'content-type': 'application/json' },
-      body: JSON.stringify({ offers: [{ label: 'Pose', usualPriceCents: 9000 }, { label: 'pose ', usualPriceCents: 5000 }, { label: 'Dépannage', usualPriceCents: null }] }),
+      headers: {
+        authorization: `Bearer ${localStorage.getItem('pelmar.session')}`,
+        'content-type': 'application/json',
+      },
+      body: JSON.stringify({
+        offers: [
+          { label: 'Pose', usualPriceCents: 9000 },
+          { label: 'pose ', usualPriceCents: 5000 },
+          { label: 'Dépannage', usualPriceCents: null },
+        ],
+      }),
     });
     return res.status;
   }, app.service.url);
@@ -117,7 +131,13 @@ test('the usual services of onboarding are taken over once each', async ({ page,
 test('a reception the service recorded says so, even when its answer cannot be read', async ({ page, app }) => {
   await signUpAndSignIn(page, app);
   const item = await call(app, page, 'POST', '/catalog', {
-    kind: 'ARTICLE', label: 'Robinet', reference: null, unit: 'PIECE', unitPriceCents: 1490, vatCategory: 'NORMAL', purchasePriceCents: null,
+    kind: 'ARTICLE',
+    label: 'Robinet',
+    reference: null,
+    unit: 'PIECE',
+    unitPriceCents: 1490,
+    vatCategory: 'NORMAL',
+    purchasePriceCents: null,
   });
   // The service records the reception; its answer reaches the page in a shape the program does not know.
   await page.route('**/catalog/*/reception', async (route) => {

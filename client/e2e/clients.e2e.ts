@@ -4,7 +4,10 @@
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
-test('a business client is created with its SIREN, archived, restored, and an anonymised client stays so', async ({ page, app }) => {
+test('a business client is created with its SIREN, archived, restored, and an anonymised client stays so', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
   await page.getByRole('button', { name: 'Mes clients' }).click();
   await expect(page.getByText("Aucun client pour l'instant.")).toBeVisible();
@@ -39,7 +42,9 @@ test('a business client is created with its SIREN, archived, restored, and an an
 
   await page.getByRole('button', { name: 'Archiver ce client' }).click();
   const dialog = page.getByRole('dialog');
-  await expect(dialog).toContainText('Dupont Rénovation ne vous sera plus proposé pour les nouveaux devis, factures, dossiers et missions.');
+  await expect(dialog).toContainText(
+    'Dupont Rénovation ne vous sera plus proposé pour les nouveaux devis, factures, dossiers et missions.',
+  );
   await dialog.getByRole('button', { name: 'Archiver' }).click();
   await expect(page.getByText('Client archivé.')).toBeVisible();
   await expect(page.getByText('Client archivé', { exact: true })).toBeVisible();
@@ -59,7 +64,13 @@ test('a business client is created with its SIREN, archived, restored, and an an
   await page.getByRole('dialog').getByRole('button', { name: 'Anonymiser' }).click();
   await expect(page.getByText('Client anonymisé.')).toBeVisible();
   await expect(page.getByText(/^Client anonymisé le \d{2}\/\d{2}\/\d{4}$/)).toBeVisible();
-  for (const name of ['Modifier', 'Anonymiser ce client', 'Ressortir ce client', 'Nouveau devis', 'Archiver ce client']) {
+  for (const name of [
+    'Modifier',
+    'Anonymiser ce client',
+    'Ressortir ce client',
+    'Nouveau devis',
+    'Archiver ce client',
+  ]) {
     await expect(page.getByRole('button', { name })).toHaveCount(0);
   }
 });
@@ -97,9 +108,24 @@ test('the overview lists the client’s quotes, all of them on asking', async ({
         method: 'POST',
         headers,
         body: JSON.stringify({
-          clientId, site: null, note: null, validityDays: 30, depositBp: null,
-          lines: [{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 1999, vatCategory: 'NORMAL' }],
-          editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
+          clientId,
+          site: null,
+          note: null,
+          validityDays: 30,
+          depositBp: null,
+          lines: [
+            {
+              catalogItemId: null,
+              label: 'Pose',
+              unit: 'HEURE',
+              qtyMilli: 1500,
+              unitPriceCents: 1999,
+              vatCategory: 'NORMAL',
+            },
+          ],
+          editedAt: new Date().toISOString(),
+          baseEditedAt: null,
+          localDraftId: crypto.randomUUID(),
         }),
       });
       out.push(res.status);
@@ -122,18 +148,44 @@ test('the overview lists the client’s quotes, all of them on asking', async ({
   await expect(quotes).toHaveCount(5);
 });
 
-test('a client is not anonymised while an approved e-mail to them waits, and is once it has left', async ({ page, app }) => {
+test('a client is not anonymised while an approved e-mail to them waits, and is once it has left', async ({
+  page,
+  app,
+}) => {
   await ownerReadyToSign(page, app);
   const to = 'martine.lefevre@example.fr';
   const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: to });
   const draft = await call(app, page, 'POST', '/quotes', {
-    clientId: client.id, site: null, note: null, validityDays: 30, depositBp: null,
-    lines: [{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1000, unitPriceCents: 4500, vatCategory: 'NORMAL' }],
-    editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
+    clientId: client.id,
+    site: null,
+    note: null,
+    validityDays: 30,
+    depositBp: null,
+    lines: [
+      {
+        catalogItemId: null,
+        label: 'Pose',
+        unit: 'HEURE',
+        qtyMilli: 1000,
+        unitPriceCents: 4500,
+        vatCategory: 'NORMAL',
+      },
+    ],
+    editedAt: new Date().toISOString(),
+    baseEditedAt: null,
+    localDraftId: crypto.randomUUID(),
   });
-  const quote = await call(app, page, 'POST', `/quotes/${draft.id}/sign`, { updatedAt: draft.updatedAt, totalTtcCents: draft.totalTtcCents });
+  const quote = await call(app, page, 'POST', `/quotes/${draft.id}/sign`, {
+    updatedAt: draft.updatedAt,
+    totalTtcCents: draft.totalTtcCents,
+  });
   // Approved from another device: it leaves 8 seconds later, on the service's clock.
-  const prepared = await call(app, page, 'POST', `/quotes/${quote.id}/email`, { to, subject: 'Votre devis', text: 'Bonjour', saveEmailOnClient: false });
+  const prepared = await call(app, page, 'POST', `/quotes/${quote.id}/email`, {
+    to,
+    subject: 'Votre devis',
+    text: 'Bonjour',
+    saveEmailOnClient: false,
+  });
   await call(app, page, 'POST', `/actions/${prepared.actionId}/approve`, { payloadSha256: prepared.payloadSha256 });
 
   await page.getByRole('button', { name: 'Mes clients' }).click();

@@ -5,7 +5,10 @@ import { HOST_CLOSING_EVENT } from '../core/pendingSaves';
 import { expect, test } from './harness/fixtures';
 import { ownerReadyToSign } from './harness/owner';
 
-test("the host's closing announcement writes the quote edit still waiting for its quiet time", async ({ page, app }) => {
+test("the host's closing announcement writes the quote edit still waiting for its quiet time", async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app, 'Lucie');
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
@@ -22,10 +25,16 @@ test("the host's closing announcement writes the quote edit still waiting for it
   const onDevice = await page.evaluate(async (eventName) => {
     // What the host runs on closing.
     const saves: Promise<unknown>[] = [];
-    dispatchEvent(new CustomEvent(eventName, { detail: Object.freeze({ waitUntil: (save: Promise<unknown>) => saves.push(save) }) }));
+    dispatchEvent(
+      new CustomEvent(eventName, {
+        detail: Object.freeze({ waitUntil: (save: Promise<unknown>) => saves.push(save) }),
+      }),
+    );
     await Promise.allSettled(saves);
     // Then the window would end: what does the device hold now?
-    const names = (await indexedDB.databases()).map((d) => d.name ?? '').filter((n) => n.startsWith('pelmar-') && n !== 'pelmar-scopes');
+    const names = (await indexedDB.databases())
+      .map((d) => d.name ?? '')
+      .filter((n) => n.startsWith('pelmar-') && n !== 'pelmar-scopes');
     const labels: string[] = [];
     for (const name of names) {
       const drafts = await new Promise<{ input: { lines: { label: string }[] } }[]>((resolve, reject) => {

@@ -48,7 +48,16 @@ test('a free line typed in French becomes its values, with live totals', async (
   await expect(totals(page)).toContainText('Total TTC35,99 €');
   expect(await inputs(page)).toEqual({
     ok: true,
-    lines: [{ catalogItemId: null, label: 'Pose de carrelage', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 1999, vatCategory: 'NORMAL' }],
+    lines: [
+      {
+        catalogItemId: null,
+        label: 'Pose de carrelage',
+        unit: 'HEURE',
+        qtyMilli: 1500,
+        unitPriceCents: 1999,
+        vatCategory: 'NORMAL',
+      },
+    ],
   });
 
   // A whole-number unit given decimals: the line says why, the totals wait, nothing comes out.
@@ -88,8 +97,22 @@ test('saved lines come back as text and out as the same values', async ({ page }
   expect(result).toEqual({
     ok: true,
     lines: [
-      { catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1_234_500, unitPriceCents: 1999, vatCategory: 'NORMAL' },
-      { catalogItemId: '00000000-0000-4000-8000-000000000001', label: 'Robinet mitigeur', unit: 'PIECE', qtyMilli: 2000, unitPriceCents: 1490, vatCategory: 'REDUIT' },
+      {
+        catalogItemId: null,
+        label: 'Pose',
+        unit: 'HEURE',
+        qtyMilli: 1_234_500,
+        unitPriceCents: 1999,
+        vatCategory: 'NORMAL',
+      },
+      {
+        catalogItemId: '00000000-0000-4000-8000-000000000001',
+        label: 'Robinet mitigeur',
+        unit: 'PIECE',
+        qtyMilli: 2000,
+        unitPriceCents: 1490,
+        vatCategory: 'REDUIT',
+      },
     ],
   });
 });

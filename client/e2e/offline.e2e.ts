@@ -1,6 +1,9 @@
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
 
-test('with the service gone the owner works offline from the cache, and the home comes back by itself', async ({ page, app }) => {
+test('with the service gone the owner works offline from the cache, and the home comes back by itself', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await signUpAndSignIn(page, app, { organization: 'Menuiserie Blanc', name: 'Hugo' });
   await app.service.stop();
@@ -20,7 +23,11 @@ test('with the service gone the owner works offline from the cache, and the home
   await expect(page.getByRole('button', { name: 'Mes factures' })).toBeEnabled();
 });
 
-test('a paired field worker starts offline on the field screen, and leaves offline mode when the service answers', async ({ page, app, browser }) => {
+test('a paired field worker starts offline on the field screen, and leaves offline mode when the service answers', async ({
+  page,
+  app,
+  browser,
+}) => {
   test.setTimeout(90_000);
   await signUpAndSignIn(page, app);
   await page.getByRole('button', { name: 'Mon équipe' }).click();

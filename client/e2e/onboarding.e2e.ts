@@ -13,7 +13,9 @@ function oldInvoicePdf(): Buffer {
     'Pose de carrelage : 45,00 \x80',
     'Joints et finitions : 90,50 \x80',
     'Total : 135,50 \x80',
-  ].map((line, i) => `${i === 0 ? '' : '0 -20 Td '}(${line}) Tj`).join('\n');
+  ]
+    .map((line, i) => `${i === 0 ? '' : '0 -20 Td '}(${line}) Tj`)
+    .join('\n');
   const content = `BT /F1 12 Tf 50 780 Td\n${text}\nET`;
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
@@ -71,8 +73,12 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await page.getByRole('button', { name: "C'est bien mon entreprise" }).click();
 
   await expect(page.getByText('Étape 2 sur 6')).toBeVisible();
-  await expect(page.getByText("D'après votre activité, vos travaux s'appellent des Chantiers. Vous pouvez changer.")).toBeVisible();
-  await expect(group(page, 'Comment appelez-vous vos travaux ?').getByRole('radio', { name: 'Chantiers' })).toBeChecked();
+  await expect(
+    page.getByText("D'après votre activité, vos travaux s'appellent des Chantiers. Vous pouvez changer."),
+  ).toBeVisible();
+  await expect(
+    group(page, 'Comment appelez-vous vos travaux ?').getByRole('radio', { name: 'Chantiers' }),
+  ).toBeChecked();
   await page.getByRole('button', { name: 'Continuer' }).click();
 
   await expect(page.getByText('Étape 3 sur 6')).toBeVisible();
@@ -87,7 +93,9 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await choose(page, 'Payez-vous votre impôt sur le revenu en même temps que vos cotisations ?', 'Non');
   await choose(page, 'Facturez-vous la TVA à vos clients ?', 'Non');
   await page.getByRole('button', { name: 'Voir mes taux' }).click();
-  await expect(page.getByText("Voici les taux qui s'appliquent à vous. Ils viennent des sites officiels.")).toBeVisible();
+  await expect(
+    page.getByText("Voici les taux qui s'appliquent à vous. Ils viennent des sites officiels."),
+  ).toBeVisible();
   await expect(page.getByText("Cotisations sociales : 21,20 % de votre chiffre d'affaires")).toBeVisible();
   await expect(page.getByText("Formation professionnelle : 0,30 % de votre chiffre d'affaires")).toBeVisible();
   await expect(page.getByText('Vérifié le 13/12/2026').first()).toBeVisible();
@@ -110,19 +118,27 @@ test('a new owner goes through the whole journey and lands on the home', async (
 
   await expect(page.getByText('Étape 5 sur 6')).toBeVisible();
   await page.getByLabel('Prestation ou produit').first().fill('Pose de parquet');
-  await page.locator('input[type=file]').setInputFiles({ name: 'facture.pdf', mimeType: 'application/pdf', buffer: oldInvoicePdf() });
+  await page
+    .locator('input[type=file]')
+    .setInputFiles({ name: 'facture.pdf', mimeType: 'application/pdf', buffer: oldInvoicePdf() });
   await expect(page.getByText("Proposé d'après vos factures. Vérifiez et corrigez avant de terminer.")).toBeVisible();
   const labels = page.getByLabel('Prestation ou produit');
   await expect(labels).toHaveCount(3);
   await expect(labels.nth(1)).toHaveValue('Pose de carrelage');
   await expect(page.getByLabel('Prix habituel (€)').nth(2)).toHaveValue('90,50');
-  await expect(group(page, 'Comment parlez-vous à vos clients ?').getByRole('radio', { name: 'Je les vouvoie' })).toBeChecked();
+  await expect(
+    group(page, 'Comment parlez-vous à vos clients ?').getByRole('radio', { name: 'Je les vouvoie' }),
+  ).toBeChecked();
   await page.getByRole('button', { name: 'Terminer' }).click();
 
   await expect(page.getByText('Étape 6 sur 6')).toBeVisible();
   await expect(page.getByRole('img', { name: 'Tampon de votre entreprise' })).toBeVisible();
   await expect
-    .poll(() => page.getByRole('img', { name: 'Tampon de votre entreprise' }).evaluate((img: HTMLImageElement) => img.naturalWidth))
+    .poll(() =>
+      page
+        .getByRole('img', { name: 'Tampon de votre entreprise' })
+        .evaluate((img: HTMLImageElement) => img.naturalWidth),
+    )
     .toBeGreaterThan(100);
   await page.getByRole('img', { name: 'Zone de signature' }).click();
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
@@ -134,20 +150,32 @@ test('a new owner goes through the whole journey and lands on the home', async (
   // The full home loading runs after the last step: a dozen calls one after the other.
   await expect(page.getByRole('heading', { name: 'Bonjour Camille' })).toBeVisible({ timeout: 15_000 });
   // Confirmed micro-entrepreneur taxes open the figures.
-  await expect(page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Mes chiffres' })).toBeVisible();
+  await expect(
+    page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Mes chiffres' }),
+  ).toBeVisible();
   const saved = await page.evaluate(async (url) => {
     const token = localStorage.getItem('pelmar.session');
     const res = await fetch(`${url}/company/signature`, { headers: { Authorization: `Bearer ${token}` } });
     const bytes = new Uint8Array(await res.arrayBuffer());
-    return { status: res.status, type: res.headers.get('content-type'), png: String.fromCharCode(...bytes.slice(1, 4)), size: bytes.length };
+    return {
+      status: res.status,
+      type: res.headers.get('content-type'),
+      png: String.fromCharCode(...bytes.slice(1, 4)),
+      size: bytes.length,
+    };
   }, app.service.url);
   expect(saved).toMatchObject({ status: 200, type: 'image/png', png: 'PNG' });
   expect(saved.size).toBeLessThanOrEqual(204_800);
 });
 
-test('rates opened from the settings come back to the settings; Réunion asks for the activity start', async ({ page, app }) => {
+test('rates opened from the settings come back to the settings; Réunion asks for the activity start', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
-  const figures = page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Mes chiffres' });
+  const figures = page
+    .getByRole('navigation', { name: 'Navigation principale' })
+    .getByRole('button', { name: 'Mes chiffres' });
   await expect(page.getByRole('button', { name: 'Réglages' })).toBeVisible();
   await expect(figures).toHaveCount(0);
   await page.getByRole('button', { name: 'Réglages' }).click();
@@ -165,7 +193,9 @@ test('rates opened from the settings come back to the settings; Réunion asks fo
   await choose(page, 'Facturez-vous la TVA à vos clients ?', 'Oui');
   await expect(page.getByText("Date de début d'activité", { exact: true })).toBeVisible();
   await page.getByRole('button', { name: 'Voir mes taux' }).click();
-  await expect(page.getByText('Indiquez la date de début de votre activité : à La Réunion, vos cotisations en dépendent.')).toBeVisible();
+  await expect(
+    page.getByText('Indiquez la date de début de votre activité : à La Réunion, vos cotisations en dépendent.'),
+  ).toBeVisible();
 
   await page.getByLabel("Date de début d'activité").fill('2026-01-10');
   await page.getByRole('button', { name: 'Voir mes taux' }).click();
@@ -177,7 +207,10 @@ test('rates opened from the settings come back to the settings; Réunion asks fo
   await expect(figures).toBeVisible();
 });
 
-test('a photographed signature from the settings: a dark sheet is refused, a signature on white is kept', async ({ page, app }) => {
+test('a photographed signature from the settings: a dark sheet is refused, a signature on white is kept', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
   // Two pictures drawn by the browser itself: a sheet almost all dark, and a signature on white paper.
   const pictures = await page.evaluate(() => {
@@ -192,7 +225,10 @@ test('a photographed signature from the settings: a dark sheet is refused, a sig
       return canvas.toDataURL('image/png').split(',')[1]!;
     };
     return {
-      dark: png((c) => { c.fillStyle = '#202020'; c.fillRect(0, 0, 800, 300); }),
+      dark: png((c) => {
+        c.fillStyle = '#202020';
+        c.fillRect(0, 0, 800, 300);
+      }),
       signed: png((c) => {
         c.strokeStyle = '#222222';
         c.lineWidth = 6;
@@ -207,28 +243,47 @@ test('a photographed signature from the settings: a dark sheet is refused, a sig
   await page.getByText('Ma signature et mon tampon').click();
   await expect(page.getByRole('heading', { name: 'Votre signature' })).toBeVisible();
   const picker = page.getByLabel('Photo de votre signature');
-  await picker.setInputFiles({ name: 'sombre.png', mimeType: 'image/png', buffer: Buffer.from(pictures.dark, 'base64') });
-  await expect(page.getByText("Nous n'avons pas trouvé de signature sur cette photo. Essayez sur une feuille blanche, bien éclairée.")).toBeVisible();
-  await picker.setInputFiles({ name: 'signature.png', mimeType: 'image/png', buffer: Buffer.from(pictures.signed, 'base64') });
+  await picker.setInputFiles({
+    name: 'sombre.png',
+    mimeType: 'image/png',
+    buffer: Buffer.from(pictures.dark, 'base64'),
+  });
+  await expect(
+    page.getByText(
+      "Nous n'avons pas trouvé de signature sur cette photo. Essayez sur une feuille blanche, bien éclairée.",
+    ),
+  ).toBeVisible();
+  await picker.setInputFiles({
+    name: 'signature.png',
+    mimeType: 'image/png',
+    buffer: Buffer.from(pictures.signed, 'base64'),
+  });
   await expect(page.getByRole('img', { name: 'Votre signature' })).toBeVisible();
   await expect(page.getByRole('img', { name: 'Zone de signature' })).toHaveCount(0);
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
   await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
 
   const saved = await page.evaluate(async (url) => {
-    const res = await fetch(`${url}/onboarding`, { headers: { Authorization: `Bearer ${localStorage.getItem('pelmar.session')}` } });
+    const res = await fetch(`${url}/onboarding`, {
+      headers: { Authorization: `Bearer ${localStorage.getItem('pelmar.session')}` },
+    });
     return ((await res.json()) as { signature: { source: string } | null }).signature;
   }, app.service.url);
   expect(saved?.source).toBe('PHOTO');
 });
 
-test('the identity from the settings: a closed establishment, then an unavailable directory, then the form', async ({ page, app }) => {
+test('the identity from the settings: a closed establishment, then an unavailable directory, then the form', async ({
+  page,
+  app,
+}) => {
   await signUpAndSignIn(page, app);
   await page.getByRole('button', { name: 'Réglages' }).click();
   await page.getByText('Mon entreprise').click();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('30214567800017');
   await page.getByRole('button', { name: 'Rechercher' }).click();
-  await expect(page.getByText('Cet établissement est indiqué comme fermé. Vérifiez votre numéro, ou complétez vos informations.')).toBeVisible();
+  await expect(
+    page.getByText('Cet établissement est indiqué comme fermé. Vérifiez votre numéro, ou complétez vos informations.'),
+  ).toBeVisible();
   await expect(page.getByLabel("Nom de l'entreprise")).toHaveValue('Ancienne Menuiserie Dubois');
   await page.getByRole('button', { name: 'Revenir au numéro SIRET' }).click();
 
@@ -252,8 +307,16 @@ test('the identity from the settings: a closed establishment, then an unavailabl
   await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
 
   const identity = await page.evaluate(async (url) => {
-    const res = await fetch(`${url}/onboarding`, { headers: { Authorization: `Bearer ${localStorage.getItem('pelmar.session')}` } });
+    const res = await fetch(`${url}/onboarding`, {
+      headers: { Authorization: `Bearer ${localStorage.getItem('pelmar.session')}` },
+    });
     return ((await res.json()) as { identity: Record<string, unknown> }).identity;
   }, app.service.url);
-  expect(identity).toMatchObject({ siret: '81234567800013', legalName: 'Atelier Camille', postalCode: '20000', legalFormCode: '5720', source: 'MANUAL' });
+  expect(identity).toMatchObject({
+    siret: '81234567800013',
+    legalName: 'Atelier Camille',
+    postalCode: '20000',
+    legalFormCode: '5720',
+    source: 'MANUAL',
+  });
 });

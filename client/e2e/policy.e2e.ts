@@ -19,7 +19,11 @@ test('the page carries the release policy of the host, which lets it reach its o
   await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
 });
 
-test('inline script and style planted in the page are refused, and the watch over every test sees each', async ({ page, app, policy }) => {
+test('inline script and style planted in the page are refused, and the watch over every test sees each', async ({
+  page,
+  app,
+  policy,
+}) => {
   await page.goto(app.origin);
   await expect(page.getByRole('button', { name: 'Recevoir mon code' })).toBeVisible();
   const took = await page.evaluate(() => {
@@ -31,11 +35,20 @@ test('inline script and style planted in the page are refused, and the watch ove
     document.head.append(sheet);
     document.body.setAttribute('style', 'color: rgb(0, 128, 0)');
     const shown = getComputedStyle(document.body);
-    return { script: document.body.dataset.planted === 'ran', sheet: shown.outlineColor === 'rgb(255, 0, 0)', attribute: shown.color === 'rgb(0, 128, 0)' };
+    return {
+      script: document.body.dataset.planted === 'ran',
+      sheet: shown.outlineColor === 'rgb(255, 0, 0)',
+      attribute: shown.color === 'rgb(0, 128, 0)',
+    };
   });
   expect(took).toEqual({ script: false, sheet: false, attribute: false });
   await expect
-    .poll(() => policy.seen().breaches.map((b) => b.directive).sort())
+    .poll(() =>
+      policy
+        .seen()
+        .breaches.map((b) => b.directive)
+        .sort(),
+    )
     .toEqual(['script-src-elem', 'style-src-attr', 'style-src-elem']);
   await expect.poll(() => policy.seen().reports.length).toBe(3);
   // Caused on purpose here: any other test with these breaches fails.

@@ -17,22 +17,55 @@ type Signed = { id: string; number: string; totalTtcCents: number };
 /** A quote for the client, signed on the service: three screws from the catalog and an hour of work. */
 async function signedQuote(app: App, page: Page, clientId: string, itemId: string): Promise<Signed> {
   const lines = [
-    { catalogItemId: itemId, label: 'Vis inox', unit: 'PIECE', qtyMilli: 3000, unitPriceCents: 150, vatCategory: 'NORMAL' },
-    { catalogItemId: null, label: 'Pose de la rampe', unit: 'HEURE', qtyMilli: 1000, unitPriceCents: 4500, vatCategory: 'NORMAL' },
+    {
+      catalogItemId: itemId,
+      label: 'Vis inox',
+      unit: 'PIECE',
+      qtyMilli: 3000,
+      unitPriceCents: 150,
+      vatCategory: 'NORMAL',
+    },
+    {
+      catalogItemId: null,
+      label: 'Pose de la rampe',
+      unit: 'HEURE',
+      qtyMilli: 1000,
+      unitPriceCents: 4500,
+      vatCategory: 'NORMAL',
+    },
   ];
   const draft = await call(app, page, 'POST', '/quotes', {
-    clientId, site: null, note: null, validityDays: 30, depositBp: null, lines,
-    editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
+    clientId,
+    site: null,
+    note: null,
+    validityDays: 30,
+    depositBp: null,
+    lines,
+    editedAt: new Date().toISOString(),
+    baseEditedAt: null,
+    localDraftId: crypto.randomUUID(),
   });
-  return call(app, page, 'POST', `/quotes/${draft.id}/sign`, { updatedAt: draft.updatedAt, totalTtcCents: draft.totalTtcCents });
+  return call(app, page, 'POST', `/quotes/${draft.id}/sign`, {
+    updatedAt: draft.updatedAt,
+    totalTtcCents: draft.totalTtcCents,
+  });
 }
 
 /** An owner ready to sign, a client with an e-mail address, and ten screws in stock. */
-async function ownerWithClientAndStock(app: App, page: Page): Promise<{ client: { id: string }; item: { id: string } }> {
+async function ownerWithClientAndStock(
+  app: App,
+  page: Page,
+): Promise<{ client: { id: string }; item: { id: string } }> {
   await ownerReadyToSign(page, app);
   const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: CLIENT_EMAIL });
   const item = await call(app, page, 'POST', '/catalog', {
-    kind: 'ARTICLE', label: 'Vis inox', reference: null, unit: 'PIECE', unitPriceCents: 150, vatCategory: 'NORMAL', purchasePriceCents: null,
+    kind: 'ARTICLE',
+    label: 'Vis inox',
+    reference: null,
+    unit: 'PIECE',
+    unitPriceCents: 150,
+    vatCategory: 'NORMAL',
+    purchasePriceCents: null,
   });
   await call(app, page, 'POST', `/catalog/${item.id}/reception`, { quantity: '10' });
   return { client, item };
@@ -46,7 +79,11 @@ async function openQuote(page: Page, quote: Signed): Promise<void> {
 
 const strip = (page: Page) => page.getByRole('button', { name: /^Annuler \(\d s\)$/ });
 
-test('a signed quote is sent, accepted, cancelled, refused, corrected, and its PDF reads as the quote', async ({ page, app, browser }) => {
+test('a signed quote is sent, accepted, cancelled, refused, corrected, and its PDF reads as the quote', async ({
+  page,
+  app,
+  browser,
+}) => {
   test.setTimeout(150_000);
   const { client, item } = await ownerWithClientAndStock(app, page);
   const first = await signedQuote(app, page, client.id, item.id);
@@ -80,10 +117,14 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   await expect(page.getByTestId('undo-bar')).toContainText('Envoi au client en cours…', { timeout: 8_000 });
   await expect(page.getByText('Envoyé.', { exact: true })).toBeVisible({ timeout: 20_000 });
   expect((await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).status).toBe(200);
-  await expect(page.getByText(new RegExp(`^Envoyé le \\d{2}/\\d{2}/\\d{4} à \\d{2}:\\d{2} à ${CLIENT_EMAIL}$`))).toBeVisible();
+  await expect(
+    page.getByText(new RegExp(`^Envoyé le \\d{2}/\\d{2}/\\d{4} à \\d{2}:\\d{2} à ${CLIENT_EMAIL}$`)),
+  ).toBeVisible();
   const mail = await (await fetch(`${app.service.url}/_test/mail/last?to=${CLIENT_EMAIL}`)).json();
   expect(mail.subject).toBe('Votre devis pour la rampe');
-  expect(mail.attachments).toEqual([expect.objectContaining({ name: `Devis-${first.number}.pdf`, mediaType: 'application/pdf' })]);
+  expect(mail.attachments).toEqual([
+    expect.objectContaining({ name: `Devis-${first.number}.pdf`, mediaType: 'application/pdf' }),
+  ]);
 
   // Accepted, taken back within 5 seconds: nothing recorded, even once they are over.
   await page.clock.install();
@@ -112,7 +153,9 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   await page.getByRole('button', { name: 'Oui, annuler le devis' }).click();
   await expect(page.getByText('Devis annulé : le stock réservé est rendu.')).toBeVisible();
   await expect(page.getByText('Annulé', { exact: true })).toBeVisible();
-  expect((await call(app, page, 'GET', '/catalog')).items.find((i: { id: string }) => i.id === item.id).stock.reservedMilli).toBe(0);
+  expect(
+    (await call(app, page, 'GET', '/catalog')).items.find((i: { id: string }) => i.id === item.id).stock.reservedMilli,
+  ).toBe(0);
 
   // Refused; then its PDF downloaded and read.
   await openQuote(page, second);
@@ -160,7 +203,10 @@ test('a signed quote is sent, accepted, cancelled, refused, corrected, and its P
   expect(copy.status).toBe('BROUILLON');
   const discard = await fetch(`${app.service.url}/quotes/${copy.id}/discard`, {
     method: 'POST',
-    headers: { authorization: `Bearer ${await page.evaluate(() => localStorage.getItem('pelmar.session'))}`, 'content-type': 'application/json' },
+    headers: {
+      authorization: `Bearer ${await page.evaluate(() => localStorage.getItem('pelmar.session'))}`,
+      'content-type': 'application/json',
+    },
     body: '{}',
   });
   expect((await discard.json()).error).toBe('CORRECTION');
@@ -175,7 +221,9 @@ test('an acceptance the service recorded says so, even when the quote cannot be 
 
   // Once the acceptance reached the service, the quote cannot be read for a while.
   let reads: 'open' | 'cut' = 'open';
-  await page.route(`**/quotes/${quote.id}`, (route) => (reads === 'cut' ? route.abort('connectionreset') : route.continue()));
+  await page.route(`**/quotes/${quote.id}`, (route) =>
+    reads === 'cut' ? route.abort('connectionreset') : route.continue(),
+  );
   await page.route(`**/quotes/${quote.id}/accept`, async (route) => {
     const response = await route.fetch();
     reads = 'cut';

@@ -17,14 +17,19 @@ async function writeLine(page: Page, label: string, qty: string, price: string):
   await line.getByLabel('Prix HT (€)').fill(price);
 }
 
-const status = (page: Page, text: string) => page.locator('[data-screen="devis-brouillon"]').getByText(text, { exact: true });
+const status = (page: Page, text: string) =>
+  page.locator('[data-screen="devis-brouillon"]').getByText(text, { exact: true });
 
-test('a quote written with the service gone is kept on the device, survives a restart and is sent when the service returns', async ({ page, app }) => {
+test('a quote written with the service gone is kept on the device, survives a restart and is sent when the service returns', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(120_000);
   await ownerReadyToSign(page, app, 'Inès');
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await expect(page.getByRole('heading', { name: 'Nouveau devis' })).toBeVisible();
-  await expect(status(page, SAVED).or(status(page, LOCAL))).toBeVisible();
+  // Sent first, so that the device status seen below can only come from the line's own save.
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
 
   await app.service.stop();
   await writeLine(page, 'Remplacement du ballon', '3', '65');
@@ -38,7 +43,9 @@ test('a quote written with the service gone is kept on the device, survives a re
   await expect(row).toBeVisible();
   await expect(row).toContainText("Enregistré sur l'appareil — sera envoyé au retour du réseau");
   await row.click();
-  await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('Désignation')).toHaveValue('Remplacement du ballon');
+  await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('Désignation')).toHaveValue(
+    'Remplacement du ballon',
+  );
   await expect(page.getByRole('button', { name: 'Voir et signer' })).toBeDisabled();
 
   // The service is back: the engine sends the draft by itself (its retry comes within 30 s)
@@ -53,7 +60,10 @@ test('a quote written with the service gone is kept on the device, survives a re
   expect(quotes.quotes[0]).toMatchObject({ status: 'BROUILLON', totalTtcCents: 23_400 });
 });
 
-test('an edit made here over a newer version saved elsewhere becomes a copy, and nothing is lost', async ({ page, app }) => {
+test('an edit made here over a newer version saved elsewhere becomes a copy, and nothing is lost', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app);
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
@@ -83,7 +93,9 @@ test('an edit made here over a newer version saved elsewhere becomes a copy, and
   });
 
   await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes comprises.');
-  await expect(page.getByText('Copie faite hors ligne — une version plus récente existait')).toBeVisible({ timeout: 10_000 });
+  await expect(page.getByText('Copie faite hors ligne — une version plus récente existait')).toBeVisible({
+    timeout: 10_000,
+  });
   await expect(status(page, SAVED)).toBeVisible();
 
   const quotes = (await call(app, page, 'GET', '/quotes')).quotes;
@@ -95,11 +107,16 @@ test('an edit made here over a newer version saved elsewhere becomes a copy, and
   // The next edit goes to the copy, not to the quote it was made from.
   await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes et seuil compris.');
   await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
-  await expect.poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note).toBe('Plinthes et seuil compris.');
+  await expect
+    .poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note)
+    .toBe('Plinthes et seuil compris.');
   expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
 });
 
-test('a draft whose creation answer was lost, then signed elsewhere, becomes a copy and later edits go to it', async ({ page, app }) => {
+test('a draft whose creation answer was lost, then signed elsewhere, becomes a copy and later edits go to it', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app);
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
@@ -123,24 +140,34 @@ test('a draft whose creation answer was lost, then signed elsewhere, becomes a c
   const [listed] = (await call(app, page, 'GET', '/quotes')).quotes;
   const held = await call(app, page, 'GET', `/quotes/${listed.id}`);
   expect(held).toMatchObject({ status: 'BROUILLON', site: 'Escalier B', localDraftId: expect.any(String) });
-  await call(app, page, 'POST', `/quotes/${held.id}/sign`, { updatedAt: held.updatedAt, totalTtcCents: held.totalTtcCents });
+  await call(app, page, 'POST', `/quotes/${held.id}/sign`, {
+    updatedAt: held.updatedAt,
+    totalTtcCents: held.totalTtcCents,
+  });
 
   road = 'open';
   await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes comprises.');
-  await expect(page.getByText('Ce devis a été signé entre-temps : vos changements sont dans cette copie')).toBeVisible({ timeout: 10_000 });
+  await expect(page.getByText('Ce devis a été signé entre-temps : vos changements sont dans cette copie')).toBeVisible({
+    timeout: 10_000,
+  });
   await expect(status(page, SAVED)).toBeVisible();
   const quotes = (await call(app, page, 'GET', '/quotes')).quotes;
   expect(quotes).toHaveLength(2);
   const copy = quotes.find((q: { id: string }) => q.id !== held.id);
   expect(await call(app, page, 'GET', `/quotes/${copy.id}`)).toMatchObject({
-    status: 'BROUILLON', site: 'Escalier B', note: 'Plinthes comprises.', lines: [expect.objectContaining({ label: 'Pose de parquet' })],
+    status: 'BROUILLON',
+    site: 'Escalier B',
+    note: 'Plinthes comprises.',
+    lines: [expect.objectContaining({ label: 'Pose de parquet' })],
   });
   expect(await call(app, page, 'GET', `/quotes/${held.id}`)).toMatchObject({ status: 'SIGNE', note: null });
 
   // The next edit updates the copy, and nothing is refused any more.
   await page.getByLabel('Note pour le client (facultatif)').fill('Plinthes et seuil compris.');
   await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
-  await expect.poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note).toBe('Plinthes et seuil compris.');
+  await expect
+    .poll(async () => (await call(app, page, 'GET', `/quotes/${copy.id}`)).note)
+    .toBe('Plinthes et seuil compris.');
   expect((await call(app, page, 'GET', '/quotes')).quotes).toHaveLength(2);
 });
 
@@ -171,7 +198,10 @@ test('a line pressed while the first save of a new quote comes back is added', a
   await expect(page.getByText("Aucune ligne pour l'instant.")).toBeHidden();
 });
 
-test('a control character pasted in the site is refused in the editor instead of by the service', async ({ page, app }) => {
+test('a control character pasted in the site is refused in the editor instead of by the service', async ({
+  page,
+  app,
+}) => {
   await ownerReadyToSign(page, app);
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
@@ -211,7 +241,10 @@ async function draftForClient(page: Page, app: App, deposit?: string): Promise<v
   await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible();
 }
 
-test('a missing signature sends the owner to that step and back, then signing numbers the quote', async ({ page, app }) => {
+test('a missing signature sends the owner to that step and back, then signing numbers the quote', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app, 'Camille', { signature: false });
   await draftForClient(page, app);
@@ -238,7 +271,10 @@ test('a missing signature sends the owner to that step and back, then signing nu
   expect(signed).toMatchObject({ status: 'SIGNE', displayState: 'EN_ATTENTE', totalTtcCents: 43_200 });
 });
 
-test('a business without VAT sees no rate on its quote, completes its identity from the check, and signs', async ({ page, app }) => {
+test('a business without VAT sees no rate on its quote, completes its identity from the check, and signs', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app, 'Camille', { chargesVat: 'NO', withoutSiret: true });
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
@@ -280,7 +316,9 @@ test('a building firm without its insurance gives it from the check, then signs'
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app, 'Camille', { insured: false });
   await draftForClient(page, app);
-  const missing = page.getByText("Indiquez d'abord votre assurance professionnelle : votre métier doit la faire figurer sur ses devis.");
+  const missing = page.getByText(
+    "Indiquez d'abord votre assurance professionnelle : votre métier doit la faire figurer sur ses devis.",
+  );
   await expect(missing).toBeVisible();
   await page.getByRole('button', { name: 'Indiquer mon assurance' }).click();
   await expect(page.getByRole('heading', { name: 'Réglages des devis' })).toBeVisible();
@@ -293,7 +331,10 @@ test('a building firm without its insurance gives it from the check, then signs'
   await expect(page.getByText(/^Devis D-\d{4}-0001 signé et tamponné\.$/)).toBeVisible();
 });
 
-test('signing a quote changed since the preview is refused and the preview shows the new version', async ({ page, app }) => {
+test('signing a quote changed since the preview is refused and the preview shows the new version', async ({
+  page,
+  app,
+}) => {
   test.setTimeout(90_000);
   await ownerReadyToSign(page, app);
   await draftForClient(page, app, '30 %');
@@ -311,9 +352,16 @@ test('signing a quote changed since the preview is refused and the preview shows
     note: null,
     validityDays: record.validityDays,
     depositBp: null,
-    lines: record.lines.map(({ catalogItemId, label, unit, qtyMilli, unitPriceCents, vatCategory }: Record<string, unknown>) => ({
-      catalogItemId, label, unit, qtyMilli, unitPriceCents, vatCategory,
-    })),
+    lines: record.lines.map(
+      ({ catalogItemId, label, unit, qtyMilli, unitPriceCents, vatCategory }: Record<string, unknown>) => ({
+        catalogItemId,
+        label,
+        unit,
+        qtyMilli,
+        unitPriceCents,
+        vatCategory,
+      }),
+    ),
     editedAt: new Date().toISOString(),
     baseEditedAt: record.editedAt,
   });
@@ -329,7 +377,10 @@ test('signing a quote changed since the preview is refused and the preview shows
   expect((await call(app, page, 'GET', '/quotes')).quotes[0].status).toBe('BROUILLON');
 });
 
-test('deleting a draft right after an edit discards the quote on the service and nothing comes back', async ({ page, app }) => {
+test('deleting a draft right after an edit discards the quote on the service and nothing comes back', async ({
+  page,
+  app,
+}) => {
   await ownerReadyToSign(page, app);
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await writeLine(page, 'Dépannage', '1', '90');

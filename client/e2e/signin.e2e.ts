@@ -76,7 +76,10 @@ test.describe('a second press while the home loads', () => {
 });
 
 test.describe('sign-up and sign-in', () => {
-  test('sign-up sends a code, the code signs the owner in, the home greets them in the shell', async ({ page, app }) => {
+  test('sign-up sends a code, the code signs the owner in, the home greets them in the shell', async ({
+    page,
+    app,
+  }) => {
     await signUpAndSignIn(page, app, { organization: 'Plomberie Roux', name: 'Inès' });
     await expect(page.getByRole('navigation', { name: 'Navigation principale' })).toBeVisible();
     await expect(page.getByText('Plomberie Roux')).toBeVisible();
@@ -95,7 +98,7 @@ test.describe('sign-up and sign-in', () => {
     await page.getByRole('button', { name: 'Recevoir mon code' }).click();
     await page.getByLabel('Code reçu par email').fill('000000');
     await page.getByRole('button', { name: 'Me connecter' }).click();
-    await expect(page.getByRole('alert')).toHaveText('Le code n\'est pas bon ou a expiré. Demandez-en un nouveau.');
+    await expect(page.getByRole('alert')).toHaveText("Le code n'est pas bon ou a expiré. Demandez-en un nouveau.");
     await expect(page.getByLabel('Votre email')).toHaveValue(email);
 
     await page.getByRole('button', { name: 'Recevoir un nouveau code' }).click();

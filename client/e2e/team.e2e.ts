@@ -1,6 +1,10 @@
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
 
-test('the owner adds a field worker, the worker pairs a device, and loses it when access is cut', async ({ page, app, browser }) => {
+test('the owner adds a field worker, the worker pairs a device, and loses it when access is cut', async ({
+  page,
+  app,
+  browser,
+}) => {
   await signUpAndSignIn(page, app, { organization: 'Élec Services', name: 'Sarah' });
   await page.getByRole('button', { name: 'Mon équipe' }).click();
   await expect(page.getByText("Aucun salarié pour l'instant.")).toBeVisible();
@@ -22,7 +26,9 @@ test('the owner adds a field worker, the worker pairs a device, and loses it whe
   await worker.getByRole('button', { name: "Je suis salarié : j'ai un code d'accès" }).click();
   await worker.getByLabel("Code d'accès").fill('WRONG123');
   await worker.getByRole('button', { name: 'Me connecter' }).click();
-  await expect(worker.getByRole('alert')).toHaveText('Ce code d\'accès n\'est pas bon ou a expiré. Demandez-en un nouveau à votre responsable.');
+  await expect(worker.getByRole('alert')).toHaveText(
+    "Ce code d'accès n'est pas bon ou a expiré. Demandez-en un nouveau à votre responsable.",
+  );
   await worker.getByLabel("Code d'accès").fill(code);
   await worker.getByRole('button', { name: 'Me connecter' }).click();
   await expect(worker.locator('[data-screen="terrain"]')).toBeVisible();

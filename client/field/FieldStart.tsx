@@ -8,7 +8,9 @@ export function FieldStart({ screen }: { screen: ScreenOf<'terrain'> }) {
   return (
     <div className="frame-page field-start" data-screen="terrain">
       <PageTitle subtitle={screen.me.organization.name}>{screen.me.user.displayName}</PageTitle>
-      {state.offlineSince !== null ? <StatusLine tone="pending">{offlineLine(formatTime(state.offlineSince))}</StatusLine> : null}
+      {state.offlineSince !== null ? (
+        <StatusLine tone="pending">{offlineLine(formatTime(state.offlineSince))}</StatusLine>
+      ) : null}
       <Button onPress={() => void frame.signOut()}>Me déconnecter</Button>
     </div>
   );

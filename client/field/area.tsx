@@ -8,7 +8,11 @@ export const fieldArea = defineArea({
   name: 'field',
   screens: {
     terrain: { section: null, back: null, render: (screen) => <FieldStart screen={screen} /> },
-    'terrain-mission': { section: null, back: (screen) => ({ name: 'terrain', me: screen.me, autoOpen: false }), needsSession: true },
+    'terrain-mission': {
+      section: null,
+      back: (screen) => ({ name: 'terrain', me: screen.me, autoOpen: false }),
+      needsSession: true,
+    },
     planning: { section: 'planning', back: 'home' },
     'planning-reglages': { section: 'planning', back: { name: 'planning' } },
     missions: { section: 'missions', back: 'home' },

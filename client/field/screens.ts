@@ -1,5 +1,5 @@
 // The records of the field screens: missions, planning and the field worker's application.
-import type { JsonObject } from '../core';
+import type { JsonObject, Mission, MissionDraft } from '../core';
 import type { Identity, NoFields, Screen } from '../frame';
 
 declare module '../frame' {
@@ -10,7 +10,7 @@ declare module '../frame' {
     'planning-reglages': NoFields;
     missions: NoFields;
     mission: { id: string };
-    /** Until the mission form is built, what it starts from travels as the service answered it. */
-    'mission-form': { back: Screen; draft?: JsonObject; mission?: JsonObject; slot?: JsonObject };
+    /** The form starts from a quote's draft or a mission to change; the slot is the planning's, as it comes. */
+    'mission-form': { back: Screen; draft?: MissionDraft; mission?: Mission; slot?: JsonObject };
   }
 }

@@ -1,8 +1,9 @@
 // The folders and documents screens, still to build, as the program registers them.
+import type { Folder } from '../core';
 import { defineArea } from '../frame';
 import './screens';
 
-const folderOf = (folder: { id?: unknown }) => ({ name: 'dossier' as const, id: String(folder.id ?? '') });
+const folderOf = (folder: Folder) => ({ name: 'dossier' as const, id: folder.id });
 
 export const foldersArea = defineArea({
   name: 'folders',
@@ -22,6 +23,6 @@ export const foldersArea = defineArea({
         return screen.id ? { name: 'document', id: screen.id } : 'home';
       },
     },
-    'document-envoi': { section: 'signer', back: (screen) => ({ name: 'document', id: String(screen.doc.id ?? '') }) },
+    'document-envoi': { section: 'signer', back: (screen) => ({ name: 'document', id: screen.doc.id }) },
   },
 });

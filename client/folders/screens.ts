@@ -1,6 +1,6 @@
-// The records of the administrative folders and signed documents screens. Until these
-// screens are built, a folder or a document travels as the service answered it.
-import type { JsonObject } from '../core';
+// The records of the administrative folders and signed documents screens. Until the sending
+// screens are built, the form the cancel strip kept travels as it was.
+import type { Folder, JsonObject, SignedDocument } from '../core';
 import type { NoFields, Screen } from '../frame';
 
 declare module '../frame' {
@@ -8,13 +8,13 @@ declare module '../frame' {
     dossiers: NoFields;
     dossier: { id: string; notice?: string };
     'dossier-nouveau': { clientId: string | null; missionId: string | null; back: Screen };
-    'dossier-piece': { folder: JsonObject; pieceId: string };
-    'dossier-envoi': { folder: JsonObject; initial: JsonObject | null };
+    'dossier-piece': { folder: Folder; pieceId: string };
+    'dossier-envoi': { folder: Folder; initial: JsonObject | null };
     'listes-pieces': { back: Screen };
     documents: NoFields;
     document: { id: string; notice?: string };
     /** `id` null for a new import; `base` is `latest` or a version. */
     'document-signer': { id: string | null; base: string; fromFolder?: string };
-    'document-envoi': { doc: JsonObject; initial: JsonObject | null };
+    'document-envoi': { doc: SignedDocument; initial: JsonObject | null };
   }
 }

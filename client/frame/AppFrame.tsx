@@ -36,7 +36,13 @@ export function AppFrame(props: AppFrameProps) {
   return frame ? <MountedFrame {...props} frame={frame} /> : <BusyPage />;
 }
 
-function MountedFrame({ frame, program, layout = 'mobile', mayDownload = true, formatTime }: AppFrameProps & { frame: FrameController }) {
+function MountedFrame({
+  frame,
+  program,
+  layout = 'mobile',
+  mayDownload = true,
+  formatTime,
+}: AppFrameProps & { frame: FrameController }) {
   const state = useSyncExternalStore(frame.subscribe, frame.getState);
   const wide = useWideWindow();
 
@@ -69,7 +75,15 @@ function MountedFrame({ frame, program, layout = 'mobile', mayDownload = true, f
 
   const timeZone = state.identity?.organization.timeZone;
   const value = useMemo<FrameValue>(
-    () => ({ frame, state, kind, screens: program.screens, mayDownload, offline: frame.offline, formatTime: (ms) => formatTime(ms, timeZone) }),
+    () => ({
+      frame,
+      state,
+      kind,
+      screens: program.screens,
+      mayDownload,
+      offline: frame.offline,
+      formatTime: (ms) => formatTime(ms, timeZone),
+    }),
     [frame, state, kind, program.screens, mayDownload, formatTime, timeZone],
   );
 

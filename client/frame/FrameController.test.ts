@@ -45,9 +45,24 @@ let down = false;
 const held = new Map<string, ServerResponse[]>();
 const asked: string[] = [];
 
+// The onboarding state as the service gives it: done, or waiting at `nextStep`.
+const onboarding = (nextStep: string | null = null) => ({
+  completed: nextStep === null,
+  nextStep,
+  identity: null,
+  tradePack: null,
+  taxes: null,
+  taxesStale: false,
+  taxesIncomplete: false,
+  hasAccountant: null,
+  memory: null,
+  memoryImport: true,
+  signature: null,
+});
+
 const defaults = (): Record<string, Answer | (() => Answer)> => ({
   '/me': () => ({ status: 200, body: ownerMe() }),
-  '/onboarding': { status: 200, body: { completed: true } },
+  '/onboarding': { status: 200, body: onboarding() },
   '/auth/logout': { status: 204 },
 });
 
@@ -71,7 +86,10 @@ const server = createServer((request, response) => {
       return;
     }
     const answer = answers[path];
-    send(response, (typeof answer === 'function' ? answer() : answer) ?? { status: 404, body: { error: 'INTROUVABLE' } });
+    send(
+      response,
+      (typeof answer === 'function' ? answer() : answer) ?? { status: 404, body: { error: 'INTROUVABLE' } },
+    );
   });
 });
 await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -112,7 +130,10 @@ function memoryStorage(token: string | null) {
 }
 
 type Device = { backing: MemoryBacking; storage: Storage };
-const newDevice = (token: string | null = 'jeton-a'): Device => ({ backing: new MemoryBacking(), storage: memoryStorage(token) });
+const newDevice = (token: string | null = 'jeton-a'): Device => ({
+  backing: new MemoryBacking(),
+  storage: memoryStorage(token),
+});
 
 const frames: FrameController[] = [];
 
@@ -237,11 +258,27 @@ describe('start-up', () => {
 describe('home loading', () => {
   it.each<[string, Record<string, Answer>, Partial<Record<string, unknown>>]>([
     ['an owner whose setup is done goes home', {}, { name: 'accueil' }],
-    ['an owner whose setup is not done goes to the journey', { '/onboarding': { status: 200, body: { completed: false } } }, { name: 'parcours' }],
-    ['a field worker goes to the field screens', { '/me': { status: 200, body: workerMe() } }, { name: 'terrain', autoOpen: true }],
+    [
+      'an owner whose setup is not done goes to the journey',
+      { '/onboarding': { status: 200, body: onboarding('IDENTITY') } },
+      { name: 'parcours' },
+    ],
+    [
+      'a field worker goes to the field screens',
+      { '/me': { status: 200, body: workerMe() } },
+      { name: 'terrain', autoOpen: true },
+    ],
     // Every owner has an onboarding state: a 404 is a failure like any other.
-    ['a missing onboarding state shows sign-in', { '/onboarding': { status: 404, body: { error: 'INTROUVABLE' } } }, { name: 'connexion' }],
-    ['a failing onboarding state shows sign-in', { '/onboarding': { status: 500, body: { error: 'ERREUR' } } }, { name: 'connexion' }],
+    [
+      'a missing onboarding state shows sign-in',
+      { '/onboarding': { status: 404, body: { error: 'INTROUVABLE' } } },
+      { name: 'connexion' },
+    ],
+    [
+      'a failing onboarding state shows sign-in',
+      { '/onboarding': { status: 500, body: { error: 'ERREUR' } } },
+      { name: 'connexion' },
+    ],
   ])('%s', async (_label, given, expected) => {
     Object.assign(answers, given);
     const { frame, screen, running } = frameOn(newDevice());
@@ -304,7 +341,10 @@ describe('home loading', () => {
     release({ status: 500, body: { error: 'ERREUR' } });
     await loading;
     expect(screen().name).toBe('reglages');
-    expect(frame.getState().notice).toEqual({ tone: 'warning', text: core.errorMessage(new ApiError({ status: 500, code: 'ERREUR' })) });
+    expect(frame.getState().notice).toEqual({
+      tone: 'warning',
+      text: core.errorMessage(new ApiError({ status: 500, code: 'ERREUR' })),
+    });
     expect(running()).toHaveLength(1);
   });
 });

@@ -39,9 +39,6 @@ export type FrameState = {
   session: SessionHandle | null;
 };
 
-const asRecord = (answer: unknown): Record<string, unknown> | null =>
-  typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
-
 export type NavigationToken = { stale(): boolean; go(screen: Screen, options?: MoveOptions): boolean };
 
 /** How often the frame asks `me` while it works from cached data. */
@@ -117,7 +114,8 @@ export class FrameController {
   go = (screen: Screen, options?: MoveOptions): void => {
     const from = this.state.nav.screen;
     this.set({ nav: move(this.state.nav, screen, options) });
-    if (SETTINGS_SCREENS.has(from.name) && !SETTINGS_SCREENS.has(this.state.nav.screen.name)) void this.refreshAfterSettings();
+    if (SETTINGS_SCREENS.has(from.name) && !SETTINGS_SCREENS.has(this.state.nav.screen.name))
+      void this.refreshAfterSettings();
   };
 
   replace = (update: (current: Screen) => Screen): void => {
@@ -218,12 +216,19 @@ export class FrameController {
         token.go({ name: 'terrain', me, autoOpen: true });
         return;
       }
-      const onboarding = asRecord(await this.core.api.onboarding());
-      if (onboarding && onboarding.completed === false) {
+      const onboarding = await this.core.api.onboarding();
+      // A journey whose next step this program does not know has nothing to show: home then.
+      if (!onboarding.completed && onboarding.nextStep !== null) {
         token.go({ name: 'parcours', me });
         return;
       }
-      const gathered = await gatherHome(this.core.api, this.env.storage, onboarding, todayLocal(new Date(this.env.now())), this.areas.readings);
+      const gathered = await gatherHome(
+        this.core.api,
+        this.env.storage,
+        onboarding,
+        todayLocal(new Date(this.env.now())),
+        this.areas.readings,
+      );
       this.set({ micro: gathered.micro?.profile ?? null });
       if (gathered.einvoiceConnected !== null) this.set({ einvoiceConnected: gathered.einvoiceConnected });
       const meAgain = await this.core.api.me();
@@ -356,9 +361,8 @@ export class FrameController {
       /* ignored */
     }
     try {
-      const status = await this.core.api.einvoiceStatus();
-      const state = (status as { state?: unknown } | undefined)?.state;
-      if (state !== undefined) this.set({ einvoiceConnected: state === 'ACTIF' || state === 'A_RECONNECTER' });
+      const { state } = await this.core.api.einvoiceStatus();
+      this.set({ einvoiceConnected: state === 'ACTIF' || state === 'A_RECONNECTER' });
     } catch {
       /* ignored */
     }

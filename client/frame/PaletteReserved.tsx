@@ -15,7 +15,11 @@ export function PaletteReserved() {
       title={state.feedbackOpen ? 'Faire un retour' : 'Rechercher'}
       isOpen={open}
       onClose={close}
-      actions={<Button variant="primary" onPress={close}>Fermer</Button>}
+      actions={
+        <Button variant="primary" onPress={close}>
+          Fermer
+        </Button>
+      }
     >
       <p>Bientôt disponible.</p>
     </Dialog>

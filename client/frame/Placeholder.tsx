@@ -10,7 +10,9 @@ export function Placeholder({ name, onBack }: { name: ScreenName; onBack?: () =>
     <div className="frame-page" data-screen={name}>
       <PageTitle>Bientôt disponible</PageTitle>
       <Card>
-        <p className="placeholder__text">Cet écran n'est pas encore prêt. Il arrive dans une prochaine version de Pelmar.</p>
+        <p className="placeholder__text">
+          Cet écran n'est pas encore prêt. Il arrive dans une prochaine version de Pelmar.
+        </p>
         <p className="placeholder__name">Écran : {name}</p>
       </Card>
       {onBack ? <BackButton onPress={onBack} /> : null}

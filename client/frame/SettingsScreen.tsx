@@ -10,7 +10,11 @@ export function SettingsScreen() {
       <PageTitle>Réglages</PageTitle>
       <List
         label="Réglages"
-        entries={SETTINGS_ENTRIES.map((e) => ({ id: e.id, textValue: e.label, content: <span className="settings__entry">{e.label}</span> }))}
+        entries={SETTINGS_ENTRIES.map((e) => ({
+          id: e.id,
+          textValue: e.label,
+          content: <span className="settings__entry">{e.label}</span>,
+        }))}
         onAction={(id) => {
           const entry = SETTINGS_ENTRIES.find((e) => e.id === id);
           if (!entry || !me) return;

@@ -11,8 +11,12 @@ export function SignOutScreen({ screen }: { screen: ScreenOf<'deconnexion'> }) {
       <Card>
         <p className="signout__text">{logoutWarningText(screen.pending)}</p>
         <Actions>
-          <Button variant="primary" onPress={() => frame.go(screen.back)}>Rester</Button>
-          <Button variant="danger" onPress={() => void frame.signOutNow()}>Me déconnecter quand même</Button>
+          <Button variant="primary" onPress={() => frame.go(screen.back)}>
+            Rester
+          </Button>
+          <Button variant="danger" onPress={() => void frame.signOutNow()}>
+            Me déconnecter quand même
+          </Button>
         </Actions>
       </Card>
     </div>

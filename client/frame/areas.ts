@@ -36,7 +36,9 @@ export type Area<N extends ScreenName = ScreenName> = AreaOffers & {
 };
 
 /** One area's registration, typed from its screens' records and from what it offers. */
-export function defineArea<N extends ScreenName, O extends AreaOffers>(area: O & { name: string; screens: ScreenTable<N> }): O & Area<N> {
+export function defineArea<N extends ScreenName, O extends AreaOffers>(
+  area: O & { name: string; screens: ScreenTable<N> },
+): O & Area<N> {
   return area;
 }
 

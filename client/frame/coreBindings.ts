@@ -43,7 +43,8 @@ export function createFrameCore(settings: FrameCoreSettings): FrameCore {
   return {
     api,
     decideStartup: (onSession) => decideStartup(backing, api, onSession, Date.now()),
-    startOnline: (me, onSession, open) => startOnline(backing, api, onSession, me, open ? asSession(open) : null, Date.now()),
+    startOnline: (me, onSession, open) =>
+      startOnline(backing, api, onSession, me, open ? asSession(open) : null, Date.now()),
     async cachedIdentity(session) {
       const entry = await asSession(session).store.cache.get<Identity>('me');
       return entry ? { me: entry.value, fetchedAt: entry.fetchedAt } : null;

@@ -48,12 +48,20 @@ export const frameArea = defineArea({
     connexion: { section: null, back: null, render: (screen) => <SignInScreen screen={screen} /> },
     inscription: { section: null, back: { name: 'connexion' }, render: () => <SignUpScreen /> },
     'code-acces': { section: null, back: { name: 'connexion' }, render: () => <PairingScreen /> },
-    deconnexion: { section: null, back: (screen) => screen.back, render: (screen) => <SignOutScreen screen={screen} /> },
+    deconnexion: {
+      section: null,
+      back: (screen) => screen.back,
+      render: (screen) => <SignOutScreen screen={screen} />,
+    },
     accueil: { section: 'accueil', back: null, render: (screen) => <HomeScreen screen={screen} /> },
     'mes-points': { section: 'accueil', back: (screen) => screen.from },
     'a-effacer': { section: 'accueil', back: 'home' },
     actions: { section: 'accueil', back: 'home', render: () => <ActionsScreen /> },
-    verifier: { section: 'accueil', back: { name: 'actions' }, render: (screen) => <VerifyScreen key={screen.id} screen={screen} /> },
+    verifier: {
+      section: 'accueil',
+      back: { name: 'actions' },
+      render: (screen) => <VerifyScreen key={screen.id} screen={screen} />,
+    },
     ajuster: {
       section: 'accueil',
       back: (screen) => ({ name: 'verifier', id: screen.action.id }),

@@ -17,7 +17,14 @@ const cases: [string, Layout, boolean, Role | null, Screen, FrameKind][] = [
   ['pairing, narrow', 'desktop', false, null, { name: 'code-acces' }, 'entry'],
   ['sign-up on mobile', 'mobile', false, null, { name: 'inscription' }, 'entry'],
   ['full onboarding journey', 'desktop', true, 'ADMIN', { name: 'parcours', me }, 'entry'],
-  ['one onboarding step stays in the shell', 'desktop', true, 'ADMIN', { name: 'parcours', me, only: 'TAXES' }, 'shell'],
+  [
+    'one onboarding step stays in the shell',
+    'desktop',
+    true,
+    'ADMIN',
+    { name: 'parcours', me, only: 'TAXES' },
+    'shell',
+  ],
   ['one onboarding step, narrow', 'desktop', false, 'ADMIN', { name: 'parcours', me, only: 'TAXES' }, 'column'],
   ['busy start-up page', 'desktop', true, 'ADMIN', { name: 'chargement' }, 'column'],
 ];

@@ -9,7 +9,12 @@ export type Layout = 'desktop' | 'mobile';
 export const SHELL_MIN_WIDTH = 1024;
 
 const NEVER_IN_SHELL: ReadonlySet<ScreenName> = new Set([
-  'chargement', 'connexion', 'inscription', 'code-acces', 'terrain', 'terrain-mission',
+  'chargement',
+  'connexion',
+  'inscription',
+  'code-acces',
+  'terrain',
+  'terrain-mission',
 ]);
 const ENTRY_SCREENS: ReadonlySet<ScreenName> = new Set(['connexion', 'inscription', 'code-acces']);
 

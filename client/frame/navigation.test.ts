@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { go, replace, startNavigation, type MoveOptions, type Navigation } from './navigation';
 import { SETTINGS_ENTRIES } from './settingsList';
 import { owner as me } from './testing/identities';
+import type { Invoice } from '../core';
 import type { Screen } from './screens';
 
 const client: Screen = { name: 'client', id: 'c1' };
@@ -13,7 +14,11 @@ const cases: { title: string; steps: Step[]; shown: string }[] = [
   { title: 'a plain move shows the record', steps: [[{ name: 'devis' }]], shown: 'devis' },
   {
     title: 'invoice settings opened from the list come back to the list',
-    steps: [[{ name: 'reglages' }], [{ name: 'reglages-factures', back: { name: 'factures' } }, { settingsReturn: ['factures'] }], [{ name: 'factures' }]],
+    steps: [
+      [{ name: 'reglages' }],
+      [{ name: 'reglages-factures', back: { name: 'factures' } }, { settingsReturn: ['factures'] }],
+      [{ name: 'factures' }],
+    ],
     shown: 'reglages',
   },
   {
@@ -23,12 +28,19 @@ const cases: { title: string; steps: Step[]; shown: string }[] = [
   },
   {
     title: 'going home clears the settings return',
-    steps: [[{ name: 'reglages-devis' }, { settingsReturn: ['devis'] }], [{ name: 'accueil' } as Screen], [{ name: 'devis' }]],
+    steps: [
+      [{ name: 'reglages-devis' }, { settingsReturn: ['devis'] }],
+      [{ name: 'accueil' } as Screen],
+      [{ name: 'devis' }],
+    ],
     shown: 'devis',
   },
   {
     title: 'a sidebar choice clears the settings return',
-    steps: [[{ name: 'planning-reglages' }, { settingsReturn: ['planning'] }], [{ name: 'planning' }, { clearReturns: true }]],
+    steps: [
+      [{ name: 'planning-reglages' }, { settingsReturn: ['planning'] }],
+      [{ name: 'planning' }, { clearReturns: true }],
+    ],
     shown: 'planning',
   },
   {
@@ -43,7 +55,11 @@ const cases: { title: string; steps: Step[]; shown: string }[] = [
   },
   {
     title: 'a non-list screen keeps the return screen for later',
-    steps: [[{ name: 'facture-apercu', id: 'i1' }, { returnScreen: client }], [{ name: 'facture-emise', invoice: {} }], [{ name: 'factures' }]],
+    steps: [
+      [{ name: 'facture-apercu', id: 'i1' }, { returnScreen: client }],
+      [{ name: 'facture-emise', invoice: {} as Invoice }],
+      [{ name: 'factures' }],
+    ],
     shown: 'client',
   },
   {
@@ -53,7 +69,10 @@ const cases: { title: string; steps: Step[]; shown: string }[] = [
   },
   {
     title: 'a sidebar choice clears the return screen',
-    steps: [[{ name: 'mission', id: 'm1' }, { returnScreen: client }], [{ name: 'missions' }, { clearReturns: true }]],
+    steps: [
+      [{ name: 'mission', id: 'm1' }, { returnScreen: client }],
+      [{ name: 'missions' }, { clearReturns: true }],
+    ],
     shown: 'missions',
   },
 ];
@@ -66,7 +85,11 @@ describe('go', () => {
   });
 
   it('a replacement keeps the generation and applies no return rule', () => {
-    const nav = go(startNavigation(), { name: 'reglages-factures', back: { name: 'factures' } }, { settingsReturn: ['factures'] });
+    const nav = go(
+      startNavigation(),
+      { name: 'reglages-factures', back: { name: 'factures' } },
+      { settingsReturn: ['factures'] },
+    );
     const next = replace(nav, () => ({ name: 'factures' }));
     expect(next.screen.name).toBe('factures');
     expect(next.generation).toBe(nav.generation);

@@ -20,7 +20,14 @@ export type MoveOptions = {
   returnScreen?: Screen;
 };
 
-const RETURNING_LISTS: ReadonlySet<ScreenName> = new Set(['devis', 'factures', 'dossiers', 'missions', 'documents', 'recues']);
+const RETURNING_LISTS: ReadonlySet<ScreenName> = new Set([
+  'devis',
+  'factures',
+  'dossiers',
+  'missions',
+  'documents',
+  'recues',
+]);
 const CLEARS_RETURN_SCREEN: ReadonlySet<ScreenName> = new Set(['accueil', 'client', 'recherche', 'demandes']);
 
 export function startNavigation(screen: Screen = { name: 'chargement' }): Navigation {

@@ -1,4 +1,5 @@
 // What the feature areas offer the frame and its screens, declared where the frame uses it.
+import type { OnboardingState } from '../core';
 import type { MicroProfile, Screen } from './screens';
 
 /**
@@ -13,8 +14,8 @@ export interface Openings {
 
 /** What the frame reads of an area's answers for its own state (the sidebar entries, the home). */
 export type FrameReadings = {
-  /** The micro-enterprise profile of an onboarding answer, or null ("Mes chiffres", the home's figures). */
-  microProfile(onboarding: unknown): MicroProfile | null;
-  /** Whether an onboarding answer holds a declaration rhythm: the home then loads the declaration. */
-  declaresMicro(onboarding: unknown): boolean;
+  /** The micro-enterprise profile of an onboarding state, or null ("Mes chiffres", the home's figures). */
+  microProfile(onboarding: Pick<OnboardingState, 'taxes'> | null): MicroProfile | null;
+  /** Whether an onboarding state holds a declaration rhythm: the home then loads the declaration. */
+  declaresMicro(onboarding: Pick<OnboardingState, 'taxes'> | null): boolean;
 };

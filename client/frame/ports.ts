@@ -17,7 +17,6 @@ export type StartupDecision =
   | { kind: 'HORS_LIGNE'; me: Identity | null; fetchedAt: number | null; session: SessionHandle }
   | { kind: 'EN_LIGNE'; me: Identity; session: SessionHandle };
 
-
 /** Service calls of the frame and its screens: the core's client itself. */
 export type FrameApi = ApiClient;
 
@@ -45,7 +44,12 @@ export type FrameCore = {
 };
 
 export function isFailure(value: unknown): value is FailureLike {
-  return typeof value === 'object' && value !== null && typeof (value as FailureLike).status === 'number' && typeof (value as FailureLike).code === 'string';
+  return (
+    typeof value === 'object' &&
+    value !== null &&
+    typeof (value as FailureLike).status === 'number' &&
+    typeof (value as FailureLike).code === 'string'
+  );
 }
 
 export function failureStatus(value: unknown): number | null {

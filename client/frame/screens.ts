@@ -4,7 +4,7 @@
 // Each feature area declares the records of its own screens by adding them to
 // `ScreenRecords` (declaration merging, in the area's `screens.ts`), and registers them in
 // its door; the frame declares only its own screens here. `Screen` is the union of all.
-import type { JsonObject } from '../core';
+import type { AiBudget, DeclarationView, HomeAnswer, OnboardingState, ReportsState, ThresholdsReport } from '../core';
 import type { Action } from './actions/actionContract';
 import type { Identity } from './identity';
 
@@ -27,7 +27,12 @@ export type MicroProfile = {
  * rhythm, the declaration view and the thresholds behind the URSSAF and VAT-threshold points.
  * Both answers are shown by the home points, which read them on arrival.
  */
-export type MicroHome = { profile: MicroProfile; declaration: JsonObject | null; thresholds: JsonObject | null; today: string };
+export type MicroHome = {
+  profile: MicroProfile;
+  declaration: DeclarationView | null;
+  thresholds: ThresholdsReport | null;
+  today: string;
+};
 
 /** Refused electronic invoices gathered by the home loading. */
 export type RefusedInvoices = { labels: string[]; firstId: string | null; ids: string[] };
@@ -35,17 +40,17 @@ export type RefusedInvoices = { labels: string[]; firstId: string | null; ids: s
 /** What the home loading gathered; every part after the identity may be missing. */
 export type HomeFields = {
   me: Identity;
-  onboarding: JsonObject | null;
+  onboarding: OnboardingState | null;
   actionsToApprove: number;
-  budget: JsonObject | null;
+  budget: AiBudget | null;
   micro: MicroHome | null;
   toMatch: number;
   toReview: number;
   newRequests: number;
   refused: RefusedInvoices | null;
   missingEmail: { count: number; firstClientId: string } | null;
-  reports: JsonObject | null;
-  home: JsonObject | null;
+  reports: ReportsState | null;
+  home: HomeAnswer | null;
   offlineSince?: number;
 };
 
@@ -74,6 +79,22 @@ export type HomeRecord = ScreenOf<'accueil'>;
 
 /** Sidebar sections: which entry shows as current, from the screen name alone. */
 export type Section =
-  | 'accueil' | 'equipe' | 'reglages' | 'demandes' | 'planning' | 'missions' | 'devis' | 'factures'
-  | 'clients' | 'catalogue' | 'chiffres' | 'analyse' | 'comptable' | 'frais' | 'banque' | 'recues'
-  | 'declarations' | 'dossiers' | 'signer';
+  | 'accueil'
+  | 'equipe'
+  | 'reglages'
+  | 'demandes'
+  | 'planning'
+  | 'missions'
+  | 'devis'
+  | 'factures'
+  | 'clients'
+  | 'catalogue'
+  | 'chiffres'
+  | 'analyse'
+  | 'comptable'
+  | 'frais'
+  | 'banque'
+  | 'recues'
+  | 'declarations'
+  | 'dossiers'
+  | 'signer';

@@ -2,7 +2,13 @@ import { describe, expect, it } from 'vitest';
 import { buildSidebar, paletteShortcut, sidebarChoice, type SidebarInput } from './sidebar';
 import { owner as me } from './testing/identities';
 
-const base: SidebarInput = { missionsLabel: 'Mes chantiers', hasMicroProfile: false, einvoiceConnected: false, mayDownload: true, offline: false };
+const base: SidebarInput = {
+  missionsLabel: 'Mes chantiers',
+  hasMicroProfile: false,
+  einvoiceConnected: false,
+  mayDownload: true,
+  offline: false,
+};
 const ids = (input: SidebarInput) => buildSidebar(input).groups.flatMap((g) => g.entries.map((e) => e.id));
 
 describe('sidebar', () => {

@@ -3,10 +3,27 @@ import type { Identity } from './identity';
 import type { Screen } from './screens';
 
 export type SidebarEntryId =
-  | 'accueil' | 'demandes' | 'planning' | 'missions'
-  | 'devis' | 'factures' | 'clients' | 'catalogue'
-  | 'chiffres' | 'analyse' | 'frais' | 'recues' | 'banque' | 'dossiers' | 'signer' | 'declarations' | 'comptable'
-  | 'equipe' | 'retour' | 'reglages' | 'deconnexion';
+  | 'accueil'
+  | 'demandes'
+  | 'planning'
+  | 'missions'
+  | 'devis'
+  | 'factures'
+  | 'clients'
+  | 'catalogue'
+  | 'chiffres'
+  | 'analyse'
+  | 'frais'
+  | 'recues'
+  | 'banque'
+  | 'dossiers'
+  | 'signer'
+  | 'declarations'
+  | 'comptable'
+  | 'equipe'
+  | 'retour'
+  | 'reglages'
+  | 'deconnexion';
 
 export type SidebarEntry = { id: SidebarEntryId; label: string; enabled: boolean };
 export type SidebarGroup = { title: string; entries: SidebarEntry[] };
@@ -22,7 +39,13 @@ export type SidebarInput = {
 };
 
 /** The entries that work from cached data; every other one needs the service. */
-const OFFLINE_ENTRIES: ReadonlySet<SidebarEntryId> = new Set(['accueil', 'planning', 'missions', 'devis', 'deconnexion']);
+const OFFLINE_ENTRIES: ReadonlySet<SidebarEntryId> = new Set([
+  'accueil',
+  'planning',
+  'missions',
+  'devis',
+  'deconnexion',
+]);
 
 export const OFFLINE_NOTE = 'Il faut du réseau pour les autres écrans.';
 
@@ -84,23 +107,31 @@ export function paletteShortcut(platform: string): string {
 
 /** What choosing an entry does; the frame clears both return mechanisms first. */
 export type SidebarChoice =
-  | { kind: 'home' }
-  | { kind: 'feedback' }
-  | { kind: 'signOut' }
-  | { kind: 'go'; screen: Screen };
+  { kind: 'home' } | { kind: 'feedback' } | { kind: 'signOut' } | { kind: 'go'; screen: Screen };
 
 export function sidebarChoice(id: SidebarEntryId, ctx: { me: Identity }): SidebarChoice {
   switch (id) {
-    case 'accueil': return { kind: 'home' };
-    case 'retour': return { kind: 'feedback' };
-    case 'deconnexion': return { kind: 'signOut' };
-    case 'clients': return { kind: 'go', screen: { name: 'clients', archived: false } };
-    case 'chiffres': return { kind: 'go', screen: { name: 'recettes' } };
-    case 'banque': return { kind: 'go', screen: { name: 'banque-dispo' } };
-    case 'signer': return { kind: 'go', screen: { name: 'document-signer', id: null, base: 'latest' } };
-    case 'declarations': return { kind: 'go', screen: { name: 'declarations', back: 'accueil' } };
-    case 'comptable': return { kind: 'go', screen: { name: 'comptable', company: ctx.me.organization.name } };
-    case 'equipe': return { kind: 'go', screen: { name: 'equipe', me: ctx.me } };
-    default: return { kind: 'go', screen: { name: id } };
+    case 'accueil':
+      return { kind: 'home' };
+    case 'retour':
+      return { kind: 'feedback' };
+    case 'deconnexion':
+      return { kind: 'signOut' };
+    case 'clients':
+      return { kind: 'go', screen: { name: 'clients', archived: false } };
+    case 'chiffres':
+      return { kind: 'go', screen: { name: 'recettes' } };
+    case 'banque':
+      return { kind: 'go', screen: { name: 'banque-dispo' } };
+    case 'signer':
+      return { kind: 'go', screen: { name: 'document-signer', id: null, base: 'latest' } };
+    case 'declarations':
+      return { kind: 'go', screen: { name: 'declarations', back: 'accueil' } };
+    case 'comptable':
+      return { kind: 'go', screen: { name: 'comptable', company: ctx.me.organization.name } };
+    case 'equipe':
+      return { kind: 'go', screen: { name: 'equipe', me: ctx.me } };
+    default:
+      return { kind: 'go', screen: { name: id } };
   }
 }

@@ -17,5 +17,7 @@ export function markFirstScreen(screen: string): void {
   firstScreenMarked = true;
   performance.mark(STARTUP_MARKS.firstCommit, { detail: { screen } });
   // The first callback runs before the frame that paints the commit, the second after it.
-  requestAnimationFrame(() => requestAnimationFrame(() => performance.mark(STARTUP_MARKS.firstScreen, { detail: { screen } })));
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => performance.mark(STARTUP_MARKS.firstScreen, { detail: { screen } })),
+  );
 }

@@ -19,6 +19,9 @@ export const moneyArea = defineArea({
     recues: { section: 'recues', back: 'home' },
     recue: { section: 'recues', back: { name: 'recues' } },
     'recues-reglage': { section: 'recues', back: { name: 'recues' } },
-    declarations: { section: 'declarations', back: (screen) => (screen.back === 'accueil' ? 'home' : { name: 'recues-reglage' }) },
+    declarations: {
+      section: 'declarations',
+      back: (screen) => (screen.back === 'accueil' ? 'home' : { name: 'recues-reglage' }),
+    },
   },
 });

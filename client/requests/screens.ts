@@ -1,13 +1,13 @@
 // The records of the client requests screens.
-import type { JsonObject } from '../core';
+import type { ReplyDraft } from '../core';
 import type { NoFields } from '../frame';
 
 declare module '../frame' {
   interface ScreenRecords {
     demandes: NoFields;
     demande: { id: string };
-    /** Until the reply is built, the reply it starts from travels as the service answered it. */
-    'reponse-demande': { id: string; initial?: JsonObject; notice?: string };
+    /** The reply it starts from, as the service drafted it (the next slot after a refusal). */
+    'reponse-demande': { id: string; initial?: ReplyDraft; notice?: string };
     'adresse-transfert': NoFields;
     'lien-demande': NoFields;
   }

@@ -22,10 +22,15 @@ export function TradePackStep({ number, onDone, suggestion }: StepProps & { sugg
     void call.run(() => frame.core.api.saveTradePack(choice), onDone);
   };
   return (
-    <StepPage title={STEP_TITLES.TRADE_PACK} number={number} error={missing ? 'Choisissez comment s\'appellent vos travaux.' : call.error}>
+    <StepPage
+      title={STEP_TITLES.TRADE_PACK}
+      number={number}
+      error={missing ? "Choisissez comment s'appellent vos travaux." : call.error}
+    >
       {suggestion ? (
         <p>
-          D'après votre activité, vos travaux s'appellent des <strong>{tradePackPlural(suggestion)}</strong>. Vous pouvez changer.
+          D'après votre activité, vos travaux s'appellent des <strong>{tradePackPlural(suggestion)}</strong>. Vous
+          pouvez changer.
         </p>
       ) : null}
       <RadioGroup
@@ -35,7 +40,9 @@ export function TradePackStep({ number, onDone, suggestion }: StepProps & { sugg
         options={TRADE_PACKS.map((p) => ({ value: p.code, label: p.plural }))}
       />
       <Actions>
-        <Button variant="primary" onPress={submit} isBusy={call.busy}>Continuer</Button>
+        <Button variant="primary" onPress={submit} isBusy={call.busy}>
+          Continuer
+        </Button>
       </Actions>
     </StepPage>
   );
@@ -60,10 +67,15 @@ export function AccountantStep({ number, onDone }: StepProps) {
         label="Avez-vous un expert-comptable ?"
         value={choice}
         onChange={setChoice}
-        options={[{ value: 'OUI', label: 'Oui' }, { value: 'NON', label: 'Non' }]}
+        options={[
+          { value: 'OUI', label: 'Oui' },
+          { value: 'NON', label: 'Non' },
+        ]}
       />
       <Actions>
-        <Button variant="primary" onPress={submit} isBusy={call.busy}>Continuer</Button>
+        <Button variant="primary" onPress={submit} isBusy={call.busy}>
+          Continuer
+        </Button>
       </Actions>
     </StepPage>
   );

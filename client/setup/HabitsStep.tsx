@@ -8,9 +8,17 @@ import { STEP_TITLES } from './journey';
 import { mergeExtractions } from './prefill';
 import { StepPage } from './StepPage';
 
-export const PREFILLED = 'Proposé d\'après vos factures. Vérifiez et corrigez avant de terminer.';
+export const PREFILLED = "Proposé d'après vos factures. Vérifiez et corrigez avant de terminer.";
 
-export function HabitsStep({ number, onDone, offerImport }: { number: number | null; onDone: () => void; offerImport: boolean }) {
+export function HabitsStep({
+  number,
+  onDone,
+  offerImport,
+}: {
+  number: number | null;
+  onDone: () => void;
+  offerImport: boolean;
+}) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const call = useCall('general');
@@ -66,7 +74,9 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
 
   return (
     <StepPage title={STEP_TITLES.MEMORY} number={number} error={formError ?? call.error ?? invoices.error}>
-      <p>Trois questions pour que Pelmar prépare des devis et des messages qui vous ressemblent. Tout est facultatif.</p>
+      <p>
+        Trois questions pour que Pelmar prépare des devis et des messages qui vous ressemblent. Tout est facultatif.
+      </p>
       {offerImport ? (
         <div className="setup-prefill">
           <label className={`ui-button ui-button--secondary setup-prefill__pick${locked ? ' is-disabled' : ''}`}>
@@ -81,7 +91,11 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
               onChange={(e) => void read(e.currentTarget.files)}
             />
           </label>
-          {warnings.map((w) => <Message key={w} tone="pending">{w}</Message>)}
+          {warnings.map((w) => (
+            <Message key={w} tone="pending">
+              {w}
+            </Message>
+          ))}
           {proposed ? <Message tone="info">{PREFILLED}</Message> : null}
         </div>
       ) : null}
@@ -89,12 +103,26 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
         <legend className="ui-field__label">Que vendez-vous le plus souvent ?</legend>
         {rows.map((row, i) => (
           <div className="setup-offer" key={i}>
-            <TextField label="Prestation ou produit" value={row.label} onChange={setRow(i, 'label')} maxLength={80} isDisabled={reading} />
-            <TextField label="Prix habituel (€)" value={row.price} onChange={setRow(i, 'price')} inputMode="text" isDisabled={reading} />
+            <TextField
+              label="Prestation ou produit"
+              value={row.label}
+              onChange={setRow(i, 'label')}
+              maxLength={80}
+              isDisabled={reading}
+            />
+            <TextField
+              label="Prix habituel (€)"
+              value={row.price}
+              onChange={setRow(i, 'price')}
+              inputMode="text"
+              isDisabled={reading}
+            />
           </div>
         ))}
         {rows.length < MAX_ROWS ? (
-          <Button variant="plain" onPress={() => setRows((r) => [...r, { label: '', price: '' }])} isDisabled={reading}>Ajouter une ligne</Button>
+          <Button variant="plain" onPress={() => setRows((r) => [...r, { label: '', price: '' }])} isDisabled={reading}>
+            Ajouter une ligne
+          </Button>
         ) : null}
       </fieldset>
       <fieldset className="setup-fieldset" disabled={reading}>
@@ -105,12 +133,14 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
               key={d.code}
               isSelected={days.has(d.code)}
               isDisabled={reading}
-              onChange={(on) => setDays((current) => {
-                const next = new Set(current);
-                if (on) next.add(d.code);
-                else next.delete(d.code);
-                return next;
-              })}
+              onChange={(on) =>
+                setDays((current) => {
+                  const next = new Set(current);
+                  if (on) next.add(d.code);
+                  else next.delete(d.code);
+                  return next;
+                })
+              }
             >
               {d.label}
             </Checkbox>
@@ -119,11 +149,23 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
         <div className="setup-hours">
           <label className="ui-field">
             <span className="ui-field__label">De</span>
-            <input className="ui-field__input" type="time" value={start} disabled={reading} onChange={(e) => setStart(e.target.value)} />
+            <input
+              className="ui-field__input"
+              type="time"
+              value={start}
+              disabled={reading}
+              onChange={(e) => setStart(e.target.value)}
+            />
           </label>
           <label className="ui-field">
             <span className="ui-field__label">À</span>
-            <input className="ui-field__input" type="time" value={end} disabled={reading} onChange={(e) => setEnd(e.target.value)} />
+            <input
+              className="ui-field__input"
+              type="time"
+              value={end}
+              disabled={reading}
+              onChange={(e) => setEnd(e.target.value)}
+            />
           </label>
         </div>
       </fieldset>
@@ -132,18 +174,28 @@ export function HabitsStep({ number, onDone, offerImport }: { number: number | n
         value={clientAddress}
         onChange={setClientAddress}
         isDisabled={reading}
-        options={[{ value: 'VOUS', label: 'Je les vouvoie' }, { value: 'TU', label: 'Je les tutoie' }]}
+        options={[
+          { value: 'VOUS', label: 'Je les vouvoie' },
+          { value: 'TU', label: 'Je les tutoie' },
+        ]}
       />
       <RadioGroup
         label="Ton"
         value={tone}
         onChange={setTone}
         isDisabled={reading}
-        options={[{ value: 'SOBRE', label: 'Ton sobre' }, { value: 'CHALEUREUX', label: 'Ton chaleureux' }]}
+        options={[
+          { value: 'SOBRE', label: 'Ton sobre' },
+          { value: 'CHALEUREUX', label: 'Ton chaleureux' },
+        ]}
       />
       <Actions>
-        <Button variant="primary" onPress={finish} isDisabled={locked} isBusy={call.busy}>Terminer</Button>
-        <Button variant="plain" onPress={later} isDisabled={locked}>Plus tard</Button>
+        <Button variant="primary" onPress={finish} isDisabled={locked} isBusy={call.busy}>
+          Terminer
+        </Button>
+        <Button variant="plain" onPress={later} isDisabled={locked}>
+          Plus tard
+        </Button>
       </Actions>
     </StepPage>
   );

@@ -5,11 +5,17 @@ import { ApiError } from '../core';
 import { useCall, useFrame } from '../frame';
 import { LEGAL_FORMS, legalFormLabel } from './companyRules';
 import {
-  afterLookup, BANNERS, checkIdentityForm, identityAsFound, openForm, searchedSiret,
-  type FormReason, type IdentityFields,
+  afterLookup,
+  BANNERS,
+  checkIdentityForm,
+  identityAsFound,
+  openForm,
+  searchedSiret,
+  type FormReason,
+  type IdentityFields,
 } from './identityForm';
 import { STEP_TITLES } from './journey';
-import { lookupSchema, type FoundIdentity } from './setupContract';
+import type { FoundIdentity } from './setupContract';
 import { StepPage } from './StepPage';
 
 type View =
@@ -17,7 +23,11 @@ type View =
   | { kind: 'found'; identity: FoundIdentity }
   | { kind: 'form'; prefill: FoundIdentity | null; reason: FormReason };
 
-export function IdentityStep({ number, onDone, onActivityStart }: {
+export function IdentityStep({
+  number,
+  onDone,
+  onActivityStart,
+}: {
   number: number | null;
   onDone: () => void;
   onActivityStart: (date: string | null) => void;
@@ -47,10 +57,11 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
     void call.run(
       async () => {
         try {
-          return lookupSchema.parse(await api.lookup(checked.siret));
+          return await api.lookup(checked.siret);
         } catch (failure) {
           // The directory's rate limit is no error for the owner: the form opens as if it were unavailable.
-          if (failure instanceof ApiError && failure.status === 429) return { status: 'UNAVAILABLE' as const, identity: null };
+          if (failure instanceof ApiError && failure.status === 429)
+            return { status: 'UNAVAILABLE' as const, identity: null };
           throw failure;
         }
       },
@@ -63,12 +74,19 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
     );
   };
 
-  const save = (identity: ReturnType<typeof identityAsFound>) => void call.run(() => api.saveIdentity(identity), onDone);
+  const save = (identity: ReturnType<typeof identityAsFound>) =>
+    void call.run(() => api.saveIdentity(identity), onDone);
 
   if (view.kind === 'siret') {
     return (
       <StepPage title={STEP_TITLES.IDENTITY} number={number} error={formError ?? call.error}>
-        <form className="setup-form" onSubmit={(e) => { e.preventDefault(); if (!call.busy) search(); }}>
+        <form
+          className="setup-form"
+          onSubmit={(e) => {
+            e.preventDefault();
+            if (!call.busy) search();
+          }}
+        >
           <TextField
             label="Numéro SIRET (14 chiffres)"
             value={siret}
@@ -79,8 +97,12 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
             description="Nous retrouvons votre entreprise dans l'annuaire officiel des entreprises."
           />
           <Actions>
-            <Button type="submit" variant="primary" isBusy={call.busy}>Rechercher</Button>
-            <Button variant="plain" onPress={() => open(null, 'NO_SIRET')} isDisabled={call.busy}>Je n'ai pas encore de SIRET</Button>
+            <Button type="submit" variant="primary" isBusy={call.busy}>
+              Rechercher
+            </Button>
+            <Button variant="plain" onPress={() => open(null, 'NO_SIRET')} isDisabled={call.busy}>
+              Je n'ai pas encore de SIRET
+            </Button>
           </Actions>
         </form>
       </StepPage>
@@ -95,13 +117,19 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
           <p className="setup-found__name">{f.legalName}</p>
           <p>{f.addressLine1}</p>
           {f.addressLine2 ? <p>{f.addressLine2}</p> : null}
-          <p>{f.postalCode} {f.city}</p>
+          <p>
+            {f.postalCode} {f.city}
+          </p>
           <p>{legalFormLabel(f.legalFormCode ?? '')}</p>
           <p>SIRET {f.siret}</p>
         </Card>
         <Actions>
-          <Button variant="primary" onPress={() => save(identityAsFound(f))} isBusy={call.busy}>C'est bien mon entreprise</Button>
-          <Button variant="plain" onPress={() => open(f, 'CORRECTION')} isDisabled={call.busy}>Corriger</Button>
+          <Button variant="primary" onPress={() => save(identityAsFound(f))} isBusy={call.busy}>
+            C'est bien mon entreprise
+          </Button>
+          <Button variant="plain" onPress={() => open(f, 'CORRECTION')} isDisabled={call.busy}>
+            Corriger
+          </Button>
         </Actions>
       </StepPage>
     );
@@ -121,11 +149,28 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
   return (
     <StepPage title={STEP_TITLES.IDENTITY} number={number} error={formError ?? call.error}>
       {banner ? <Message tone="info">{banner}</Message> : null}
-      <form className="setup-form" onSubmit={(e) => { e.preventDefault(); if (!call.busy) submit(); }}>
+      <form
+        className="setup-form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          if (!call.busy) submit();
+        }}
+      >
         <TextField label="Nom de l'entreprise" value={fields.legalName} onChange={set('legalName')} maxLength={200} />
         <TextField label="Adresse" value={fields.addressLine1} onChange={set('addressLine1')} maxLength={200} />
-        <TextField label="Complément d'adresse (facultatif)" value={fields.addressLine2} onChange={set('addressLine2')} maxLength={200} />
-        <TextField label="Code postal" value={fields.postalCode} onChange={set('postalCode')} inputMode="numeric" maxLength={5} />
+        <TextField
+          label="Complément d'adresse (facultatif)"
+          value={fields.addressLine2}
+          onChange={set('addressLine2')}
+          maxLength={200}
+        />
+        <TextField
+          label="Code postal"
+          value={fields.postalCode}
+          onChange={set('postalCode')}
+          inputMode="numeric"
+          maxLength={5}
+        />
         <TextField label="Ville" value={fields.city} onChange={set('city')} maxLength={100} />
         <RadioGroup
           label="Forme de l'entreprise"
@@ -134,8 +179,18 @@ export function IdentityStep({ number, onDone, onActivityStart }: {
           options={LEGAL_FORMS.map((f) => ({ value: f.code, label: f.label }))}
         />
         <Actions>
-          <Button type="submit" variant="primary" isBusy={call.busy}>Continuer</Button>
-          <Button variant="plain" onPress={() => { setFormError(null); call.setError(null); setView({ kind: 'siret' }); }} isDisabled={call.busy}>
+          <Button type="submit" variant="primary" isBusy={call.busy}>
+            Continuer
+          </Button>
+          <Button
+            variant="plain"
+            onPress={() => {
+              setFormError(null);
+              call.setError(null);
+              setView({ kind: 'siret' });
+            }}
+            isDisabled={call.busy}
+          >
             Revenir au numéro SIRET
           </Button>
         </Actions>

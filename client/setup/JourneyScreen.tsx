@@ -8,7 +8,7 @@ import { isCorsicanPostalCode, territoryOfPostalCode, tradePackOfNaf } from './c
 import { HabitsStep } from './HabitsStep';
 import { IdentityStep } from './IdentityStep';
 import { journeyView } from './journey';
-import { onboardingSchema, type OnboardingState } from './setupContract';
+import type { OnboardingState } from './setupContract';
 import { SignatureStep } from './SignatureStep';
 import { TaxStep } from './TaxStep';
 import type { TaxDefaults } from './taxForm';
@@ -25,7 +25,7 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
   const call = useCall('general');
   const reload = async () => {
     setLoad({ kind: 'loading' });
-    await call.read(async () => onboardingSchema.parse(await frame.core.api.onboarding()), {
+    await call.read(() => frame.core.api.onboarding(), {
       done: (state) => setLoad({ kind: 'ready', state }),
       failure: (failure) => {
         setLoad({ kind: 'failed', message: frame.core.errorMessage(failure, 'general') });
@@ -59,7 +59,9 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
         <PageTitle>Votre installation</PageTitle>
         <Message tone="warning">{load.message}</Message>
         <Actions>
-          <Button variant="primary" onPress={() => void reload()}>Réessayer</Button>
+          <Button variant="primary" onPress={() => void reload()}>
+            Réessayer
+          </Button>
         </Actions>
       </div>
     );
@@ -84,7 +86,14 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
       return <TradePackStep key={view.step} {...common} suggestion={suggestion} />;
     }
     case 'TAXES':
-      return <TaxStep key={view.step} {...common} defaults={defaults} previous={screen.only ? (state.taxes?.answers ?? null) : null} />;
+      return (
+        <TaxStep
+          key={view.step}
+          {...common}
+          defaults={defaults}
+          previous={screen.only ? (state.taxes?.answers ?? null) : null}
+        />
+      );
     case 'ACCOUNTANT':
       return <AccountantStep key={view.step} {...common} />;
     case 'MEMORY':

@@ -9,10 +9,19 @@ import { canvasInk, canvasPngEncoder, FRAME, framePoint, inkPreviewUrl, photoInk
 import { signaturePngBase64 } from './signaturePng';
 import { StepPage } from './StepPage';
 
-export const NO_SIGNATURE_ON_PHOTO = 'Nous n\'avons pas trouvé de signature sur cette photo. Essayez sur une feuille blanche, bien éclairée.';
+export const NO_SIGNATURE_ON_PHOTO =
+  "Nous n'avons pas trouvé de signature sur cette photo. Essayez sur une feuille blanche, bien éclairée.";
 export const SIGNATURE_TOO_SMALL = 'Votre signature est trop petite. Signez en prenant toute la place.';
 
-export function SignatureStep({ number, onDone, alone }: { number: number | null; onDone: () => void; alone: boolean }) {
+export function SignatureStep({
+  number,
+  onDone,
+  alone,
+}: {
+  number: number | null;
+  onDone: () => void;
+  alone: boolean;
+}) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const call = useCall('general');
@@ -63,7 +72,8 @@ export function SignatureStep({ number, onDone, alone }: { number: number | null
     context.lineTo(to.x, to.y);
     context.stroke();
   };
-  const pointAt = (e: React.PointerEvent<HTMLCanvasElement>) => framePoint(e.clientX, e.clientY, e.currentTarget.getBoundingClientRect());
+  const pointAt = (e: React.PointerEvent<HTMLCanvasElement>) =>
+    framePoint(e.clientX, e.clientY, e.currentTarget.getBoundingClientRect());
 
   const clear = () => {
     setMessage(null);
@@ -149,7 +159,9 @@ export function SignatureStep({ number, onDone, alone }: { number: number | null
         />
       )}
       <Actions>
-        <Button onPress={clear} isDisabled={running}>Effacer</Button>
+        <Button onPress={clear} isDisabled={running}>
+          Effacer
+        </Button>
         <label className={`ui-button ui-button--secondary${running ? ' is-disabled' : ''}`}>
           Prendre une photo
           <input
@@ -164,15 +176,30 @@ export function SignatureStep({ number, onDone, alone }: { number: number | null
           />
         </label>
       </Actions>
-      <p className="setup-note">Seul vous pouvez voir et utiliser votre signature. Pelmar ne l'appose jamais sans votre clic.</p>
+      <p className="setup-note">
+        Seul vous pouvez voir et utiliser votre signature. Pelmar ne l'appose jamais sans votre clic.
+      </p>
       <Actions>
-        <Button variant="primary" onPress={() => void save()} isDisabled={running || !(hasInk || photo)} isBusy={call.busy}>
+        <Button
+          variant="primary"
+          onPress={() => void save()}
+          isDisabled={running || !(hasInk || photo)}
+          isBusy={call.busy}
+        >
           Enregistrer ma signature
         </Button>
         {alone ? (
-          <Button variant="plain" onPress={onDone} isDisabled={running}>Retour</Button>
+          <Button variant="plain" onPress={onDone} isDisabled={running}>
+            Retour
+          </Button>
         ) : (
-          <Button variant="plain" onPress={() => void call.run(() => api.deferSignature(), onDone)} isDisabled={running}>Plus tard</Button>
+          <Button
+            variant="plain"
+            onPress={() => void call.run(() => api.deferSignature(), onDone)}
+            isDisabled={running}
+          >
+            Plus tard
+          </Button>
         )}
       </Actions>
     </StepPage>

@@ -4,7 +4,13 @@ import { stepNumberText } from './journey';
 import './setup.css';
 
 /** A step of the journey: its title, its number inside the journey, and a warning line under the form. */
-export function StepPage({ title, number, error, children, screen = 'parcours' }: {
+export function StepPage({
+  title,
+  number,
+  error,
+  children,
+  screen = 'parcours',
+}: {
   title: string;
   number: number | null;
   error?: string | null;

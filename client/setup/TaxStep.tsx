@@ -4,17 +4,26 @@ import { Actions, Button, Card, ExternalLink, Message, RadioGroup } from '../ui'
 import { ApiError, formatDate } from '../core';
 import { useCall, useFrame } from '../frame';
 import { STEP_TITLES } from './journey';
-import { ratePreviewSchema, type RateRow, type TaxAnswers } from './setupContract';
+import type { RateRow, TaxAnswers } from './setupContract';
 import {
-  CANNOT_CONFIRM, checkTaxForm, initialTaxForm, RATES_CHANGED, rateCard, showsCorsicaNote,
-  type TaxDefaults, type TaxForm,
+  CANNOT_CONFIRM,
+  checkTaxForm,
+  initialTaxForm,
+  RATES_CHANGED,
+  rateCard,
+  showsCorsicaNote,
+  type TaxDefaults,
+  type TaxForm,
 } from './taxForm';
 import { StepPage } from './StepPage';
 
 type Props = { number: number | null; onDone: () => void; defaults: TaxDefaults; previous: TaxAnswers | null };
 type YesNo = 'OUI' | 'NON';
 const yesNo = (v: boolean | null): YesNo | null => (v === null ? null : v ? 'OUI' : 'NON');
-const YES_NO = [{ value: 'OUI' as const, label: 'Oui' }, { value: 'NON' as const, label: 'Non' }];
+const YES_NO = [
+  { value: 'OUI' as const, label: 'Oui' },
+  { value: 'NON' as const, label: 'Non' },
+];
 
 export function TaxStep({ number, onDone, defaults, previous }: Props) {
   const { frame } = useFrame();
@@ -33,7 +42,7 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
     }
     setNote(null);
     void call.run(
-      async () => ratePreviewSchema.parse(await api.previewTaxes(checked.answers)),
+      () => api.previewTaxes(checked.answers),
       (answer) => {
         if (answer.status === 'OK') setPreview({ answers: checked.answers, rates: answer.rates });
         else setNote({ tone: 'pending', text: CANNOT_CONFIRM[answer.reason] });
@@ -46,10 +55,18 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
   };
 
   if (preview) {
-    return <RateView number={number} preview={preview} defaults={defaults} onDone={onDone} onBack={(message) => {
-      setPreview(null);
-      setNote(message ? { tone: 'warning', text: message } : null);
-    }} />;
+    return (
+      <RateView
+        number={number}
+        preview={preview}
+        defaults={defaults}
+        onDone={onDone}
+        onBack={(message) => {
+          setPreview(null);
+          setNote(message ? { tone: 'warning', text: message } : null);
+        }}
+      />
+    );
   }
 
   const goods = form.microActivity === 'VENTE';
@@ -61,11 +78,19 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
             label="Où exercez-vous ?"
             value={form.territory}
             onChange={(territory) => set({ territory })}
-            options={[{ value: 'FR_METRO', label: 'Métropole' }, { value: 'REUNION', label: 'La Réunion' }]}
+            options={[
+              { value: 'FR_METRO', label: 'Métropole' },
+              { value: 'REUNION', label: 'La Réunion' },
+            ]}
           />
           <p className="setup-note">Guadeloupe, Martinique, Guyane, Mayotte : bientôt disponible.</p>
         </div>
-        <RadioGroup label="Êtes-vous micro-entrepreneur ?" value={yesNo(form.isMicro)} onChange={(v) => set({ isMicro: v === 'OUI' })} options={YES_NO} />
+        <RadioGroup
+          label="Êtes-vous micro-entrepreneur ?"
+          value={yesNo(form.isMicro)}
+          onChange={(v) => set({ isMicro: v === 'OUI' })}
+          options={YES_NO}
+        />
         {form.isMicro ? (
           <>
             <RadioGroup
@@ -97,7 +122,10 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
                   label="Vendez-vous aussi des marchandises ?"
                   value={form.secondActivity === 'VENTE' || form.secondActivity === 'NONE' ? form.secondActivity : null}
                   onChange={(secondActivity) => set({ secondActivity })}
-                  options={[{ value: 'VENTE', label: 'Oui' }, { value: 'NONE', label: 'Non' }]}
+                  options={[
+                    { value: 'VENTE', label: 'Oui' },
+                    { value: 'NONE', label: 'Non' },
+                  ]}
                 />
               )
             ) : null}
@@ -105,13 +133,20 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
               label="Vous déclarez votre chiffre d'affaires à l'URSSAF…"
               value={form.declarationPeriod}
               onChange={(declarationPeriod) => set({ declarationPeriod })}
-              options={[{ value: 'MENSUELLE', label: 'Chaque mois' }, { value: 'TRIMESTRIELLE', label: 'Chaque trimestre' }]}
+              options={[
+                { value: 'MENSUELLE', label: 'Chaque mois' },
+                { value: 'TRIMESTRIELLE', label: 'Chaque trimestre' },
+              ]}
             />
             <RadioGroup
               label="Vous êtes plutôt…"
               value={form.cfpCategory}
               onChange={(cfpCategory) => set({ cfpCategory })}
-              options={[{ value: 'ARTISAN', label: 'Artisan' }, { value: 'COMMERCANT', label: 'Commerçant' }, { value: 'LIBERAL', label: 'Profession libérale' }]}
+              options={[
+                { value: 'ARTISAN', label: 'Artisan' },
+                { value: 'COMMERCANT', label: 'Commerçant' },
+                { value: 'LIBERAL', label: 'Profession libérale' },
+              ]}
             />
             <RadioGroup
               label="Payez-vous votre impôt sur le revenu en même temps que vos cotisations ?"
@@ -120,8 +155,15 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
               options={YES_NO}
             />
             <label className="ui-field">
-              <span className="ui-field__label">Date de début d'activité{form.territory === 'REUNION' ? '' : ' (facultatif)'}</span>
-              <input className="ui-field__input" type="date" value={form.activityStart} onChange={(e) => set({ activityStart: e.target.value })} />
+              <span className="ui-field__label">
+                Date de début d'activité{form.territory === 'REUNION' ? '' : ' (facultatif)'}
+              </span>
+              <input
+                className="ui-field__input"
+                type="date"
+                value={form.activityStart}
+                onChange={(e) => set({ activityStart: e.target.value })}
+              />
             </label>
           </>
         ) : null}
@@ -129,19 +171,33 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
           label="Facturez-vous la TVA à vos clients ?"
           value={form.chargesVat}
           onChange={(chargesVat) => set({ chargesVat })}
-          options={[{ value: 'YES', label: 'Oui' }, { value: 'NO', label: 'Non' }, { value: 'UNKNOWN', label: 'Je ne sais pas' }]}
+          options={[
+            { value: 'YES', label: 'Oui' },
+            { value: 'NO', label: 'Non' },
+            { value: 'UNKNOWN', label: 'Je ne sais pas' },
+          ]}
         />
         {note ? <Message tone={note.tone}>{note.text}</Message> : null}
         <Actions>
-          <Button variant="primary" onPress={showRates} isBusy={call.busy}>Voir mes taux</Button>
-          <Button variant="plain" onPress={later} isDisabled={call.busy}>Je confirmerai plus tard</Button>
+          <Button variant="primary" onPress={showRates} isBusy={call.busy}>
+            Voir mes taux
+          </Button>
+          <Button variant="plain" onPress={later} isDisabled={call.busy}>
+            Je confirmerai plus tard
+          </Button>
         </Actions>
       </div>
     </StepPage>
   );
 }
 
-function RateView({ number, preview, defaults, onDone, onBack }: {
+function RateView({
+  number,
+  preview,
+  defaults,
+  onDone,
+  onBack,
+}: {
   number: number | null;
   preview: { answers: TaxAnswers; rates: RateRow[] };
   defaults: TaxDefaults;
@@ -155,7 +211,11 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
       done: onDone,
       // The confirmation is all or nothing: the previewed rates are dropped and must be asked again.
       failure: (failure) => {
-        onBack(failure instanceof ApiError && failure.status === 409 ? RATES_CHANGED : frame.core.errorMessage(failure, 'general'));
+        onBack(
+          failure instanceof ApiError && failure.status === 409
+            ? RATES_CHANGED
+            : frame.core.errorMessage(failure, 'general'),
+        );
         return null;
       },
     });
@@ -163,9 +223,13 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
   return (
     <StepPage title={STEP_TITLES.TAXES} number={number}>
       <p>Voici les taux qui s'appliquent à vous. Ils viennent des sites officiels.</p>
-      {showsCorsicaNote(defaults, preview.answers) ? <Message tone="info">Les taux propres à la Corse ne sont pas encore gérés.</Message> : null}
+      {showsCorsicaNote(defaults, preview.answers) ? (
+        <Message tone="info">Les taux propres à la Corse ne sont pas encore gérés.</Message>
+      ) : null}
       {preview.rates.length === 0 ? (
-        <p>Aucun taux à appliquer pour l'instant : vous ne facturez pas la TVA et vous n'êtes pas micro-entrepreneur.</p>
+        <p>
+          Aucun taux à appliquer pour l'instant : vous ne facturez pas la TVA et vous n'êtes pas micro-entrepreneur.
+        </p>
       ) : (
         <ul className="setup-rates">
           {preview.rates.map((row, i) => {
@@ -173,10 +237,15 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
             return (
               <li key={i}>
                 <Card className="setup-rate">
-                  <p>{card.name}<strong>{card.rate}</strong>{card.suffix}</p>
+                  <p>
+                    {card.name}
+                    <strong>{card.rate}</strong>
+                    {card.suffix}
+                  </p>
                   <p className="setup-rate__label">{row.label}</p>
                   <p className="setup-rate__source">
-                    Vérifié le {formatDate(row.verifiedOn)} · <ExternalLink href={row.sourceUrl}>Voir la source officielle</ExternalLink>
+                    Vérifié le {formatDate(row.verifiedOn)} ·{' '}
+                    <ExternalLink href={row.sourceUrl}>Voir la source officielle</ExternalLink>
                   </p>
                 </Card>
               </li>
@@ -185,8 +254,12 @@ function RateView({ number, preview, defaults, onDone, onBack }: {
         </ul>
       )}
       <Actions>
-        <Button variant="primary" onPress={() => void confirm()} isBusy={busy}>Je confirme ces taux</Button>
-        <Button variant="plain" onPress={() => onBack(null)} isDisabled={busy}>Corriger mes réponses</Button>
+        <Button variant="primary" onPress={() => void confirm()} isBusy={busy}>
+          Je confirme ces taux
+        </Button>
+        <Button variant="plain" onPress={() => onBack(null)} isDisabled={busy}>
+          Corriger mes réponses
+        </Button>
       </Actions>
     </StepPage>
   );

@@ -2,16 +2,20 @@
 // registers them.
 import { defineArea } from '../frame';
 import { JourneyScreen } from './JourneyScreen';
-import { declarationPeriodOfAnswer, microProfileOfAnswer } from './microProfile';
+import { declarationPeriod, microProfile } from './microProfile';
 import './screens';
 
 export const setupArea = defineArea({
   name: 'setup',
   screens: {
-    parcours: { section: null, back: (screen) => screen.then ?? 'home', render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} /> },
+    parcours: {
+      section: null,
+      back: (screen) => screen.then ?? 'home',
+      render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} />,
+    },
   },
   readings: {
-    microProfile: microProfileOfAnswer,
-    declaresMicro: (onboarding) => Boolean(declarationPeriodOfAnswer(onboarding)),
+    microProfile,
+    declaresMicro: (onboarding) => Boolean(declarationPeriod(onboarding)),
   },
 });

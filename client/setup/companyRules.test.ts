@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { companyCases } from './testing/companyCases';
-import { isCorsicanPostalCode, legalFormLabel, territoryOfPostalCode, tradePackOfNaf, type NafNomenclature } from './companyRules';
+import {
+  isCorsicanPostalCode,
+  legalFormLabel,
+  territoryOfPostalCode,
+  tradePackOfNaf,
+  type NafNomenclature,
+} from './companyRules';
 
 describe('company rules shared with the service', () => {
   it.each(companyCases<{ postalCode: string; territory: string | null; corsica: boolean }>('company_territories'))(
@@ -11,16 +17,14 @@ describe('company rules shared with the service', () => {
     },
   );
 
-  it.each(companyCases<{ nafCode: string; nomenclature: NafNomenclature; tradePack: string | null }>('company_trade_packs'))(
-    'activity $nafCode under $nomenclature',
-    ({ nafCode, nomenclature, tradePack }) => {
-      expect(tradePackOfNaf(nafCode, nomenclature)).toBe(tradePack);
-    },
-  );
+  it.each(
+    companyCases<{ nafCode: string; nomenclature: NafNomenclature; tradePack: string | null }>('company_trade_packs'),
+  )('activity $nafCode under $nomenclature', ({ nafCode, nomenclature, tradePack }) => {
+    expect(tradePackOfNaf(nafCode, nomenclature)).toBe(tradePack);
+  });
 
   it('reads a legal form outside the table as "Autre forme"', () => {
     expect(legalFormLabel('5720')).toBe('SASU');
     expect(legalFormLabel('5485')).toBe('Autre forme');
   });
-
 });

@@ -3,8 +3,12 @@
 import { parseAmount } from '../core';
 
 export const DAYS = [
-  { code: 'MON', label: 'Lundi' }, { code: 'TUE', label: 'Mardi' }, { code: 'WED', label: 'Mercredi' },
-  { code: 'THU', label: 'Jeudi' }, { code: 'FRI', label: 'Vendredi' }, { code: 'SAT', label: 'Samedi' },
+  { code: 'MON', label: 'Lundi' },
+  { code: 'TUE', label: 'Mardi' },
+  { code: 'WED', label: 'Mercredi' },
+  { code: 'THU', label: 'Jeudi' },
+  { code: 'FRI', label: 'Vendredi' },
+  { code: 'SAT', label: 'Samedi' },
   { code: 'SUN', label: 'Dimanche' },
 ] as const;
 export type DayCode = (typeof DAYS)[number]['code'];

@@ -1,10 +1,24 @@
 import { describe, expect, it } from 'vitest';
-import { afterLookup, checkIdentityForm, openForm, searchedSiret, type FormReason, type IdentityFields } from './identityForm';
+import {
+  afterLookup,
+  checkIdentityForm,
+  openForm,
+  searchedSiret,
+  type FormReason,
+  type IdentityFields,
+} from './identityForm';
 import type { FoundIdentity } from './setupContract';
 
 const found: FoundIdentity = {
-  siret: '81234567800013', legalName: 'Atelier Martin', addressLine1: '12 rue des Lilas', addressLine2: null,
-  postalCode: '75011', city: 'Paris', legalFormCode: '5485', nafCode: '43.32A', nafNomenclature: 'NAFRev2',
+  siret: '81234567800013',
+  legalName: 'Atelier Martin',
+  addressLine1: '12 rue des Lilas',
+  addressLine2: null,
+  postalCode: '75011',
+  city: 'Paris',
+  legalFormCode: '5485',
+  nafCode: '43.32A',
+  nafNomenclature: 'NAFRev2',
 };
 const filled: IdentityFields = { ...openForm(found) };
 
@@ -17,7 +31,11 @@ describe('identity form', () => {
 
   it.each<[string, Partial<IdentityFields>, string]>([
     ['blank name', { legalName: '  ' }, "Complétez le nom, l'adresse et la ville."],
-    ['blank city before a wrong postal code', { city: '', postalCode: '123' }, "Complétez le nom, l'adresse et la ville."],
+    [
+      'blank city before a wrong postal code',
+      { city: '', postalCode: '123' },
+      "Complétez le nom, l'adresse et la ville.",
+    ],
     ['four-digit postal code', { postalCode: '7501' }, 'Le code postal compte 5 chiffres.'],
     ['no legal form', { legalFormCode: null }, 'Choisissez la forme de votre entreprise.'],
   ])('refuses %s', (_what, change, error) => {
@@ -25,12 +43,20 @@ describe('identity form', () => {
   });
 
   it.each<[string, Partial<IdentityFields>, FormReason, Partial<Record<string, unknown>>]>([
-    ['an unchanged correction keeps the directory label and the unlisted code', {}, 'CORRECTION',
-      { source: 'SIRENE', legalFormCode: '5485', siret: '81234567800013', nafCode: '43.32A' }],
-    ['a changed address is the owner\'s', { addressLine1: '14 rue des Lilas' }, 'CORRECTION', { source: 'MANUAL' }],
-    ['a chosen listed form replaces the unlisted code', { legalFormCode: '5720' }, 'CORRECTION',
-      { legalFormCode: '5720', source: 'MANUAL' }],
-    ['a masked record is the owner\'s', {}, 'MASKED', { source: 'MANUAL' }],
+    [
+      'an unchanged correction keeps the directory label and the unlisted code',
+      {},
+      'CORRECTION',
+      { source: 'SIRENE', legalFormCode: '5485', siret: '81234567800013', nafCode: '43.32A' },
+    ],
+    ["a changed address is the owner's", { addressLine1: '14 rue des Lilas' }, 'CORRECTION', { source: 'MANUAL' }],
+    [
+      'a chosen listed form replaces the unlisted code',
+      { legalFormCode: '5720' },
+      'CORRECTION',
+      { legalFormCode: '5720', source: 'MANUAL' },
+    ],
+    ["a masked record is the owner's", {}, 'MASKED', { source: 'MANUAL' }],
     ['no SIRET sends none', { addressLine2: '  ' }, 'NO_SIRET', { siret: null, addressLine2: null }],
   ])('%s', (_what, change, reason, expected) => {
     const check = checkIdentityForm({ ...filled, ...change }, found, reason);
@@ -39,7 +65,9 @@ describe('identity form', () => {
 
   it('opens the form with the SIRET alone when the directory says nothing', () => {
     expect(afterLookup({ status: 'NOT_FOUND', identity: null }, '73282932000074')).toEqual({
-      view: 'form', prefill: { siret: '73282932000074' }, reason: 'NOT_FOUND',
+      view: 'form',
+      prefill: { siret: '73282932000074' },
+      reason: 'NOT_FOUND',
     });
     expect(afterLookup({ status: 'FOUND', identity: found }, '81234567800013').view).toBe('found');
   });

@@ -7,8 +7,8 @@ import type { CompanyIdentity, FoundIdentity, LookupResult } from './setupContra
 export type FormReason = 'MASKED' | 'UNAVAILABLE' | 'CLOSED' | 'NOT_FOUND' | 'NO_SIRET' | 'CORRECTION';
 
 export const BANNERS: Readonly<Partial<Record<FormReason, string>>> = {
-  MASKED: 'Nous n\'avons pas pu tout retrouver. Complétez ces informations.',
-  UNAVAILABLE: 'Nous n\'avons pas pu tout retrouver. Complétez ces informations.',
+  MASKED: "Nous n'avons pas pu tout retrouver. Complétez ces informations.",
+  UNAVAILABLE: "Nous n'avons pas pu tout retrouver. Complétez ces informations.",
   CLOSED: 'Cet établissement est indiqué comme fermé. Vérifiez votre numéro, ou complétez vos informations.',
   NOT_FOUND: 'Aucune entreprise ne correspond à ce numéro. Vérifiez-le, ou complétez vos informations.',
 };
@@ -38,9 +38,10 @@ export function openForm(prefill: FoundIdentity | null): IdentityFields {
 }
 
 /** What a lookup answer opens: the found card, or the form with its prefill and reason. */
-export function afterLookup(result: LookupResult, siret: string):
-  | { view: 'found'; identity: FoundIdentity }
-  | { view: 'form'; prefill: FoundIdentity; reason: FormReason } {
+export function afterLookup(
+  result: LookupResult,
+  siret: string,
+): { view: 'found'; identity: FoundIdentity } | { view: 'form'; prefill: FoundIdentity; reason: FormReason } {
   if (result.status === 'FOUND' && result.identity) return { view: 'found', identity: result.identity };
   const reason: FormReason = result.status === 'FOUND' ? 'UNAVAILABLE' : result.status;
   return { view: 'form', prefill: result.identity ?? { siret }, reason };
@@ -64,7 +65,11 @@ export function identityAsFound(found: FoundIdentity): CompanyIdentity {
 
 export type FormCheck = { ok: true; identity: CompanyIdentity } | { ok: false; error: string };
 
-export function checkIdentityForm(fields: IdentityFields, prefill: FoundIdentity | null, reason: FormReason): FormCheck {
+export function checkIdentityForm(
+  fields: IdentityFields,
+  prefill: FoundIdentity | null,
+  reason: FormReason,
+): FormCheck {
   const legalName = fields.legalName.trim();
   const addressLine1 = fields.addressLine1.trim();
   const city = fields.city.trim();

@@ -18,14 +18,22 @@ function valueAt(p: ArrayLike<number>, i: number): number {
   return 0.299 * p[i]! + 0.587 * p[i + 1]! + 0.114 * p[i + 2]!;
 }
 
-export function isolateInk(pixels: ArrayLike<number>, width: number, height: number, threshold?: number): InkImage | null {
+export function isolateInk(
+  pixels: ArrayLike<number>,
+  width: number,
+  height: number,
+  threshold?: number,
+): InkImage | null {
   const n = width * height;
   if (n <= 0 || pixels.length < 4 * n) return null;
   let sum = 0;
   for (let k = 0; k < n; k++) sum += valueAt(pixels, 4 * k);
   const limit = threshold ?? Math.min(INK.thresholdHigh, Math.max(INK.thresholdLow, sum / n - 40));
   let count = 0;
-  let left = width, top = height, right = -1, bottom = -1;
+  let left = width,
+    top = height,
+    right = -1,
+    bottom = -1;
   const ink = new Uint8Array(n);
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {

@@ -13,7 +13,12 @@ export const STEP_TITLES: Readonly<Record<Step, string>> = {
 };
 
 const NUMBERS: Readonly<Record<Step, number>> = {
-  IDENTITY: 1, TRADE_PACK: 2, TAXES: 3, ACCOUNTANT: 4, MEMORY: 5, SIGNATURE: 6,
+  IDENTITY: 1,
+  TRADE_PACK: 2,
+  TAXES: 3,
+  ACCOUNTANT: 4,
+  MEMORY: 5,
+  SIGNATURE: 6,
 };
 
 export type JourneyView = { kind: 'finish' } | { kind: 'step'; step: Step; number: number | null };
@@ -22,7 +27,10 @@ export type JourneyView = { kind: 'finish' } | { kind: 'step'; step: Step; numbe
  * Opened alone, the step asked for; else the service's next step. A journey that is not
  * marked completed but names no next step has nothing left to show: it is over too.
  */
-export function journeyView(state: Pick<OnboardingState, 'completed' | 'nextStep'>, only: OnlyStep | undefined): JourneyView {
+export function journeyView(
+  state: Pick<OnboardingState, 'completed' | 'nextStep'>,
+  only: OnlyStep | undefined,
+): JourneyView {
   if (only) return { kind: 'step', step: only, number: null };
   if (state.completed || state.nextStep === null) return { kind: 'finish' };
   return { kind: 'step', step: state.nextStep, number: NUMBERS[state.nextStep] };

@@ -29,8 +29,7 @@ export function microProfileOfAnswer(answer: unknown): MicroProfile | null {
  * The URSSAF declaration rhythm of a micro-enterprise's confirmed answers, or null: older
  * answers may lack it, and without it there are no declaration figures to load.
  */
-export function declarationPeriodOfAnswer(answer: unknown): TaxAnswers['declarationPeriod'] {
-  const parsed = onboardingSchema.pick({ taxes: true }).safeParse(answer);
-  const answers = parsed.success ? parsed.data.taxes?.answers : undefined;
+export function declarationPeriod(onboarding: Pick<OnboardingState, 'taxes'> | null): TaxAnswers['declarationPeriod'] {
+  const answers = onboarding?.taxes?.answers;
   return answers?.isMicro ? answers.declarationPeriod : null;
 }

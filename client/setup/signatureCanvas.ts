@@ -7,7 +7,11 @@ export const FRAME = { width: 600, height: 220 } as const;
 export const PHOTO_MAX_WIDTH = 1600;
 
 /** A pointer position in frame pixels, from its offset in the frame as displayed. */
-export function framePoint(clientX: number, clientY: number, rect: { left: number; top: number; width: number; height: number }) {
+export function framePoint(
+  clientX: number,
+  clientY: number,
+  rect: { left: number; top: number; width: number; height: number },
+) {
   return {
     x: ((clientX - rect.left) / rect.width) * FRAME.width,
     y: ((clientY - rect.top) / rect.height) * FRAME.height,
@@ -64,7 +68,9 @@ export const canvasPngEncoder: PngEncoder = async (image, placement) => {
   const source = document.createElement('canvas');
   source.width = image.width;
   source.height = image.height;
-  source.getContext('2d')!.putImageData(new ImageData(new Uint8ClampedArray(image.pixels), image.width, image.height), 0, 0);
+  source
+    .getContext('2d')!
+    .putImageData(new ImageData(new Uint8ClampedArray(image.pixels), image.width, image.height), 0, 0);
   const canvas = document.createElement('canvas');
   canvas.width = placement.canvasWidth;
   canvas.height = placement.canvasHeight;
@@ -79,6 +85,8 @@ export function inkPreviewUrl(image: InkImage): string {
   const canvas = document.createElement('canvas');
   canvas.width = image.width;
   canvas.height = image.height;
-  canvas.getContext('2d')!.putImageData(new ImageData(new Uint8ClampedArray(image.pixels), image.width, image.height), 0, 0);
+  canvas
+    .getContext('2d')!
+    .putImageData(new ImageData(new Uint8ClampedArray(image.pixels), image.width, image.height), 0, 0);
   return canvas.toDataURL('image/png');
 }

@@ -39,7 +39,11 @@ describe('ink isolation', () => {
 });
 
 describe('PNG shrink loop', () => {
-  const image = (width: number, height: number): InkImage => ({ width, height, pixels: new Uint8ClampedArray(4 * width * height) });
+  const image = (width: number, height: number): InkImage => ({
+    width,
+    height,
+    pixels: new Uint8ClampedArray(4 * width * height),
+  });
   const fake = (sizes: number[]) => {
     const seen: Placement[] = [];
     const encode = async (_i: InkImage, placement: Placement) => {
@@ -56,7 +60,14 @@ describe('PNG shrink loop', () => {
   });
 
   it('centres a small box on the smallest canvas', () => {
-    expect(placementAt(image(30, 10), 1)).toEqual({ canvasWidth: 50, canvasHeight: 20, x: 10, y: 5, width: 30, height: 10 });
+    expect(placementAt(image(30, 10), 1)).toEqual({
+      canvasWidth: 50,
+      canvasHeight: 20,
+      x: 10,
+      y: 5,
+      width: 30,
+      height: 10,
+    });
     expect(placementAt(image(31, 11), 1)).toMatchObject({ x: 9, y: 4 });
   });
 

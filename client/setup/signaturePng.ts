@@ -13,7 +13,14 @@ export const PNG_LIMITS = {
 } as const;
 
 /** One attempt: the canvas size and where the scaled image sits on it. */
-export type Placement = { canvasWidth: number; canvasHeight: number; x: number; y: number; width: number; height: number };
+export type Placement = {
+  canvasWidth: number;
+  canvasHeight: number;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+};
 
 /** Draws the image as placed and returns the PNG bytes (a canvas in the program, a fake in tests). */
 export type PngEncoder = (image: InkImage, placement: Placement) => Promise<Uint8Array>;
@@ -23,7 +30,14 @@ export function placementAt(image: InkImage, scale: number): Placement {
   const height = Math.round(image.height * scale);
   const canvasWidth = Math.max(PNG_LIMITS.minWidth, width);
   const canvasHeight = Math.max(PNG_LIMITS.minHeight, height);
-  return { canvasWidth, canvasHeight, x: Math.floor((canvasWidth - width) / 2), y: Math.floor((canvasHeight - height) / 2), width, height };
+  return {
+    canvasWidth,
+    canvasHeight,
+    x: Math.floor((canvasWidth - width) / 2),
+    y: Math.floor((canvasHeight - height) / 2),
+    width,
+    height,
+  };
 }
 
 /** The Base64 text of a PNG at most 204,800 bytes long, or null after eight files too large. */

@@ -24,8 +24,8 @@ export const ANSWER_EVERYTHING = 'Répondez à chaque question.';
 
 export function initialTaxForm(previous: TaxAnswers | null, defaults: TaxDefaults): TaxForm {
   // Older answers without a rhythm ask the second activity again, along with the rhythm.
-  const second: TaxForm['secondActivity'] = previous?.secondMicroActivity
-    ?? (previous?.isMicro && previous.declarationPeriod !== null ? 'NONE' : null);
+  const second: TaxForm['secondActivity'] =
+    previous?.secondMicroActivity ?? (previous?.isMicro && previous.declarationPeriod !== null ? 'NONE' : null);
   return {
     territory: previous?.territory ?? defaults.territory,
     isMicro: previous?.isMicro ?? null,
@@ -40,9 +40,17 @@ export function initialTaxForm(previous: TaxAnswers | null, defaults: TaxDefault
 }
 
 export function checkTaxForm(f: TaxForm): { ok: true; answers: TaxAnswers } | { ok: false; error: string } {
-  if (f.territory === null || f.isMicro === null || f.chargesVat === null) return { ok: false, error: ANSWER_EVERYTHING };
-  if (f.isMicro && (f.microActivity === null || f.secondActivity === null || f.declarationPeriod === null
-    || f.cfpCategory === null || f.vlOption === null)) return { ok: false, error: ANSWER_EVERYTHING };
+  if (f.territory === null || f.isMicro === null || f.chargesVat === null)
+    return { ok: false, error: ANSWER_EVERYTHING };
+  if (
+    f.isMicro &&
+    (f.microActivity === null ||
+      f.secondActivity === null ||
+      f.declarationPeriod === null ||
+      f.cfpCategory === null ||
+      f.vlOption === null)
+  )
+    return { ok: false, error: ANSWER_EVERYTHING };
   const start = f.activityStart.trim();
   if (start) {
     const refused = checkDate1900(start);
@@ -64,8 +72,11 @@ export function checkTaxForm(f: TaxForm): { ok: true; answers: TaxAnswers } | { 
   };
 }
 
-export const CANNOT_CONFIRM: Readonly<Record<'VAT_UNKNOWN' | 'NO_RATES_FOR_TERRITORY' | 'ACTIVITY_START_REQUIRED', string>> = {
-  VAT_UNKNOWN: 'Sans savoir si vous facturez la TVA, nous ne pouvons pas afficher vos taux. Demandez à votre comptable ou à l\'URSSAF, puis revenez ici.',
+export const CANNOT_CONFIRM: Readonly<
+  Record<'VAT_UNKNOWN' | 'NO_RATES_FOR_TERRITORY' | 'ACTIVITY_START_REQUIRED', string>
+> = {
+  VAT_UNKNOWN:
+    "Sans savoir si vous facturez la TVA, nous ne pouvons pas afficher vos taux. Demandez à votre comptable ou à l'URSSAF, puis revenez ici.",
   NO_RATES_FOR_TERRITORY: 'Les taux de ce territoire seront bientôt disponibles.',
   ACTIVITY_START_REQUIRED: 'Indiquez la date de début de votre activité : à La Réunion, vos cotisations en dépendent.',
 };
@@ -81,7 +92,11 @@ const TAX_NAMES: Readonly<Record<RateRow['tax'], string>> = {
 
 /** The heading of a rate card: name, rate in bold, and what the micro taxes apply to. */
 export function rateCard(row: RateRow): { name: string; rate: string; suffix: string } {
-  return { name: `${TAX_NAMES[row.tax]} : `, rate: formatRate(row.rateBp), suffix: row.tax === 'TVA' ? '' : " de votre chiffre d'affaires" };
+  return {
+    name: `${TAX_NAMES[row.tax]} : `,
+    rate: formatRate(row.rateBp),
+    suffix: row.tax === 'TVA' ? '' : " de votre chiffre d'affaires",
+  };
 }
 
 export function showsCorsicaNote(defaults: TaxDefaults, answers: TaxAnswers): boolean {

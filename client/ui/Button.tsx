@@ -16,7 +16,16 @@ export type ButtonProps = {
   className?: string;
 };
 
-export function Button({ children, onPress, variant = 'secondary', type = 'button', isDisabled, isBusy, className, ...rest }: ButtonProps) {
+export function Button({
+  children,
+  onPress,
+  variant = 'secondary',
+  type = 'button',
+  isDisabled,
+  isBusy,
+  className,
+  ...rest
+}: ButtonProps) {
   return (
     <AriaButton
       type={type}

@@ -4,7 +4,13 @@ import './ui.css';
 
 export type RadioOption<V extends string> = { value: V; label: string; isDisabled?: boolean };
 
-export function RadioGroup<V extends string>({ label, value, onChange, options, isDisabled }: {
+export function RadioGroup<V extends string>({
+  label,
+  value,
+  onChange,
+  options,
+  isDisabled,
+}: {
   label: string;
   value: V | null;
   onChange: (value: V) => void;
@@ -24,7 +30,12 @@ export function RadioGroup<V extends string>({ label, value, onChange, options, 
   );
 }
 
-export function Checkbox({ children, isSelected, onChange, isDisabled }: {
+export function Checkbox({
+  children,
+  isSelected,
+  onChange,
+  isDisabled,
+}: {
   children: ReactNode;
   isSelected: boolean;
   onChange: (selected: boolean) => void;

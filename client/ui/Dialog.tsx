@@ -13,7 +13,12 @@ export type DialogProps = {
 
 export function Dialog({ title, isOpen, onClose, children, actions }: DialogProps) {
   return (
-    <ModalOverlay className="ui-dialog-overlay" isOpen={isOpen} onOpenChange={(open) => (open ? undefined : onClose())} isDismissable>
+    <ModalOverlay
+      className="ui-dialog-overlay"
+      isOpen={isOpen}
+      onOpenChange={(open) => (open ? undefined : onClose())}
+      isDismissable
+    >
       <Modal className="ui-dialog-modal">
         <AriaDialog className="ui-dialog">
           <Heading slot="title" className="ui-dialog__title">

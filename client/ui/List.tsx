@@ -8,7 +8,12 @@ export type ListEntry = { id: string; textValue: string; content: ReactNode; isD
  * A list the keyboard walks with the arrow keys (one tab stop, roving focus);
  * Enter or a click runs `onAction` for the entry.
  */
-export function List({ label, entries, onAction, emptyText }: {
+export function List({
+  label,
+  entries,
+  onAction,
+  emptyText,
+}: {
   label: string;
   entries: readonly ListEntry[];
   onAction?: (id: string) => void;

@@ -6,7 +6,14 @@ import './ui.css';
 
 export type SelectOption = { value: string; label: string };
 
-export function SelectField({ label, value, options, onChange, isDisabled, className }: {
+export function SelectField({
+  label,
+  value,
+  options,
+  onChange,
+  isDisabled,
+  className,
+}: {
   label: string;
   value: string;
   options: readonly SelectOption[];

@@ -16,6 +16,7 @@
 #include "common/failure.h"
 #include "company/company_input.h"
 #include "http/api.h"
+#include "invoices/invoice_input.h"
 #include "quotes/quote_email.h"
 #include "quotes/quote_input.h"
 #include "settings/settings_input.h"
@@ -29,8 +30,8 @@ const std::vector<void (*)(const json&)> kReaders = {
     [](const json& b) { (void)read_identity(b).dump(); },
     [](const json& b) { (void)read_working_habits(b).dump(); },
     [](const json& b) { (void)read_tax_answers(b, true).to_json().dump(); },
-    [](const json& b) { (void)read_tax_answers(b, false, "answers").to_json().dump(); },
-    [](const json& b) { (void)read_rate_rows(b.contains("rates") ? b["rates"] : b, "rates").dump(); },
+    [](const json& b) { (void)read_tax_answers(b, false).to_json().dump(); },
+    [](const json& b) { (void)read_rate_rows(b.contains("rates") ? b["rates"] : b).dump(); },
     [](const json& b) { (void)read_client_input(b); },
     [](const json& b) { (void)read_item_input(b); },
     [](const json& b) { (void)read_quote_sync_body(b, true); },
@@ -38,6 +39,10 @@ const std::vector<void (*)(const json&)> kReaders = {
     [](const json& b) { (void)read_quote_settings(b); },
     [](const json& b) { (void)read_invoice_settings(b); },
     [](const json& b) { (void)read_quote_email_request(b); },
+    [](const json& b) { (void)read_invoice_input(b); },
+    [](const json& b) { (void)read_deposit_input(b); },
+    [](const json& b) { (void)read_issue_request(b); },
+    [](const json& b) { (void)read_credit_note_input(b); },
 };
 
 // The refusal as the error map writes it.

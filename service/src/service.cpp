@@ -13,6 +13,8 @@
 #include "files/file_store.h"
 #include "folders/folders_routes.h"
 #include "public/public_page.h"
+#include "invoices/invoices_routes.h"
+#include "invoices/quote_invoices.h"
 #include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
@@ -76,6 +78,10 @@ std::unique_ptr<Api> build_api(Services& s) {
                              return documents->due_erasures(db, org, today, last);
                            }});
   add_public_page_routes(*api);
+  // Quotes show the invoices made from them through what the invoicing area tells them.
+  static const InvoicesOfQuotes invoices_of_quotes;
+  provide_quote_invoicing(&invoices_of_quotes);
+  add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s), std::make_shared<InvoicePdfs>(s));
   if (s.options.test_hooks) {
     add_test_hooks(*api, s);
     add_action_test_hooks(*api, actions);

@@ -1,6 +1,7 @@
 // The service killed with SIGKILL at random moments under eight writers, and started again
 // on the same data folder each time: every write it answered 2xx is still there, the database
-// passes its integrity check, and signed quotes are numbered without gap or duplicate.
+// passes its integrity check, and signed quotes and issued invoices are numbered without gap or
+// duplicate.
 // PELMAR_KILL_CYCLES sets the number of kills (10 here, 30 in the benchmark) and
 // PELMAR_KILL_SEED replays the kill moments of a run; the seed is printed on failure.
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -51,6 +52,7 @@ struct Acknowledged {
   std::vector<std::pair<std::string, std::string>> clients;  // id, name
   std::vector<std::string> drafts;
   std::vector<std::pair<std::string, std::string>> signatures;  // quote id, number
+  std::vector<std::pair<std::string, std::string>> issues;      // invoice id, number
   std::vector<std::string> refusals;                            // answers that were neither 2xx nor missing
 };
 
@@ -119,7 +121,7 @@ class Lives {
   bool over_ = false;
 };
 
-// One writer: a client, a quote draft for it, its signature, again and again. A call without
+// One writer: a client, a quote draft for it, its signature, an invoice issued to the client, again and again. A call without
 // answer may or may not have been kept, so the writer only starts over in the next life.
 void write_until_over(int writer, const std::string& token, Lives& lives, Acknowledged& acked,
                       std::mutex& acked_mutex) {
@@ -144,7 +146,7 @@ void write_until_over(int writer, const std::string& token, Lives& lives, Acknow
     };
     const std::string name = "Client " + std::to_string(writer) + "-" + std::to_string(n);
 
-    const auto client = call("/clients", {{"name", name}});
+    const auto client = call("/clients", pelmar::testing::invoiced_client_body(name));
     if (client) {
       std::lock_guard lock(acked_mutex);
       acked.clients.emplace_back((*client)["id"], name);
@@ -161,6 +163,15 @@ void write_until_over(int writer, const std::string& token, Lives& lives, Acknow
     if (signed_) {
       std::lock_guard lock(acked_mutex);
       acked.signatures.emplace_back((*signed_)["id"], (*signed_)["number"]);
+    }
+    const auto invoice = client ? call("/invoices", pelmar::testing::invoice_draft_body((*client)["id"])) : std::nullopt;
+    const auto issued =
+        invoice ? call(("/invoices/" + (*invoice)["id"].get<std::string>() + "/issue").c_str(),
+                       {{"updatedAt", (*invoice)["updatedAt"]}, {"totalTtcCents", (*invoice)["totalTtcCents"]}})
+                : std::nullopt;
+    if (issued) {
+      std::lock_guard lock(acked_mutex);
+      acked.issues.emplace_back((*issued)["id"], (*issued)["number"]);
     }
     if (unanswered && !lives.await_life_after(life)) return;
     if (lives.over()) return;
@@ -237,11 +248,15 @@ TEST(KillSafety, AnsweredWritesOutliveKillsAndNumbersStayWhole) {
   std::map<std::string, std::string> client_names;
   const auto listed_clients = service.get("/clients", token);
   const auto listed_quotes = service.get("/quotes", token);
+  const auto listed_invoices = service.get("/invoices", token);
   ASSERT_EQ(listed_clients.status, 200) << listed_clients.body.dump();
   ASSERT_EQ(listed_quotes.status, 200) << listed_quotes.body.dump();
+  ASSERT_EQ(listed_invoices.status, 200) << listed_invoices.body.dump();
   for (const auto& c : listed_clients.body["clients"]) client_names[c["id"]] = c["name"];
   std::map<std::string, json> quotes;
   for (const auto& q : listed_quotes.body["quotes"]) quotes[q["id"]] = q;
+  std::map<std::string, json> invoices;
+  for (const auto& i : listed_invoices.body["invoices"]) invoices[i["id"]] = i;
 
   size_t lost = 0;
   auto lose = [&](const std::string& what) {
@@ -255,25 +270,35 @@ TEST(KillSafety, AnsweredWritesOutliveKillsAndNumbersStayWhole) {
   for (const auto& [id, number] : acked.signatures)
     if (quotes.count(id) == 0 || quotes[id]["number"] != number || quotes[id]["status"] != "SIGNE")
       lose("signed quote " + number);
+  for (const auto& [id, number] : acked.issues)
+    if (invoices.count(id) == 0 || invoices[id]["number"] != number || invoices[id]["status"] != "EMISE")
+      lose("issued invoice " + number);
   EXPECT_TRUE(acked.refusals.empty()) << acked.refusals.size() << " writes refused, first: " << acked.refusals.front();
 
-  // The numbers of every signed quote, answered or not: 1 to N of the year, each once.
-  std::map<std::string, std::vector<long>> by_year;
-  static const std::regex number_form(R"(D-(\d{4})-(\d{4,}))");
-  for (const auto& [id, q] : quotes) {
-    if (q["number"].is_null()) continue;
-    const std::string number = q["number"];
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(number, m, number_form)) << number;
-    by_year[m[1].str()].push_back(std::stol(m[2].str()));
-  }
-  size_t numbered = 0;
-  for (auto& [year, numbers] : by_year) {
-    std::sort(numbers.begin(), numbers.end());
-    for (size_t i = 0; i < numbers.size(); ++i)
-      ASSERT_EQ(numbers[i], long(i + 1)) << "quote numbers of " << year << " have a gap or a duplicate near " << i + 1;
-    numbered += numbers.size();
-  }
+  // The numbers of every signed quote and issued invoice, answered or not: 1 to N of the year, each once.
+  auto count_numbered = [](const std::map<std::string, json>& documents, const std::regex& form, const char* what) {
+    std::map<std::string, std::vector<long>> by_year;
+    for (const auto& [id, d] : documents) {
+      if (d["number"].is_null()) continue;
+      const std::string number = d["number"];
+      std::smatch m;
+      if (!std::regex_match(number, m, form)) {
+        ADD_FAILURE() << number;
+        continue;
+      }
+      by_year[m[1].str()].push_back(std::stol(m[2].str()));
+    }
+    size_t numbered = 0;
+    for (auto& [year, numbers] : by_year) {
+      std::sort(numbers.begin(), numbers.end());
+      for (size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], long(i + 1)) << what << " numbers of " << year << " have a gap or a duplicate near " << i + 1;
+      numbered += numbers.size();
+    }
+    return numbered;
+  };
+  const size_t numbered = count_numbered(quotes, std::regex(R"(D-(\d{4})-(\d{4,}))"), "quote");
+  const size_t invoiced = count_numbered(invoices, std::regex(R"(F-(\d{4})-(\d{4,}))"), "invoice");
 
   EXPECT_EQ(service.get("/me", token).status, 200);
   EXPECT_EQ(lives.service().stop(), 0) << "the last life did not stop cleanly";
@@ -282,14 +307,15 @@ TEST(KillSafety, AnsweredWritesOutliveKillsAndNumbersStayWhole) {
     // The counter stands at the last number given, so the next signature leaves no gap either.
     SQLite::Database db(db_path, SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COALESCE(SUM(last_number), 0) FROM quote_counters").getInt64(), int64_t(numbered));
+    EXPECT_EQ(db.execAndGet("SELECT COALESCE(SUM(last_number), 0) FROM invoice_counters").getInt64(), int64_t(invoiced));
   }
   EXPECT_TRUE(unsound.empty()) << unsound.front();
 
   std::cout << "kill-safety: " << cycles << " kills under " << kWriters << " writers in " << ms(run_time)
             << " ms (seed " << seed << ")\n"
             << "  answered 2xx: " << acked.clients.size() << " clients, " << acked.drafts.size() << " drafts, "
-            << acked.signatures.size() << " signatures; lost: " << lost << "\n"
-            << "  signed quotes numbered (answered or not): " << numbered << "\n"
+            << acked.signatures.size() << " signatures, " << acked.issues.size() << " issues; lost: " << lost << "\n"
+            << "  signed quotes numbered (answered or not): " << numbered << ", issued invoices: " << invoiced << "\n"
             << "  restart to ready line: median " << ms(median(restarts)) << " ms, max "
             << ms(restarts.empty() ? Clock::duration{} : *std::max_element(restarts.begin(), restarts.end()))
             << " ms\n";

@@ -14,20 +14,9 @@
 using nlohmann::json;
 using pelmar::testing::Answer;
 using pelmar::testing::ServiceProcess;
+using pelmar::testing::pdf_text;
 
 namespace {
-
-std::string pdf_text(const std::string& pdf) {
-  const auto path = std::filesystem::temp_directory_path() / ("lifecycle-" + std::to_string(::getpid()) + ".pdf");
-  std::ofstream(path, std::ios::binary) << pdf;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext '" + path.string() + "' -").c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  size_t n = 0;
-  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  std::filesystem::remove(path);
-  return out;
-}
 
 class QuoteLifecycle : public ::testing::Test {
  protected:

@@ -55,6 +55,16 @@ std::string signed_quote(const SweepOrg& org) {
   return id;
 }
 
+// An issued invoice, whose credit notes, correction and PDF are there to be read.
+std::string issued_invoice(const SweepOrg& org) {
+  const auto client = org.owner_call("POST", "/clients", invoiced_client_body(unique("Client facturé")))["id"];
+  const auto draft = org.owner_call("POST", "/invoices", invoice_draft_body(client));
+  const std::string id = draft["id"];
+  org.owner_call("POST", "/invoices/" + id + "/issue",
+                 {{"updatedAt", draft["updatedAt"]}, {"totalTtcCents", draft["totalTtcCents"]}});
+  return id;
+}
+
 json email_request() {
   return {{"to", "client@exemple.fr"},
           {"subject", "Votre devis"},
@@ -189,6 +199,7 @@ const std::map<std::string, IdMaker>& id_makers() {
          if (a.status != 200) throw std::runtime_error("import answered " + std::to_string(a.status) + " " + a.bytes);
          return a.json()["id"];
        }},
+      {"invoices/{id}", [](const SweepOrg& o, const PathIds&) { return issued_invoice(o); }},
   };
   return makers;
 }
@@ -274,6 +285,11 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
               {"subject", "Votre contrat"},
               {"text", "Bonjour,\nle voici."},
               {"saveEmailOnClient", false}})},
+      {"POST /invoices", fixed(invoice_draft_body(nullptr))},
+      {"PUT /invoices/{id}", fixed(invoice_draft_body(nullptr))},
+      {"POST /invoices/{id}/issue", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
+      {"POST /invoices/{id}/einvoice-check", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
+      {"POST /invoices/{id}/credit-notes", fixed({{"mode", "TOUT"}, {"backToStock", false}, {"reason", nullptr}})},
   };
   return bodies;
 }
@@ -358,6 +374,28 @@ json quote_draft_body(const json& client_id) {
           {"editedAt", "2026-12-21T08:00:00.000Z"},
           {"baseEditedAt", nullptr},
           {"localDraftId", unique_uuid()}};
+}
+
+json invoiced_client_body(const std::string& name) {
+  return {{"name", name}, {"addressLine1", "2 rue Basse"}, {"postalCode", "69001"}, {"city", "Lyon"},
+          {"kind", "PARTICULIER"}};
+}
+
+json invoice_draft_body(const json& client_id) {
+  return {{"clientId", client_id},
+          {"site", nullptr},
+          {"operationDate", nullptr},
+          {"purchaseOrder", nullptr},
+          {"paymentDays", 30},
+          {"note", nullptr},
+          {"lines",
+           {{{"catalogItemId", nullptr},
+             {"label", "Pose"},
+             {"unit", "HEURE"},
+             {"qtyMilli", 1000},
+             {"unitPriceCents", 1000},
+             {"vatCategory", "NORMAL"},
+             {"nature", "SERVICE"}}}}};
 }
 
 }  // namespace pelmar::testing

@@ -84,5 +84,9 @@ const std::set<std::string>& session_ending_routes();
 void complete_company_setup(const SweepOrg& org);
 // A new quote draft of one line for that client (or none), as a device sends it.
 nlohmann::json quote_draft_body(const nlohmann::json& client_id);
+// A client an invoice may be issued to (address, and private person or business), named `name`.
+nlohmann::json invoiced_client_body(const std::string& name);
+// An invoice draft of one line for that client (or none).
+nlohmann::json invoice_draft_body(const nlohmann::json& client_id);
 
 }  // namespace pelmar::testing

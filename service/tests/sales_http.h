@@ -1,6 +1,12 @@
 #pragma once
 // What the clients and catalog tests add to the service process: PUT, and a paired field worker.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "service_process.h"
 
@@ -30,6 +36,23 @@ inline std::string field_worker_token(const ServiceProcess& service, const std::
 inline std::string first_issue_path(const Answer& a) {
   if (!a.body.is_object() || !a.body.contains("issues") || a.body["issues"].empty()) return "";
   return a.body["issues"][0]["path"].get<std::string>();
+}
+
+// The text of a PDF as a reader extracts it (pdftotext, in the order of the page).
+inline std::string pdf_text(const std::string& pdf, const std::string& options = "") {
+  static int files = 0;
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("pelmar-pdf-" + std::to_string(::getpid()) + "-" + std::to_string(++files) + ".pdf");
+  std::ofstream(path, std::ios::binary) << pdf;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+      popen(("pdftotext " + options + " '" + path.string() + "' -").c_str(), "r"), pclose);
+  std::string out;
+  char buffer[4096];
+  size_t n = 0;
+  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  pipe.reset();
+  std::filesystem::remove(path);
+  return out;
 }
 
 }  // namespace pelmar::testing

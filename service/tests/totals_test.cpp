@@ -82,4 +82,56 @@ TEST(Totals, ExtremeInputsStayExact) {
   EXPECT_EQ(std::get<std::int64_t>(percent_of(max, 10000)), max);
 }
 
+// A deposit asks an amount including tax: split across the quote's rates, its rows add up to exactly
+// that amount whatever the rounding, each share in proportion to its rate's total.
+TEST(Totals, AnAmountSplitsAcrossRatesToTheCent) {
+  const std::vector<RateRow> quote = {{2000, 10000, 2000}, {1000, 10000, 1000}, {550, 1000, 55}};
+  struct Case {
+    std::int64_t amount;
+    std::vector<RateRow> rows;
+  } cases[] = {
+      {7217, {{2000, 3000, 600}, {1000, 3000, 300}, {550, 300, 17}}},
+      {1, {{2000, 0, 0}, {1000, 1, 0}, {550, 0, 0}}},
+      {24055, {{2000, 10000, 2000}, {1000, 10000, 1000}, {550, 1000, 55}}},
+  };
+  for (const auto& c : cases) {
+    const auto rows = std::get<std::vector<RateRow>>(split_included(c.amount, quote));
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.amount;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].vat_bp, c.rows[i].vat_bp) << c.amount;
+      EXPECT_EQ(rows[i].base_cents, c.rows[i].base_cents) << c.amount;
+      EXPECT_EQ(rows[i].vat_cents, c.rows[i].vat_cents) << c.amount;
+    }
+  }
+  // Every amount up to the quote's total, and a single rate where a base plus its VAT cannot reach every cent.
+  for (const auto& rates : {quote, std::vector<RateRow>{{2000, 10000, 2000}}}) {
+    for (std::int64_t amount = 0; amount <= 24055; ++amount) {
+      std::int64_t total = 0;
+      const auto split = split_included(amount, rates);
+      for (const auto& r : std::get<std::vector<RateRow>>(split)) {
+        ASSERT_GE(r.base_cents, 0);
+        ASSERT_GE(r.vat_cents, 0);
+        total += r.base_cents + r.vat_cents;
+      }
+      ASSERT_EQ(total, amount);
+    }
+  }
+  const auto untaxed = std::get<std::vector<RateRow>>(split_included(2500, {}));
+  ASSERT_EQ(untaxed.size(), 1u);
+  EXPECT_EQ(untaxed[0].base_cents, 2500);
+  EXPECT_EQ(untaxed[0].vat_cents, 0);
+  EXPECT_EQ(std::get<TotalsFailure>(split_included(kMaxTotalTtcCents + 1, quote)).code, "TOTAL_TROP_GRAND");
+}
+
+TEST(Totals, SharesOfRunningSumsAddUpToTheTotal) {
+  EXPECT_EQ(std::get<std::int64_t>(share_of(1000, 1, 3)), 333);
+  EXPECT_EQ(std::get<std::int64_t>(share_of(1000, 1, 2000)), 1);  // 0,5 rounds up
+  EXPECT_EQ(std::get<TotalsFailure>(share_of(1000, 4, 3)).code, "VALEUR_INVALIDE");
+  EXPECT_EQ(std::get<TotalsFailure>(share_of(1000, 0, 0)).code, "VALEUR_INVALIDE");
+  std::int64_t taken = 0;
+  for (std::int64_t part = 1; part <= 7; ++part)
+    taken += std::get<std::int64_t>(share_of(1000, part, 7)) - std::get<std::int64_t>(share_of(1000, part - 1, 7));
+  EXPECT_EQ(taken, 1000);
+}
+
 }  // namespace

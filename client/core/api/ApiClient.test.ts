@@ -16,7 +16,12 @@ type Handler = (request: Received, response: ServerResponse) => void;
 const received: Received[] = [];
 let handler: Handler;
 
-const reply = (response: ServerResponse, status: number, body?: unknown, headers: Record<string, string> = {}): void => {
+const reply = (
+  response: ServerResponse,
+  status: number,
+  body?: unknown,
+  headers: Record<string, string> = {},
+): void => {
   if (body === undefined) {
     response.writeHead(status, headers);
     response.end();
@@ -30,7 +35,12 @@ const server = createServer((request, response) => {
   const chunks: Buffer[] = [];
   request.on('data', (chunk: Buffer) => chunks.push(chunk));
   request.on('end', () => {
-    const entry = { method: request.method ?? '', url: request.url ?? '', headers: request.headers, body: Buffer.concat(chunks) };
+    const entry = {
+      method: request.method ?? '',
+      url: request.url ?? '',
+      headers: request.headers,
+      body: Buffer.concat(chunks),
+    };
     received.push(entry);
     handler(entry, response);
   });
@@ -83,39 +93,127 @@ describe('requests as sent', () => {
     ['search encodes its text', (a) => a.search('a&b c/é?'), 'GET', '/search?q=a%26b%20c%2F%C3%A9%3F'],
     ['path parameters are encoded', (a) => a.disable('x/../y'), 'POST', '/team/x%2F..%2Fy/disable', {}],
     ['an empty-object body is still sent', (a) => a.acceptQuote('q1'), 'POST', '/quotes/q1/accept', {}],
-    ['sign-up', (a) => a.signup({ organizationName: 'O', displayName: 'D', email: 'e@x.fr' }), 'POST', '/auth/signup', { organizationName: 'O', displayName: 'D', email: 'e@x.fr' }],
-    ['reception without a note sends no note key', (a) => a.reception('i1', '2', ''), 'POST', '/catalog/i1/reception', { quantity: '2' }],
-    ['reception with a note', (a) => a.reception('i1', '2,5', 'livraison'), 'POST', '/catalog/i1/reception', { quantity: '2,5', note: 'livraison' }],
-    ['a bank account never sends its last digits', (a) => a.createBankAccount('Pro'), 'POST', '/bank/accounts', { name: 'Pro', last4: null }],
+    [
+      'sign-up',
+      (a) => a.signup({ organizationName: 'O', displayName: 'D', email: 'e@x.fr' }),
+      'POST',
+      '/auth/signup',
+      { organizationName: 'O', displayName: 'D', email: 'e@x.fr' },
+    ],
+    [
+      'reception without a note sends no note key',
+      (a) => a.reception('i1', '2', ''),
+      'POST',
+      '/catalog/i1/reception',
+      { quantity: '2' },
+    ],
+    [
+      'reception with a note',
+      (a) => a.reception('i1', '2,5', 'livraison'),
+      'POST',
+      '/catalog/i1/reception',
+      { quantity: '2,5', note: 'livraison' },
+    ],
+    [
+      'a bank account never sends its last digits',
+      (a) => a.createBankAccount('Pro'),
+      'POST',
+      '/bank/accounts',
+      { name: 'Pro', last4: null },
+    ],
     ['archived clients', (a) => a.clientsWithSummary(true), 'GET', '/clients?summary=1&archived=1'],
-    ['client overview section', (a) => a.clientOverview('c1', 'factures'), 'GET', '/clients/c1/overview?section=factures'],
-    ['dictated text without suggestion', (a) => a.dictateText('deux prises', null), 'POST', '/quotes/dictation', { text: 'deux prises' }],
+    [
+      'client overview section',
+      (a) => a.clientOverview('c1', 'factures'),
+      'GET',
+      '/clients/c1/overview?section=factures',
+    ],
+    [
+      'dictated text without suggestion',
+      (a) => a.dictateText('deux prises', null),
+      'POST',
+      '/quotes/dictation',
+      { text: 'deux prises' },
+    ],
     ['ledger export', (a) => a.ledgerExport('csv', 2026), 'GET', '/micro/receipts/export.csv?year=2026'],
     ['thresholds without a year', (a) => a.microThresholds(), 'GET', '/micro/thresholds'],
-    ['expenses over a period', (a) => a.expenses('2026-01-01', '2026-01-31'), 'GET', '/expenses?from=2026-01-01&to=2026-01-31'],
+    [
+      'expenses over a period',
+      (a) => a.expenses('2026-01-01', '2026-01-31'),
+      'GET',
+      '/expenses?from=2026-01-01&to=2026-01-31',
+    ],
     ['deleting an expense has no body', (a) => a.deleteExpense('e1'), 'DELETE', '/expenses/entries/e1'],
-    ['classifying a bank row', (a) => a.classifyExpense('bank', 'l1', { category: 'X' }), 'PUT', '/expenses/bank/l1/classification', { category: 'X' }],
-    ['accountant export by month with folders', (a) => a.exportAccountant({ month: '2026-03', folders: true }), 'GET', '/exports/accountant.zip?month=2026-03&folders=1'],
-    ['accountant export by year', (a) => a.exportAccountant({ year: 2025 }), 'GET', '/exports/accountant.zip?year=2025'],
+    [
+      'classifying a bank row',
+      (a) => a.classifyExpense('bank', 'l1', { category: 'X' }),
+      'PUT',
+      '/expenses/bank/l1/classification',
+      { category: 'X' },
+    ],
+    [
+      'accountant export by month with folders',
+      (a) => a.exportAccountant({ month: '2026-03', folders: true }),
+      'GET',
+      '/exports/accountant.zip?month=2026-03&folders=1',
+    ],
+    [
+      'accountant export by year',
+      (a) => a.exportAccountant({ year: 2025 }),
+      'GET',
+      '/exports/accountant.zip?year=2025',
+    ],
     ['missions by state', (a) => a.missions('OPEN'), 'GET', '/missions?state=OPEN'],
     ['ignored requests', (a) => a.requests(true), 'GET', '/requests?etat=ignorees'],
     ['active requests', (a) => a.requests(false), 'GET', '/requests?etat=actives'],
     ['folders of a client', (a) => a.folders(false, 'c 1', null), 'GET', '/folders?archived=0&clientId=c%201'],
     ['documents with a trimmed search', (a) => a.documents(true, '  bail '), 'GET', '/documents?archived=1&q=bail'],
     ['documents with a blank search', (a) => a.documents(false, '   '), 'GET', '/documents?archived=0'],
-    ['adjusting an action', (a) => a.adjustAction('a1', 'Objet', 'Texte'), 'PUT', '/actions/a1', { subject: 'Objet', text: 'Texte' }],
+    [
+      'adjusting an action',
+      (a) => a.adjustAction('a1', 'Objet', 'Texte'),
+      'PUT',
+      '/actions/a1',
+      { subject: 'Objet', text: 'Texte' },
+    ],
     ['cancelling a payment', (a) => a.cancelPayment('f1', 'p1'), 'POST', '/invoices/f1/payments/p1/cancel', {}],
-    ['a new quote from a device draft', (a) => a.syncQuote({ quoteId: null, localDraftId: 'd1', input: { note: 'n' }, editedAt: 'T1', baseEditedAt: null }), 'POST', '/quotes', { note: 'n', editedAt: 'T1', baseEditedAt: null, localDraftId: 'd1' }],
-    ['an update of a synchronised draft', (a) => a.syncQuote({ quoteId: 'q1', localDraftId: 'd1', input: { note: 'n' }, editedAt: 'T2', baseEditedAt: 'T1' }), 'PUT', '/quotes/q1', { note: 'n', editedAt: 'T2', baseEditedAt: 'T1' }],
-    ['received-invoice status', (a) => a.unblockReceivedStatus('r1'), 'POST', '/received-invoices/r1/status/unblock', {}],
+    [
+      'a new quote from a device draft',
+      (a) =>
+        a.syncQuote({ quoteId: null, localDraftId: 'd1', input: { note: 'n' }, editedAt: 'T1', baseEditedAt: null }),
+      'POST',
+      '/quotes',
+      { note: 'n', editedAt: 'T1', baseEditedAt: null, localDraftId: 'd1' },
+    ],
+    [
+      'an update of a synchronised draft',
+      (a) =>
+        a.syncQuote({ quoteId: 'q1', localDraftId: 'd1', input: { note: 'n' }, editedAt: 'T2', baseEditedAt: 'T1' }),
+      'PUT',
+      '/quotes/q1',
+      { note: 'n', editedAt: 'T2', baseEditedAt: 'T1' },
+    ],
+    [
+      'received-invoice status',
+      (a) => a.unblockReceivedStatus('r1'),
+      'POST',
+      '/received-invoices/r1/status/unblock',
+      {},
+    ],
     ['document file version', (a) => a.documentFile('d1', 3), 'GET', '/documents/d1/versions/3/file'],
-    ['dictated audio with a suggestion', (a) => a.dictateAudio(blob(''), 12.5, 's 1'), 'POST', '/quotes/dictation/audio?suggestionId=s%201'],
+    [
+      'dictated audio with a suggestion',
+      (a) => a.dictateAudio(blob(''), 12.5, 's 1'),
+      'POST',
+      '/quotes/dictation/audio?suggestionId=s%201',
+    ],
   ];
 
   it.each(shapes)('%s', async (_label, call, method, url, body) => {
     handler = (request, response) =>
       reply(response, 200, request.url.startsWith('/missions') ? [] : { id: 'q1', editedAt: 'T', clients: [] });
-    await call(api);
+    // Most answers' contracts refuse this one; only the request matters here.
+    await call(api).catch(() => undefined);
     const [request] = received;
     expect({ method: request?.method, url: request?.url }).toEqual({ method, url });
     const text = request?.body.toString() ?? '';
@@ -134,6 +232,7 @@ describe('requests as sent', () => {
   });
 
   it('carries the stored token, and none without a session', async () => {
+    handler = (_request, response) => reply(response, 200, []);
     await api.team();
     storage.removeItem(SESSION_KEY);
     await api.team();
@@ -141,12 +240,27 @@ describe('requests as sent', () => {
     expect(received[0]?.headers['content-type']).toBeUndefined();
   });
 
-  type Upload = [label: string, call: (api: ApiClient) => Promise<unknown>, headers: Record<string, string | undefined>];
+  type Upload = [
+    label: string,
+    call: (api: ApiClient) => Promise<unknown>,
+    headers: Record<string, string | undefined>,
+  ];
   const uploads: Upload[] = [
     [
       'a field report',
-      (a) => a.sendReport('m1', { id: 'r1', blob: blob('audio/ogg'), capturedAt: '2026-01-31T08:15:00.000Z', durationMs: 4200 }),
-      { 'content-type': 'audio/ogg', 'x-report-id': 'r1', 'x-captured-at': '2026-01-31T08:15:00.000Z', 'x-duration-ms': '4200' },
+      (a) =>
+        a.sendReport('m1', {
+          id: 'r1',
+          blob: blob('audio/ogg'),
+          capturedAt: '2026-01-31T08:15:00.000Z',
+          durationMs: 4200,
+        }),
+      {
+        'content-type': 'audio/ogg',
+        'x-report-id': 'r1',
+        'x-captured-at': '2026-01-31T08:15:00.000Z',
+        'x-duration-ms': '4200',
+      },
     ],
     [
       'a photo without type or duration',
@@ -156,15 +270,23 @@ describe('requests as sent', () => {
     [
       'a document to sign',
       (a) => a.importDocument(blob('text/plain'), 'Bail « 2026 »', 'c1'),
-      { 'content-type': 'application/pdf', 'x-document-title': encodeURIComponent('Bail « 2026 »'), 'x-client-id': 'c1' },
+      {
+        'content-type': 'application/pdf',
+        'x-document-title': encodeURIComponent('Bail « 2026 »'),
+        'x-client-id': 'c1',
+      },
     ],
     ['a document for no client', (a) => a.importDocument(blob(''), 'Bail', null), { 'x-client-id': undefined }],
-    ['a dictation without type', (a) => a.dictateAudio(blob(''), 12.5), { 'content-type': 'audio/webm', 'x-audio-seconds': '12.5' }],
+    [
+      'a dictation without type',
+      (a) => a.dictateAudio(blob(''), 12.5),
+      { 'content-type': 'audio/webm', 'x-audio-seconds': '12.5' },
+    ],
     ['old invoices for the memory', (a) => a.proposeMemory(blob('')), { 'content-type': 'application/pdf' }],
   ];
 
   it.each(uploads)('upload headers: %s', async (_label, call, headers) => {
-    await call(api);
+    await call(api).catch(() => undefined);
     const [request] = received;
     expect(request?.method).toBe('POST');
     expect([...(request?.body ?? [])]).toEqual([1, 2, 3]);
@@ -176,9 +298,9 @@ describe('requests as sent', () => {
 describe('answers and failures', () => {
   it('a 204 gives nothing and a 2xx that is not JSON gives an empty object', async () => {
     handler = (_request, response) => reply(response, 204);
-    expect(await api.acceptQuote('q1')).toBeUndefined();
+    expect(await api.archiveClient('c1')).toBeUndefined();
     handler = (_request, response) => reply(response, 200, '<html>proxy</html>', { 'content-type': 'text/html' });
-    expect(await api.home()).toEqual({});
+    expect(await new ServiceTransport({ baseUrl, storage }).json('GET', '/home')).toEqual({});
   });
 
   type Failing = [label: string, status: number, body: unknown, code: string];
@@ -205,7 +327,11 @@ describe('answers and failures', () => {
   ])('a 429 with retry-after %s', async (header, retryAfterMs) => {
     handler = (_request, response) =>
       reply(response, 429, { error: 'TROP_D_ESSAIS' }, header === undefined ? {} : { 'retry-after': header });
-    expect(fields(await failure(api.requestCode('a@b.fr')))).toEqual({ status: 429, code: 'TROP_D_ESSAIS', retryAfterMs });
+    expect(fields(await failure(api.requestCode('a@b.fr')))).toEqual({
+      status: 429,
+      code: 'TROP_D_ESSAIS',
+      retryAfterMs,
+    });
   });
 
   it('only JSON requests and binary uploads report retry-after', async () => {
@@ -219,12 +345,41 @@ describe('answers and failures', () => {
   it('a refused connection reads as no answer', async () => {
     const offline = new ApiClient({ baseUrl: 'http://127.0.0.1:9', storage });
     expect(fields(await failure(offline.home()))).toEqual({ status: 0, code: 'RESEAU', retryAfterMs: undefined });
-    expect(fields(await failure(offline.quotePdf('q1')))).toEqual({ status: 0, code: 'RESEAU', retryAfterMs: undefined });
+    expect(fields(await failure(offline.quotePdf('q1')))).toEqual({
+      status: 0,
+      code: 'RESEAU',
+      retryAfterMs: undefined,
+    });
   });
 
   it('an answer that breaks what the client relies on fails instead of reading as empty', async () => {
     handler = (_request, response) => reply(response, 200, { quotes: 'none' });
     expect((await failure(api.quotes())).code).toBe('ERREUR');
+  });
+
+  // Every area reads its answers by its contract: a broken one is the service's failure.
+  it.each<[string, (a: ApiClient) => Promise<unknown>, number, unknown]>([
+    ['a team that is not a list', (a) => a.team(), 200, { members: [] }],
+    ['an onboarding state without its completion', (a) => a.onboarding(), 200, { nextStep: null }],
+    ['a record that is not JSON', (a) => a.clientOverview('c1'), 200, '<html>proxy</html>'],
+    ['no record where one is expected', (a) => a.invoice('f1'), 204, undefined],
+    ['a home of the wrong form', (a) => a.home(), 200, { radarCandidates: 'none' }],
+  ])('%s fails as ERREUR 200', async (_label, call, status, body) => {
+    handler = (_request, response) => reply(response, status, body);
+    expect(fields(await failure(call(api)))).toEqual({ status: 200, code: 'ERREUR', retryAfterMs: undefined });
+  });
+
+  // The write is done once the service answers: an answer this program cannot read is none,
+  // never a failure that would tell the owner nothing was recorded.
+  it.each<[string, (a: ApiClient) => Promise<unknown>]>([
+    ['a stock entry', (a) => a.reception('i1', '3')],
+    ['an acceptance', (a) => a.acceptQuote('q1')],
+    ['an approval', (a) => a.approveAction('a1', 'a'.repeat(64))],
+    ['an issuing', (a) => a.issueInvoice('f1', {})],
+    ['a payment', (a) => a.recordPayment('f1', {})],
+  ])('%s the service recorded with an unreadable answer gives none', async (_label, call) => {
+    handler = (_request, response) => reply(response, 200, { stock: { state: 'NOUVEL_ETAT' }, reserved: 'plenty' });
+    expect(await call(api)).toBeNull();
   });
 });
 
@@ -232,7 +387,11 @@ describe('time-outs and aborts', () => {
   it('a request slower than its time-out fails as no answer, not as aborted', async () => {
     handler = hold;
     const wire = new ServiceTransport({ baseUrl, storage });
-    expect(fields(await failure(wire.json('GET', '/me', { timeoutMs: 50 })))).toEqual({ status: 0, code: 'RESEAU', retryAfterMs: undefined });
+    expect(fields(await failure(wire.json('GET', '/me', { timeoutMs: 50 })))).toEqual({
+      status: 0,
+      code: 'RESEAU',
+      retryAfterMs: undefined,
+    });
   });
 
   it('a time-out during a slow body still fails, rather than returning a half body', async () => {
@@ -278,7 +437,11 @@ describe('session', () => {
     api.onUnauthorized(() => heard.push('third'));
     removeSecond();
     handler = (_request, response) => reply(response, 401, { error: 'SESSION_EXPIREE' });
-    expect(fields(await failure(api.team()))).toEqual({ status: 401, code: 'SESSION_EXPIREE', retryAfterMs: undefined });
+    expect(fields(await failure(api.team()))).toEqual({
+      status: 401,
+      code: 'SESSION_EXPIREE',
+      retryAfterMs: undefined,
+    });
     expect(api.hasSession()).toBe(false);
     expect(heard).toEqual(['first', 'third']);
   });
@@ -326,7 +489,10 @@ describe('session', () => {
   it('signing in and pairing store the token the next calls carry', async () => {
     storage.removeItem(SESSION_KEY);
     handler = (request, response) =>
-      reply(response, 200, { token: request.url === '/auth/pair' ? 'jeton-terrain' : 'jeton-c', expiresAt: '2026-02-01T00:00:00.000Z' });
+      reply(response, 200, {
+        token: request.url === '/auth/pair' ? 'jeton-terrain' : 'jeton-c',
+        expiresAt: '2026-02-01T00:00:00.000Z',
+      });
     await api.verifyCode('a@b.fr', '123456');
     expect(JSON.parse(received[0]?.body.toString() ?? '')).toEqual({ email: 'a@b.fr', code: '123456' });
     expect(storage.getItem(SESSION_KEY)).toBe('jeton-c');
@@ -371,12 +537,20 @@ describe('downloads', () => {
 
   it('fail with ERREUR for other statuses, whatever the body says', async () => {
     handler = (_request, response) => reply(response, 500, { error: 'PANNE' });
-    expect(fields(await failure(api.folderZip('d1')))).toEqual({ status: 500, code: 'ERREUR', retryAfterMs: undefined });
+    expect(fields(await failure(api.folderZip('d1')))).toEqual({
+      status: 500,
+      code: 'ERREUR',
+      retryAfterMs: undefined,
+    });
   });
 
   it('end the session on 401', async () => {
     handler = (_request, response) => reply(response, 401, { error: 'SESSION_EXPIREE' });
-    expect(fields(await failure(api.signatureBlob()))).toEqual({ status: 401, code: 'ERREUR', retryAfterMs: undefined });
+    expect(fields(await failure(api.signatureBlob()))).toEqual({
+      status: 401,
+      code: 'ERREUR',
+      retryAfterMs: undefined,
+    });
     expect(api.hasSession()).toBe(false);
   });
 
@@ -410,7 +584,7 @@ describe('clock offset', () => {
 
   it('ignores a service time that is not an instant', async () => {
     handler = (_request, response) => reply(response, 200, { serverTime: 'demain' });
-    await api.home();
+    await api.home().catch(() => undefined);
     expect(api.clockOffset()).toBeNull();
   });
 });

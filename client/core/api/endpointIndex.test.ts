@@ -1,13 +1,25 @@
 import { describe, expect, it } from 'vitest';
-import { ApiClient } from './ApiClient';
+import { ApiClient, SERVICE_AREAS } from './ApiClient';
+import { Endpoints } from './endpoints';
+import { ServiceTransport } from './transport';
 
-// The endpoint index: each method's HTTP method, path and kind of body. Path
-// parameters are filled in order with distinct values; the network is a fetch
-// that records what it is asked and answers an empty object (the transport
-// itself is tested against a real server in ApiClient.test.ts).
+// The endpoint index over every area: each method's HTTP method, path and kind of
+// body. Path parameters are filled in order with distinct values, or with the row's
+// own arguments; the network is a fetch that records what it is asked and answers an
+// empty object (the transport itself is tested against a real server in ApiClient.test.ts).
 
-type Body = 'none' | 'empty' | 'fields';
-type Row = [name: string, method: string, path: string, body: Body];
+type Body = 'none' | 'empty' | 'fields' | 'bytes';
+type Row = [name: string, method: string, path: string, body: Body, args?: unknown[]];
+
+const file = new Blob([new Uint8Array([1, 2, 3])], { type: 'application/pdf' });
+const report = { id: 'r1', blob: file, capturedAt: '2026-01-31T08:15:00.000Z', durationMs: null };
+const draft = {
+  quoteId: null,
+  localDraftId: 'd1',
+  input: {},
+  editedAt: '2026-01-31T08:15:00.000Z',
+  baseEditedAt: null,
+};
 
 const INDEX: Row[] = [
   ['signup', 'POST', '/auth/signup', 'fields'],
@@ -17,6 +29,7 @@ const INDEX: Row[] = [
   ['logout', 'POST', '/auth/logout', 'empty'],
   ['me', 'GET', '/me', 'none'],
   ['sendFeedback', 'POST', '/feedback', 'fields'],
+  ['search', 'GET', '/search?q=id-1', 'none', ['id-1']],
   ['team', 'GET', '/team', 'none'],
   ['addFieldUser', 'POST', '/team/field-users', 'fields'],
   ['newPairingCode', 'POST', '/team/{userId}/pairing-code', 'empty'],
@@ -34,11 +47,13 @@ const INDEX: Row[] = [
   ['adjustAction', 'PUT', '/actions/{actionId}', 'fields'],
   ['prepareAgain', 'POST', '/actions/{actionId}/prepare-again', 'empty'],
   ['onboarding', 'GET', '/onboarding', 'none'],
+  ['lookup', 'GET', '/company/lookup?siret=id-1', 'none'],
   ['saveIdentity', 'PUT', '/company/identity', 'fields'],
   ['saveTradePack', 'PUT', '/company/trade-pack', 'fields'],
   ['saveAccountant', 'PUT', '/company/accountant', 'fields'],
   ['saveMemory', 'PUT', '/company/memory', 'fields'],
   ['deferMemory', 'POST', '/onboarding/memory/later', 'empty'],
+  ['proposeMemory', 'POST', '/company/memory/proposal', 'bytes', [file]],
   ['previewTaxes', 'POST', '/company/tax-settings/preview', 'fields'],
   ['confirmTaxes', 'POST', '/company/tax-settings', 'fields'],
   ['deferTaxes', 'POST', '/onboarding/taxes/later', 'empty'],
@@ -46,11 +61,15 @@ const INDEX: Row[] = [
   ['deferSignature', 'POST', '/onboarding/signature/later', 'empty'],
   ['signatureBlob', 'GET', '/company/signature', 'none'],
   ['stampBlob', 'GET', '/company/stamp', 'none'],
+  ['clients', 'GET', '/clients', 'none', []],
+  ['clientsWithSummary', 'GET', '/clients?summary=1', 'none', []],
+  ['clientOverview', 'GET', '/clients/{clientId}/overview', 'none', ['id-1']],
   ['createClient', 'POST', '/clients', 'fields'],
   ['updateClient', 'PUT', '/clients/{clientId}', 'fields'],
   ['archiveClient', 'POST', '/clients/{clientId}/archive', 'empty'],
   ['restoreClient', 'POST', '/clients/{clientId}/restore', 'empty'],
   ['anonymizeClient', 'POST', '/clients/{clientId}/anonymize', 'empty'],
+  ['catalog', 'GET', '/catalog', 'none', []],
   ['vatCategories', 'GET', '/catalog/vat-categories', 'none'],
   ['createItem', 'POST', '/catalog', 'fields'],
   ['updateItem', 'PUT', '/catalog/{itemId}', 'fields'],
@@ -61,6 +80,7 @@ const INDEX: Row[] = [
   ['movements', 'GET', '/catalog/{itemId}/movements', 'none'],
   ['quotes', 'GET', '/quotes', 'none'],
   ['quote', 'GET', '/quotes/{quoteId}', 'none'],
+  ['syncQuote', 'POST', '/quotes', 'fields', [draft]],
   ['discardQuote', 'POST', '/quotes/{quoteId}/discard', 'empty'],
   ['signAndStamp', 'POST', '/quotes/{quoteId}/sign', 'fields'],
   ['acceptQuote', 'POST', '/quotes/{quoteId}/accept', 'empty'],
@@ -94,6 +114,11 @@ const INDEX: Row[] = [
   ['saveInvoiceSettings', 'PUT', '/invoice-settings', 'fields'],
   ['setCounterStart', 'POST', '/invoice-settings/counter-start', 'fields'],
   ['dictateText', 'POST', '/quotes/dictation', 'fields'],
+  ['dictateAudio', 'POST', '/quotes/dictation/audio', 'bytes', [file, 3]],
+  ['microThresholds', 'GET', '/micro/thresholds', 'none', []],
+  ['microLedger', 'GET', '/micro/receipts', 'none', []],
+  ['ledgerExport', 'GET', '/micro/receipts/export.{format}?year=id-2', 'none'],
+  ['microDeclaration', 'GET', '/micro/declaration', 'none', []],
   ['addReceipt', 'POST', '/micro/receipts', 'fields'],
   ['cancelReceipt', 'POST', '/micro/receipts/{receiptId}/cancel', 'empty'],
   ['declare', 'POST', '/micro/declarations', 'fields'],
@@ -109,11 +134,18 @@ const INDEX: Row[] = [
   ['unmatchBank', 'POST', '/bank/matches/{matchId}/cancel', 'empty'],
   ['urssafPaid', 'POST', '/bank/urssaf-paid', 'fields'],
   ['vatPaid', 'POST', '/bank/vat-paid', 'fields'],
+  ['expenses', 'GET', '/expenses?from=id-1&to=id-2', 'none'],
   ['addExpense', 'POST', '/expenses/entries', 'fields'],
   ['deleteExpense', 'DELETE', '/expenses/entries/{entryId}', 'none'],
+  ['classifyExpense', 'PUT', '/expenses/{source}/{id}/classification', 'fields'],
   ['linkExpense', 'POST', '/expenses/links', 'fields'],
   ['unlinkExpense', 'DELETE', '/expenses/links/{linkId}', 'none'],
+  ['expensesExport', 'GET', '/analytics/export-frais.csv?from=id-1&to=id-2', 'none'],
+  ['analytics', 'GET', '/analytics?from=id-1&to=id-2', 'none'],
+  ['analyticsExport', 'GET', '/analytics/export.{format}?from=id-2&to=id-3', 'none'],
+  ['analyticsInsights', 'GET', '/analytics/insights?from=id-1&to=id-2', 'none'],
   ['analyzeMonth', 'POST', '/analytics/insights', 'fields'],
+  ['exportAccountant', 'GET', '/exports/accountant.zip?month=2026-03', 'none', [{ month: '2026-03' }]],
   ['einvoiceStatus', 'GET', '/einvoice/status', 'none'],
   ['einvoiceActivate', 'POST', '/einvoice/activation', 'empty'],
   ['einvoiceDirectory', 'POST', '/einvoice/directory', 'empty'],
@@ -130,11 +162,13 @@ const INDEX: Row[] = [
   ['sendReceivedStatus', 'POST', '/received-invoices/{id}/status', 'fields'],
   ['cancelReceivedStatus', 'POST', '/received-invoices/{id}/status/cancel', 'empty'],
   ['unblockReceivedStatus', 'POST', '/received-invoices/{id}/status/unblock', 'empty'],
+  ['missions', 'GET', '/missions?state=id-1', 'none'],
   ['mission', 'GET', '/missions/{missionId}', 'none'],
   ['createMission', 'POST', '/missions', 'fields'],
   ['updateMission', 'PUT', '/missions/{missionId}', 'fields'],
   ['missionStatus', 'POST', '/missions/{missionId}/status', 'fields'],
   ['missionDraft', 'GET', '/quotes/{quoteId}/mission-draft', 'none'],
+  ['planningWeek', 'GET', '/planning/week?start=id-1', 'none'],
   ['planningSettings', 'GET', '/planning/settings', 'none'],
   ['savePlanningSettings', 'PUT', '/planning/settings', 'fields'],
   ['calendars', 'GET', '/planning/calendars', 'none'],
@@ -147,12 +181,14 @@ const INDEX: Row[] = [
   ['revokeAgendaFeed', 'POST', '/agenda/feed/revoke', 'empty'],
   ['fieldMissions', 'GET', '/field/missions', 'none'],
   ['fieldMission', 'GET', '/field/missions/{missionId}', 'none'],
+  ['sendReport', 'POST', '/missions/{missionId}/reports', 'bytes', ['id-1', report]],
   ['missionReports', 'GET', '/missions/{missionId}/reports', 'none'],
   ['reportContent', 'GET', '/missions/{missionId}/reports/{reportId}/content', 'none'],
   ['retryTranscript', 'POST', '/missions/{missionId}/reports/{reportId}/transcript/retry', 'empty'],
   ['fileReportToFolder', 'POST', '/missions/{missionId}/reports/{reportId}/file-to-folder', 'fields'],
   ['applySuggestion', 'POST', '/missions/{missionId}/suggestions/{suggestionId}/apply', 'fields'],
   ['dismissSuggestion', 'POST', '/missions/{missionId}/suggestions/{suggestionId}/dismiss', 'empty'],
+  ['requests', 'GET', '/requests?etat=actives', 'none', []],
   ['requestsCount', 'GET', '/requests/count', 'none'],
   ['request', 'GET', '/requests/{requestId}', 'none'],
   ['openRequest', 'POST', '/requests/{requestId}/open', 'empty'],
@@ -173,6 +209,7 @@ const INDEX: Row[] = [
   ['requestReply', 'GET', '/requests/{requestId}/reply', 'none'],
   ['createRequestReply', 'POST', '/requests/{requestId}/reply', 'fields'],
   ['requestReplyNext', 'POST', '/requests/{requestId}/reply/next', 'fields'],
+  ['folders', 'GET', '/folders?archived=0', 'none', [false]],
   ['folder', 'GET', '/folders/{folderId}', 'none'],
   ['openFolder', 'POST', '/folders', 'fields'],
   ['archiveFolder', 'POST', '/folders/{folderId}/archive', 'empty'],
@@ -193,7 +230,9 @@ const INDEX: Row[] = [
   ['createPieceList', 'POST', '/piece-lists', 'fields'],
   ['updatePieceList', 'PUT', '/piece-lists/{listId}', 'fields'],
   ['archivePieceList', 'POST', '/piece-lists/{listId}/archive', 'empty'],
+  ['documents', 'GET', '/documents?archived=0', 'none', [false]],
   ['document', 'GET', '/documents/{documentId}', 'none'],
+  ['importDocument', 'POST', '/documents', 'bytes', [file, 'Bail']],
   ['documentFile', 'GET', '/documents/{documentId}/versions/{versionId}/file', 'none'],
   ['signDocument', 'POST', '/documents/{documentId}/sign', 'fields'],
   ['archiveDocument', 'POST', '/documents/{documentId}/archive', 'empty'],
@@ -205,7 +244,12 @@ type Sent = { url: string; method: string; body: string | null };
 
 function recordingClient(sent: Sent[]): ApiClient {
   const fetch = async (input: RequestInfo | URL, init?: RequestInit): Promise<Response> => {
-    sent.push({ url: String(input), method: init?.method ?? 'GET', body: typeof init?.body === 'string' ? init.body : null });
+    const body = init?.body ?? null;
+    sent.push({
+      url: String(input),
+      method: init?.method ?? 'GET',
+      body: typeof body === 'string' || body === null ? body : 'bytes',
+    });
     return new Response('{}', { status: 200, headers: { 'content-type': 'application/json' } });
   };
   const storage = { getItem: () => 'jeton', setItem: () => {}, removeItem: () => {} };
@@ -213,14 +257,14 @@ function recordingClient(sent: Sent[]): ApiClient {
 }
 
 describe('endpoint index', () => {
-  it.each(INDEX)('%s: %s %s', async (name, method, template, body) => {
+  it.each(INDEX)('%s: %s %s', async (name, method, template, body, given) => {
     const sent: Sent[] = [];
     const api = recordingClient(sent) as unknown as Record<string, (...args: unknown[]) => Promise<unknown>>;
     const call = api[name];
     expect(call, `${name} exists`).toBeTypeOf('function');
-    const args = ['id-1', 'id-2', 'id-3'];
+    const args = given ?? ['id-1', 'id-2', 'id-3'];
     let next = 0;
-    const path = template.replace(/\{[a-zA-Z]+\}/g, () => args[next++] ?? '');
+    const path = template.replace(/\{[a-zA-Z]+\}/g, () => String(args[next++] ?? ''));
     // Answers the client reads (identity, token, lists) fail on an empty object; only the request matters here.
     await call?.apply(api, args).catch(() => undefined);
     expect(sent).toHaveLength(1);
@@ -228,5 +272,23 @@ describe('endpoint index', () => {
     if (body === 'none') expect(sent[0]?.body).toBeNull();
     if (body === 'empty') expect(sent[0]?.body).toBe('{}');
     if (body === 'fields') expect(sent[0]?.body).not.toBeNull();
+    if (body === 'bytes') expect(sent[0]?.body).toBe('bytes');
+  });
+
+  // The client is put together from its areas: no endpoint is left out of the table, and
+  // none is lost or shadowed by another area's method of the same name.
+  it('holds every endpoint of the client, each from exactly one area', () => {
+    const api = recordingClient([]);
+    const session = ['hasSession', 'clockOffset', 'onUnauthorized'];
+    const methods = Object.keys(api).sort();
+    expect(INDEX.map(([name]) => name).sort()).toEqual(methods.filter((name) => !session.includes(name)));
+    const at = new Endpoints(
+      new ServiceTransport({
+        baseUrl: 'http://service.test',
+        storage: { getItem: () => null, setItem: () => {}, removeItem: () => {} },
+      }),
+    );
+    const byArea = Object.values(SERVICE_AREAS).flatMap((calls) => Object.keys(calls(at)));
+    expect(byArea.sort()).toEqual(methods);
   });
 });

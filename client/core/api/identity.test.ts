@@ -4,7 +4,12 @@ import { meSchema } from './identity';
 const owner = (organization: Record<string, unknown>) => ({
   role: 'ADMIN',
   user: { id: '0b0e0c1a-1111-4222-8333-444455556666', displayName: 'Léa', email: 'lea@example.fr' },
-  organization: { id: '0b0e0c1a-aaaa-4bbb-8ccc-ddddeeeeffff', name: 'Atelier', timeZone: 'Europe/Paris', ...organization },
+  organization: {
+    id: '0b0e0c1a-aaaa-4bbb-8ccc-ddddeeeeffff',
+    name: 'Atelier',
+    timeZone: 'Europe/Paris',
+    ...organization,
+  },
   serverTime: '2026-04-20T08:00:00.000Z',
 });
 

@@ -19,7 +19,7 @@ export const TIMEOUTS = {
   binaryUpload: 60_000,
 } as const;
 
-type Bytes = Blob | ArrayBuffer | Uint8Array;
+export type Bytes = Blob | ArrayBuffer | Uint8Array;
 
 export type JsonOptions = {
   body?: unknown;

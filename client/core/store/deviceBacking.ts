@@ -1,17 +1,7 @@
-import {
-  deleteDatabase,
-  IndexedRawStore,
-  openDatabase,
-} from './indexedDatabase';
+import { deleteDatabase, IndexedRawStore, openDatabase } from './indexedDatabase';
 import { StoreUnavailableError } from './errors';
 import { LocalStore } from './localStore';
-import {
-  CURRENT_KEY,
-  REGISTRY_DATABASE,
-  REGISTRY_STORES,
-  USER_STORES,
-  userDatabaseName,
-} from './rawStore';
+import { CURRENT_KEY, REGISTRY_DATABASE, REGISTRY_STORES, USER_STORES, userDatabaseName } from './rawStore';
 import type { CurrentScope, ScopeRecord } from './records';
 import type { StoreBacking } from './storeBacking';
 
@@ -93,9 +83,7 @@ export class DeviceBacking implements StoreBacking {
   }
 
   setCurrent(record: CurrentScope | null): Promise<void> {
-    return record
-      ? this.registry.put('meta', CURRENT_KEY, record)
-      : this.registry.delete('meta', CURRENT_KEY);
+    return record ? this.registry.put('meta', CURRENT_KEY, record) : this.registry.delete('meta', CURRENT_KEY);
   }
 
   private connection(userId: string): Promise<IDBDatabase> {

@@ -68,7 +68,12 @@ describe.each(backings)('LocalStore on %s backing', (_name, makeBacking) => {
 
   it('lists captures oldest first, equal times by id', async () => {
     const store = await open();
-    for (const [id, at] of [['c', 5], ['b', 3], ['a', 5], ['B', 5]] as const) {
+    for (const [id, at] of [
+      ['c', 5],
+      ['b', 3],
+      ['a', 5],
+      ['B', 5],
+    ] as const) {
       await store.outbox.put(item(id, { capturedAtLocal: at }));
     }
     expect((await store.outbox.list()).map((i) => i.id)).toEqual(['b', 'B', 'a', 'c']);
@@ -154,7 +159,10 @@ describe.each(backings)('LocalStore on %s backing', (_name, makeBacking) => {
     me.organization.name = 'changed after set';
     (await store.cache.get<typeof me>('me'))!.value.organization.name = 'changed after get';
 
-    expect(await store.drafts.get('d')).toMatchObject({ problem: null, input: { note: 'rue Haute', lines: [{ designation: 'Pose', qtyMilli: 1000 }] } });
+    expect(await store.drafts.get('d')).toMatchObject({
+      problem: null,
+      input: { note: 'rue Haute', lines: [{ designation: 'Pose', qtyMilli: 1000 }] },
+    });
     expect((await store.cache.get('me'))?.value).toEqual({ role: 'ADMIN', organization: { name: 'Atelier' } });
   });
 

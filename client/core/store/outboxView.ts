@@ -23,9 +23,7 @@ export class OutboxView {
   /** Oldest capture first; equal times ordered by id so the order is stable. */
   async list(): Promise<OutboxItem[]> {
     const all = await this.raw.getAll<OutboxItem>('outbox');
-    return all.sort(
-      (a, b) => a.capturedAtLocal - b.capturedAtLocal || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0),
-    );
+    return all.sort((a, b) => a.capturedAtLocal - b.capturedAtLocal || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
   }
 
   async get(id: string): Promise<OutboxItem | null> {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { z } from 'zod';
 import { ApiError } from '../api/ApiError';
 import { MemoryBacking } from './memoryBacking';
 import { readThrough } from './readThrough';
@@ -37,6 +38,17 @@ describe('readThrough', () => {
   ])('reports the service failure for %s', async (_case, status, code, cached) => {
     const s = await session(cached);
     await expect(readThrough(s, 'clients', failing(status, code))).rejects.toMatchObject({ status, code });
+  });
+
+  // A cache written by an older version of the program may hold another shape.
+  it.each([
+    ['is read again by its contract', ['old'], { value: ['old'], fetchedAt: 1234, fromCache: true }],
+    ['that no longer fits counts as none', [{ name: 'old' }], null],
+  ])('a cached answer %s', async (_case, cached, expected) => {
+    const s = await session(cached);
+    const reading = readThrough(s, 'clients', failing(0, 'RESEAU') as () => Promise<string[]>, z.array(z.string()));
+    if (expected) expect(await reading).toEqual(expected);
+    else await expect(reading).rejects.toMatchObject({ status: 0, code: 'RESEAU' });
   });
 
   it('without a session neither stores nor falls back', async () => {

@@ -1,3 +1,4 @@
+import type { z } from 'zod';
 import { isApiError } from '../api/ApiError';
 import type { LocalStore } from './localStore';
 
@@ -14,11 +15,14 @@ export type CacheHolder = { readonly store: LocalStore };
 /**
  * One service read that falls back to the last cached answer, but only when
  * the service gave no answer at all: a refusal is never hidden by old data.
+ * With `contract`, the cached answer is read again by it: one kept by an older
+ * version of the program that no longer fits counts as none.
  */
 export async function readThrough<T>(
   session: CacheHolder | null,
   key: string,
   fetch: () => Promise<T>,
+  contract?: z.ZodType<T>,
 ): Promise<ReadThroughResult<T>> {
   try {
     const value = await fetch();
@@ -26,8 +30,11 @@ export async function readThrough<T>(
     return { value, fetchedAt: null, fromCache: false };
   } catch (error) {
     if (!session || !isApiError(error) || error.status !== 0) throw error;
-    const entry = await session.store.cache.get<T>(key).catch(() => null);
+    const entry = await session.store.cache.get<unknown>(key).catch(() => null);
     if (!entry) throw error;
-    return { value: entry.value, fetchedAt: entry.fetchedAt, fromCache: true };
+    if (!contract) return { value: entry.value as T, fetchedAt: entry.fetchedAt, fromCache: true };
+    const read = contract.safeParse(entry.value);
+    if (!read.success) throw error;
+    return { value: read.data, fetchedAt: entry.fetchedAt, fromCache: true };
   }
 }

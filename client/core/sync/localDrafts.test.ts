@@ -61,7 +61,13 @@ describe('keepAsNewDraft', () => {
     const store = await openStore();
     for (let i = 0; i < 49; i++) await store.drafts.put(draft(`other-${i}`));
     await store.drafts.put(
-      draft('d', { quoteId: 'q-1', baseEditedAt: 'B', state: 'PAS_ENREGISTRE', problem: 'BROUILLON_ABANDONNE', editedAtLocal: 700 }),
+      draft('d', {
+        quoteId: 'q-1',
+        baseEditedAt: 'B',
+        state: 'PAS_ENREGISTRE',
+        problem: 'BROUILLON_ABANDONNE',
+        editedAtLocal: 700,
+      }),
     );
     const fresh = await keepAsNewDraft(store, 'd', 100);
     expect(fresh).toMatchObject({
@@ -86,12 +92,24 @@ describe('keepAsNewDraft', () => {
 describe('draftStatusText', () => {
   it.each<[Partial<QuoteDraft>, string | null]>([
     [{ state: 'PAS_ENREGISTRE', problem: 'BROUILLON_ABANDONNE' }, 'Pas enregistré — ce brouillon avait été abandonné'],
-    [{ state: 'PAS_ENREGISTRE', problem: 'CLIENT_INTROUVABLE' }, "Pas enregistré — ce client n'existe plus, choisissez-en un autre"],
-    [{ state: 'PAS_ENREGISTRE', problem: 'ARTICLE_INTROUVABLE' }, "Pas enregistré — un article n'existe plus dans votre catalogue"],
+    [
+      { state: 'PAS_ENREGISTRE', problem: 'CLIENT_INTROUVABLE' },
+      "Pas enregistré — ce client n'existe plus, choisissez-en un autre",
+    ],
+    [
+      { state: 'PAS_ENREGISTRE', problem: 'ARTICLE_INTROUVABLE' },
+      "Pas enregistré — un article n'existe plus dans votre catalogue",
+    ],
     [{ state: 'PAS_ENREGISTRE', problem: 'TOUJOURS_PAS_PARTI' }, 'Toujours pas parti : vérifiez votre réseau'],
     [{ state: 'PAS_ENREGISTRE', problem: 'INVALIDE', copyOf: 'q' }, 'Pas enregistré — vérifiez ce brouillon'],
-    [{ copyOf: 'q', problem: 'VERSION_PLUS_RECENTE', dirty: false }, 'Copie faite hors ligne — une version plus récente existait'],
-    [{ copyOf: 'q', problem: 'PAS_UN_BROUILLON' }, 'Ce devis a été signé entre-temps : vos changements sont dans cette copie'],
+    [
+      { copyOf: 'q', problem: 'VERSION_PLUS_RECENTE', dirty: false },
+      'Copie faite hors ligne — une version plus récente existait',
+    ],
+    [
+      { copyOf: 'q', problem: 'PAS_UN_BROUILLON' },
+      'Ce devis a été signé entre-temps : vos changements sont dans cette copie',
+    ],
     [{ copyOf: 'q', problem: null }, "Enregistré sur l'appareil — sera envoyé au retour du réseau"],
     [{ dirty: false, state: 'SYNCHRONISE' }, null],
   ])('%o → %s', (patch, text) => {
@@ -101,7 +119,11 @@ describe('draftStatusText', () => {
 
 describe('retryStuckItem', () => {
   it.each([
-    ['given up after too many attempts, with content', { state: 'PAS_ENVOYE', problem: 'TOUJOURS_PAS_PARTI', attempts: 20 }, true],
+    [
+      'given up after too many attempts, with content',
+      { state: 'PAS_ENVOYE', problem: 'TOUJOURS_PAS_PARTI', attempts: 20 },
+      true,
+    ],
     ['refused by the service', { state: 'PAS_ENVOYE', problem: 'FERMEE' }, false],
     ['given up but without content', { state: 'PAS_ENVOYE', problem: 'TOUJOURS_PAS_PARTI', blob: null }, false],
     ['still waiting', { state: 'A_ENVOYER', problem: 'TOUJOURS_PAS_PARTI' }, false],

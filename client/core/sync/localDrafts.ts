@@ -14,11 +14,7 @@ const isAbandoned = (draft: QuoteDraft | null): boolean =>
   draft?.state === 'PAS_ENREGISTRE' && draft.problem === ABANDONED;
 
 /** Stores an edit on the device; the engine sends it later. */
-export async function saveDraftLocally(
-  store: LocalStore,
-  fields: LocalDraftFields,
-  now: number,
-): Promise<QuoteDraft> {
+export async function saveDraftLocally(store: LocalStore, fields: LocalDraftFields, now: number): Promise<QuoteDraft> {
   const saved = await store.drafts.modify(fields.localDraftId, (stored) => ({
     localDraftId: fields.localDraftId,
     quoteId: stored?.quoteId ?? fields.quoteId,
@@ -38,11 +34,7 @@ export async function saveDraftLocally(
 }
 
 /** A discarded draft becomes a new one, to be created as a new quote. */
-export async function keepAsNewDraft(
-  store: LocalStore,
-  localDraftId: string,
-  now: number,
-): Promise<QuoteDraft> {
+export async function keepAsNewDraft(store: LocalStore, localDraftId: string, now: number): Promise<QuoteDraft> {
   let fresh: QuoteDraft | undefined;
   await store.drafts.modify(localDraftId, async (stored) => {
     if (!stored) throw new Error('brouillon introuvable');
@@ -68,7 +60,7 @@ export async function keepAsNewDraft(
 const NOT_SAVED_TEXTS: Readonly<Record<string, string>> = {
   BROUILLON_ABANDONNE: 'Pas enregistré — ce brouillon avait été abandonné',
   CLIENT_INTROUVABLE: "Pas enregistré — ce client n'existe plus, choisissez-en un autre",
-  ARTICLE_INTROUVABLE: 'Pas enregistré — un article n\'existe plus dans votre catalogue',
+  ARTICLE_INTROUVABLE: "Pas enregistré — un article n'existe plus dans votre catalogue",
   [GIVEN_UP_CODE]: 'Toujours pas parti : vérifiez votre réseau',
 };
 

@@ -1,6 +1,7 @@
 import { isApiError } from '../api/ApiError';
 import { type LocalStore, MemoryBacking, openScope, ScopeLockedError, type StoreBacking } from '../store';
 import type { SessionApi } from './sessionApi';
+import { platformWindow, type PlatformEvents } from './platformEvents';
 import { SyncEngine } from './syncEngine';
 
 export const CLOCK_OFFSET_KEY = 'clock-offset';
@@ -21,18 +22,9 @@ export type OfflineSession = {
   clockOffset(): number | null;
 };
 
-type EventSource = {
-  addEventListener(type: string, listener: () => void): void;
-  removeEventListener(type: string, listener: () => void): void;
-};
-type VisibleDocument = EventSource & { visibilityState?: string };
+type VisibleDocument = PlatformEvents & { visibilityState?: string };
 
-const platformWindow = (): EventSource | undefined =>
-  typeof (globalThis as Partial<EventSource>).addEventListener === 'function'
-    ? (globalThis as unknown as EventSource)
-    : undefined;
-const platformDocument = (): VisibleDocument | undefined =>
-  (globalThis as { document?: VisibleDocument }).document;
+const platformDocument = (): VisibleDocument | undefined => (globalThis as { document?: VisibleDocument }).document;
 
 export async function openOfflineSession(
   backing: StoreBacking,

@@ -1,7 +1,4 @@
-type EventSource = {
-  addEventListener(type: string, listener: () => void): void;
-  removeEventListener(type: string, listener: () => void): void;
-};
+import { platformWindow, type PlatformEvents } from './platformEvents';
 
 /**
  * The device's online flag: true at start unless the platform says offline,
@@ -10,14 +7,12 @@ type EventSource = {
 export class OnlineFlag {
   private online: boolean;
   private readonly listeners = new Set<(online: boolean) => void>();
-  private readonly target: EventSource | undefined;
+  private readonly target: PlatformEvents | undefined;
   private readonly onOnline = () => this.set(true);
   private readonly onOffline = () => this.set(false);
 
   constructor(
-    target: EventSource | undefined = typeof (globalThis as Partial<EventSource>).addEventListener === 'function'
-      ? (globalThis as unknown as EventSource)
-      : undefined,
+    target: PlatformEvents | undefined = platformWindow(),
     initial: boolean = (globalThis as { navigator?: { onLine?: boolean } }).navigator?.onLine !== false,
   ) {
     this.online = initial;

@@ -21,7 +21,12 @@ const server = createServer((request, response: ServerResponse) => {
   const chunks: Buffer[] = [];
   request.on('data', (chunk: Buffer) => chunks.push(chunk));
   request.on('end', () => {
-    const entry = { method: request.method!, url: request.url!, headers: request.headers, body: Buffer.concat(chunks).toString() };
+    const entry = {
+      method: request.method!,
+      url: request.url!,
+      headers: request.headers,
+      body: Buffer.concat(chunks).toString(),
+    };
     seen.push(entry);
     const reply = replies.map((r) => r(entry)).find(Boolean) ?? defaultReply(entry);
     response.writeHead(reply.status, { 'content-type': 'application/json', ...reply.headers });
@@ -51,7 +56,8 @@ function defaultReply({ method, url }: Seen): Reply {
       },
     };
   }
-  if (method === 'POST' && url === '/quotes') return { status: 201, body: { id: 'q-new', editedAt: '2026-01-10T09:00:00.000Z' } };
+  if (method === 'POST' && url === '/quotes')
+    return { status: 201, body: { id: 'q-new', editedAt: '2026-01-10T09:00:00.000Z' } };
   if (url.endsWith('/reports')) return { status: 201, body: { id: 'r' } };
   return { status: 200, body: [] };
 }
@@ -73,7 +79,9 @@ describe('replaying over HTTP', () => {
     if (decision.kind !== 'EN_LIGNE') throw new Error(`décision ${decision.kind}`);
     const { store, engine } = decision.session;
     const capturedAt = Date.UTC(2026, 0, 10, 8, 0, 0);
-    await store.outbox.put(item('i-1', { capturedAtLocal: capturedAt, durationMs: 1500, blob: new Blob(['ogg'], { type: 'audio/ogg' }) }));
+    await store.outbox.put(
+      item('i-1', { capturedAtLocal: capturedAt, durationMs: 1500, blob: new Blob(['ogg'], { type: 'audio/ogg' }) }),
+    );
     await store.drafts.put(draft('d-1', { editedAtLocal: capturedAt, input: { note: 'rue Haute', lines: [] } }));
     await engine.run();
     decision.session.close();
@@ -97,11 +105,20 @@ describe('replaying over HTTP', () => {
     ['with retry-after', { 'retry-after': '120' }, 120_000],
     ['without retry-after', {}, 60_000],
   ])('a 429 %s holds every replay for that long', async (_case, headers, pause) => {
-    replies.push((r) => (r.url === '/quotes' ? { status: 429, body: { error: 'TROP_DE_REQUETES' }, headers } : undefined));
+    replies.push((r) =>
+      r.url === '/quotes' ? { status: 429, body: { error: 'TROP_DE_REQUETES' }, headers } : undefined,
+    );
     const store = await new MemoryBacking().openRaw('u');
     const clock = { now: Date.UTC(2026, 0, 10) };
     const api = new ApiClient({ baseUrl, storage: memoryStorage('t') });
-    const engine = new SyncEngine({ store, api, onChange: vi.fn(), onSession: vi.fn(), now: () => clock.now, schedule: false });
+    const engine = new SyncEngine({
+      store,
+      api,
+      onChange: vi.fn(),
+      onSession: vi.fn(),
+      now: () => clock.now,
+      schedule: false,
+    });
     await store.drafts.put(draft('d'));
     await engine.run();
     replies = [];
@@ -119,7 +136,13 @@ describe('replaying over HTTP', () => {
     const store = await new MemoryBacking().openRaw('u');
     const storage = memoryStorage('t');
     const onSession = vi.fn();
-    const engine = new SyncEngine({ store, api: new ApiClient({ baseUrl, storage }), onChange: vi.fn(), onSession, schedule: false });
+    const engine = new SyncEngine({
+      store,
+      api: new ApiClient({ baseUrl, storage }),
+      onChange: vi.fn(),
+      onSession,
+      schedule: false,
+    });
     await store.outbox.put(item('i'));
     await store.drafts.put(draft('d'));
     await engine.run();

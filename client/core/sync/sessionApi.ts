@@ -1,19 +1,21 @@
 import type { ApiClient } from '../api/ApiClient';
 
-/** The reads that fill the cache after an online start. */
-export type CacheWarmingApi = Pick<
-  ApiClient,
-  | 'clients'
-  | 'vatCategories'
-  | 'catalog'
-  | 'quoteSettings'
-  | 'missions'
-  | 'mission'
-  | 'quotes'
-  | 'quote'
-  | 'fieldMissions'
-  | 'fieldMission'
->;
+/**
+ * The reads that fill the cache after an online start. The cache keeps each answer as
+ * read; the warming itself only follows the identifiers of lists (and a quote's status).
+ */
+export type CacheWarmingApi = {
+  clients(): Promise<unknown>;
+  vatCategories(): Promise<unknown>;
+  catalog(): Promise<unknown>;
+  quoteSettings(): Promise<unknown>;
+  missions(state: string): Promise<readonly { id: string }[]>;
+  mission(missionId: string): Promise<unknown>;
+  quotes(): Promise<readonly { id: string; status: string }[]>;
+  quote(quoteId: string): Promise<unknown>;
+  fieldMissions(): Promise<readonly { id: string }[]>;
+  fieldMission(missionId: string): Promise<unknown>;
+};
 
 /** The service calls a user's offline session makes. */
 export type SessionApi = Pick<ApiClient, 'sendReport' | 'syncQuote' | 'clockOffset'> & CacheWarmingApi;

@@ -10,7 +10,7 @@ import { fail, owner, startupApi } from './testing/scriptedApi';
 const NOW = Date.UTC(2026, 0, 10, 9, 0, 0);
 const sessions: OfflineSession[] = [];
 // Sessions opened by a test are closed after it, so that no engine timer outlives it.
-const keep = <T,>(decision: T): T => {
+const keep = <T>(decision: T): T => {
   const session = (decision as { session?: OfflineSession }).session;
   if (session) sessions.push(session);
   return decision;
@@ -157,7 +157,7 @@ describe('sign-in end and logout', () => {
     expect(await store.drafts.get('d')).not.toBeNull();
   });
 
-  it('startOnline keeps the open session of the same user and replaces another user\'s', async () => {
+  it("startOnline keeps the open session of the same user and replaces another user's", async () => {
     const backing = new MemoryBacking();
     const { api } = startupApi();
     const first = await startOnline(backing, api, vi.fn(), owner('u-1'), null, NOW);

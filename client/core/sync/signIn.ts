@@ -19,11 +19,7 @@ export const scopeOrganization = (me: Me): string | null =>
  * The sign-in has ended (a 401 anywhere): the session closes, the user's
  * cache goes and the drafts and captures wait, locked, for the same user.
  */
-export async function endSignIn(
-  backing: StoreBacking,
-  session: OfflineSession | null,
-  userId: string,
-): Promise<void> {
+export async function endSignIn(backing: StoreBacking, session: OfflineSession | null, userId: string): Promise<void> {
   session?.close();
   await lockScope(backing, userId, Date.now()).catch(ignore);
   await backing.setCurrent(null).catch(ignore);
@@ -85,18 +81,12 @@ export async function decideStartup(
   return { kind: 'EN_LIGNE', me, session };
 }
 
-async function startOffline(
-  backing: StoreBacking,
-  api: StartupApi,
-  onSession: () => void,
-): Promise<StartupDecision> {
+async function startOffline(backing: StoreBacking, api: StartupApi, onSession: () => void): Promise<StartupDecision> {
   const current = await backing.getCurrent().catch(() => null);
   if (!current) return { kind: 'CONNEXION', reason: 'HORS_LIGNE_INCONNU' };
   let session: OfflineSession;
   try {
-    session = await openOfflineSession(backing, current.userId, current.organizationId, api, onSession, () =>
-      api.me(),
-    );
+    session = await openOfflineSession(backing, current.userId, current.organizationId, api, onSession, () => api.me());
   } catch (error) {
     if (error instanceof ScopeLockedError) return { kind: 'CONNEXION', reason: 'SESSION_EXPIREE' };
     throw error;

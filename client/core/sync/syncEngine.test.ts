@@ -150,8 +150,18 @@ describe('SyncEngine failures', () => {
 
   it.each([
     ['a capture refused for good', 'outbox', fail(409, 'CONFLIT'), { state: 'PAS_ENVOYE', problem: 'CONFLIT' }],
-    ['a draft refused for good', 'drafts', fail(409, 'STATUT_INCOMPATIBLE'), { state: 'PAS_ENREGISTRE', problem: 'STATUT_INCOMPATIBLE' }],
-    ['a capture on a server error', 'outbox', fail(503, 'INDISPONIBLE'), { state: 'A_ENVOYER', attempts: 1, problem: 'INDISPONIBLE' }],
+    [
+      'a draft refused for good',
+      'drafts',
+      fail(409, 'STATUT_INCOMPATIBLE'),
+      { state: 'PAS_ENREGISTRE', problem: 'STATUT_INCOMPATIBLE' },
+    ],
+    [
+      'a capture on a server error',
+      'outbox',
+      fail(503, 'INDISPONIBLE'),
+      { state: 'A_ENVOYER', attempts: 1, problem: 'INDISPONIBLE' },
+    ],
   ] as const)('%s', async (_case, kind, answer, expected) => {
     const { store, engine, service } = await setup([answer]);
     if (kind === 'outbox') await store.outbox.put(item('r'));
@@ -194,7 +204,9 @@ describe('SyncEngine and drafts', () => {
     'a 409 %s on a draft whose creation answer was lost makes a copy of it, created in the same pass',
     async (code) => {
       const { store, engine, sentQuotes } = await setup([fail(409, code), { id: 'q-new', editedAt: 'E2' }]);
-      await store.drafts.put(draft('d', { quoteId: null, baseEditedAt: null, editedAtLocal: T0 - 5, input: { note: 'n' } }));
+      await store.drafts.put(
+        draft('d', { quoteId: null, baseEditedAt: null, editedAtLocal: T0 - 5, input: { note: 'n' } }),
+      );
       await engine.run();
       expect(sentQuotes().map((d) => [d.localDraftId, d.quoteId, d.input])).toEqual([
         ['d', null, { note: 'n' }],
@@ -221,7 +233,12 @@ describe('SyncEngine and drafts', () => {
     await engine.run();
     expect(sentQuotes()).toHaveLength(2);
     expect(await store.drafts.list()).toEqual([
-      expect.objectContaining({ localDraftId: 'copy-1', state: 'PAS_ENREGISTRE', problem: 'PAS_UN_BROUILLON', copyOf: 'q-old' }),
+      expect.objectContaining({
+        localDraftId: 'copy-1',
+        state: 'PAS_ENREGISTRE',
+        problem: 'PAS_UN_BROUILLON',
+        copyOf: 'q-old',
+      }),
     ]);
   });
 
@@ -341,4 +358,3 @@ describe('SyncEngine scheduling', () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 });
-

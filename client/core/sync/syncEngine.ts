@@ -38,8 +38,7 @@ type FailureChange = {
   givenUp: boolean;
 } | null;
 
-const platformOnline = (): boolean =>
-  (globalThis as { navigator?: { onLine?: boolean } }).navigator?.onLine !== false;
+const platformOnline = (): boolean => (globalThis as { navigator?: { onLine?: boolean } }).navigator?.onLine !== false;
 
 /**
  * Replays the device's captures and drafts to the service, one record at a
@@ -225,7 +224,12 @@ export class SyncEngine {
     return 'SUITE';
   }
 
-  private async draftFailed(sent: QuoteDraft, error: unknown, queue: QuoteDraft[], copies: Set<string>): Promise<Outcome> {
+  private async draftFailed(
+    sent: QuoteDraft,
+    error: unknown,
+    queue: QuoteDraft[],
+    copies: Set<string>,
+  ): Promise<Outcome> {
     if (this.stopped) return 'STOP';
     const { status, code } = describeFailure(error);
     // A draft without quote id meets a conflict when its creation reached the

@@ -14,7 +14,14 @@ const ids = (prefix: string, count: number) => Array.from({ length: count }, (_,
 async function warmed(setup: (service: Service) => void, role: 'ADMIN' | 'FIELD' = 'ADMIN') {
   const service = startupApi();
   setup(service);
-  session = await openOfflineSession(new MemoryBacking(), 'u-1', null, service.api, () => {}, async () => {});
+  session = await openOfflineSession(
+    new MemoryBacking(),
+    'u-1',
+    null,
+    service.api,
+    () => {},
+    async () => {},
+  );
   await warmCache(session, role === 'ADMIN' ? owner() : { ...owner(), role, user: { id: 'u-1', displayName: 'Sam' } });
   return { reads: service.reads, cache: session.store.cache };
 }
@@ -24,7 +31,8 @@ describe('warmCache', () => {
     const { reads, cache } = await warmed(({ api, reads }) => {
       api.missions = async (state) => (reads.push(`missions:${state}`), ids('m', 35));
       api.quotes = async () => (
-        reads.push('quotes'), ids('q', 30).map((q, i) => ({ ...q, status: i % 3 === 0 ? 'SIGNE' : 'BROUILLON' }))
+        reads.push('quotes'),
+        ids('q', 30).map((q, i) => ({ ...q, status: i % 3 === 0 ? 'SIGNE' : 'BROUILLON' }))
       );
       api.catalog = () => Promise.reject(fail(500, 'ERREUR'));
     });

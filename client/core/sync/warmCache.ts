@@ -5,10 +5,11 @@ import type { Me } from '../api/identity';
 export const WARMED_MISSIONS = 30;
 export const WARMED_DRAFT_QUOTES = 20;
 
-const settle = (work: Promise<unknown>): Promise<void> => work.then(
-  () => undefined,
-  () => undefined,
-);
+const settle = (work: Promise<unknown>): Promise<void> =>
+  work.then(
+    () => undefined,
+    () => undefined,
+  );
 
 /**
  * Fills the cache with what the user needs to keep working offline. Each read

@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { addDays } from './calendar';
-import { formatDate, formatDayOfDate, formatHour, formatInstantDate, formatInstantTime, formatLongDate } from './dateFormat';
+import {
+  formatDate,
+  formatDayOfDate,
+  formatHour,
+  formatInstantDate,
+  formatInstantTime,
+  formatLongDate,
+} from './dateFormat';
 import {
   formatAmount,
   formatAmountEuros,
@@ -62,7 +69,11 @@ describe('dates and times', () => {
     ['date part of an instant, no conversion', formatDate('2026-03-01T23:30:00Z'), '01/03/2026'],
     ['instant date in Paris crosses midnight', formatInstantDate('2026-03-01T23:30:00Z', 'Europe/Paris'), '02/03/2026'],
     ['instant date without time zone is Paris', formatInstantDate('2026-03-01T23:30:00Z', null), '02/03/2026'],
-    ['instant date with an unknown zone is Paris', formatInstantDate('2026-03-01T23:30:00Z', 'Mars/Olympus'), '02/03/2026'],
+    [
+      'instant date with an unknown zone is Paris',
+      formatInstantDate('2026-03-01T23:30:00Z', 'Mars/Olympus'),
+      '02/03/2026',
+    ],
     ['instant date in Réunion', formatInstantDate('2026-03-01T21:30:00Z', 'Indian/Reunion'), '02/03/2026'],
     ['instant time, winter', formatInstantTime('2026-01-31T08:05:00Z', 'Europe/Paris'), '09:05'],
     ['instant time, summer', formatInstantTime('2026-07-01T22:15:00Z', 'Europe/Paris'), '00:15'],
@@ -105,14 +116,77 @@ describe('dates and times', () => {
 
 describe('mission words', () => {
   it.each([
-    ['INTERVENTION', ['Mes interventions', 'Nouvelle intervention', "Créer l'intervention", 'Aucune intervention en cours.', 'Aucune intervention pour vous en ce moment.', "Cette intervention n'est plus ouverte.", "de l'intervention"]],
-    ['CHANTIER', ['Mes chantiers', 'Nouveau chantier', 'Créer le chantier', 'Aucun chantier en cours.', 'Aucun chantier pour vous en ce moment.', "Ce chantier n'est plus ouvert.", 'du chantier']],
-    ['COMMANDE', ['Mes commandes', 'Nouvelle commande', 'Créer la commande', 'Aucune commande en cours.', 'Aucune commande pour vous en ce moment.', "Cette commande n'est plus ouverte.", 'de la commande']],
-    ['DOSSIER', ['Mes dossiers', 'Nouveau dossier', 'Créer le dossier', 'Aucun dossier en cours.', 'Aucun dossier pour vous en ce moment.', "Ce dossier n'est plus ouvert.", 'du dossier']],
-    [null, ['Mes missions', 'Nouvelle mission', 'Créer la mission', 'Aucune mission en cours.', 'Aucune mission pour vous en ce moment.', "Cette mission n'est plus ouverte.", 'de la mission']],
+    [
+      'INTERVENTION',
+      [
+        'Mes interventions',
+        'Nouvelle intervention',
+        "Créer l'intervention",
+        'Aucune intervention en cours.',
+        'Aucune intervention pour vous en ce moment.',
+        "Cette intervention n'est plus ouverte.",
+        "de l'intervention",
+      ],
+    ],
+    [
+      'CHANTIER',
+      [
+        'Mes chantiers',
+        'Nouveau chantier',
+        'Créer le chantier',
+        'Aucun chantier en cours.',
+        'Aucun chantier pour vous en ce moment.',
+        "Ce chantier n'est plus ouvert.",
+        'du chantier',
+      ],
+    ],
+    [
+      'COMMANDE',
+      [
+        'Mes commandes',
+        'Nouvelle commande',
+        'Créer la commande',
+        'Aucune commande en cours.',
+        'Aucune commande pour vous en ce moment.',
+        "Cette commande n'est plus ouverte.",
+        'de la commande',
+      ],
+    ],
+    [
+      'DOSSIER',
+      [
+        'Mes dossiers',
+        'Nouveau dossier',
+        'Créer le dossier',
+        'Aucun dossier en cours.',
+        'Aucun dossier pour vous en ce moment.',
+        "Ce dossier n'est plus ouvert.",
+        'du dossier',
+      ],
+    ],
+    [
+      null,
+      [
+        'Mes missions',
+        'Nouvelle mission',
+        'Créer la mission',
+        'Aucune mission en cours.',
+        'Aucune mission pour vous en ce moment.',
+        "Cette mission n'est plus ouverte.",
+        'de la mission',
+      ],
+    ],
   ] as const)('%s', (pack, phrases) => {
     const words = missionWords(pack);
-    expect([words.listTitle, words.creation, words.fromQuote, words.noneRunning, words.noneForWorker, words.closed, words.ofThe]).toEqual(phrases);
+    expect([
+      words.listTitle,
+      words.creation,
+      words.fromQuote,
+      words.noneRunning,
+      words.noneForWorker,
+      words.closed,
+      words.ofThe,
+    ]).toEqual(phrases);
   });
 });
 

@@ -56,7 +56,9 @@ export function formatDepositPercent(bp: number): string {
 export function formatQuantity(milli: number): string {
   const sign = milli < 0 ? '-' : '';
   const abs = Math.abs(milli);
-  const fraction = String(abs % 1000).padStart(3, '0').replace(/0+$/, '');
+  const fraction = String(abs % 1000)
+    .padStart(3, '0')
+    .replace(/0+$/, '');
   const whole = `${sign}${group(Math.floor(abs / 1000))}`;
   return fraction === '' ? whole : `${whole},${fraction}`;
 }

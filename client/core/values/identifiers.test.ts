@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { contractCases } from '../testing/contractCases';
-import { checkDate1900, checkDate2000, isCalendarDate, isInstant, isMonth, isTimeOfDay, TIME_OF_DAY_MESSAGE } from './calendar';
+import {
+  checkDate1900,
+  checkDate2000,
+  isCalendarDate,
+  isInstant,
+  isMonth,
+  isTimeOfDay,
+  TIME_OF_DAY_MESSAGE,
+} from './calendar';
 import {
   isEmail,
   isPostalCode,
@@ -28,7 +36,8 @@ describe('e-mail addresses', () => {
 type Outcome = { valid: boolean; value?: string; error?: string };
 const normalised = (value: string | null, error?: string): Outcome =>
   value === null ? { valid: false, ...(error ? { error } : {}) } : { valid: true, value };
-const checked = (valid: boolean, error?: string): Outcome => (valid ? { valid } : { valid, ...(error ? { error } : {}) });
+const checked = (valid: boolean, error?: string): Outcome =>
+  valid ? { valid } : { valid, ...(error ? { error } : {}) };
 const message = (error: string | null): Outcome => (error === null ? { valid: true } : { valid: false, error });
 
 const CHECKS: Record<string, (input: string) => Outcome> = {

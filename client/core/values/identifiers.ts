@@ -3,7 +3,8 @@ import { z } from 'zod';
 // Identifiers the user types (e-mail, codes, company numbers) and the UUIDs
 // of records. Each check has one function; the schemas reuse them.
 
-const UUID_FORM = /^(?:[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}|0{8}-0{4}-0{4}-0{4}-0{12}|f{8}-f{4}-f{4}-f{4}-f{12})$/i;
+const UUID_FORM =
+  /^(?:[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}|0{8}-0{4}-0{4}-0{4}-0{12}|f{8}-f{4}-f{4}-f{4}-f{12})$/i;
 
 export function isUuid(text: string): boolean {
   return UUID_FORM.test(text);

@@ -1,5 +1,13 @@
 import { z } from 'zod';
-import { checkDate1900, checkDate2000, isCalendarDate, isInstant, isMonth, isTimeOfDay, TIME_OF_DAY_MESSAGE } from './calendar';
+import {
+  checkDate1900,
+  checkDate2000,
+  isCalendarDate,
+  isInstant,
+  isMonth,
+  isTimeOfDay,
+  TIME_OF_DAY_MESSAGE,
+} from './calendar';
 import { DEFAULT_TIME_ZONE } from './timeZone';
 
 // Schemas of the common values that every contract is built from.

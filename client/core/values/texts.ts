@@ -86,8 +86,14 @@ export function boundedText(
   variant: TextVariant,
   bounds: Optional,
 ): z.ZodType<string | null, string | null | undefined>;
-export function boundedText(variant: TextVariant, bounds: TextBounds): z.ZodType<string | null, string | null | undefined>;
-export function boundedText(variant: TextVariant, bounds: TextBounds): z.ZodType<string | null, string | null | undefined> {
+export function boundedText(
+  variant: TextVariant,
+  bounds: TextBounds,
+): z.ZodType<string | null, string | null | undefined>;
+export function boundedText(
+  variant: TextVariant,
+  bounds: TextBounds,
+): z.ZodType<string | null, string | null | undefined> {
   const input = bounds.required === false ? z.string().nullish() : z.string();
   return input.transform((text, ctx) => {
     const checked = checkText(variant, bounds, text);
@@ -102,8 +108,7 @@ type Builder = {
   (bounds: Optional): z.ZodType<string | null, string | null | undefined>;
 };
 
-const builder = (variant: TextVariant): Builder =>
-  ((bounds: TextBounds) => boundedText(variant, bounds)) as Builder;
+const builder = (variant: TextVariant): Builder => ((bounds: TextBounds) => boundedText(variant, bounds)) as Builder;
 
 export const plainLine = builder('plainLine');
 export const wideLine = builder('wideLine');

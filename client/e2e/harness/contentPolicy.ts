@@ -11,6 +11,8 @@ export async function releasePolicy(serviceUrl: string): Promise<string> {
     const { stdout } = await run(contentPolicyPrinter, ['--service-origin', serviceUrl]);
     return stdout.trim();
   } catch (error) {
-    throw new Error(`${contentPolicyPrinter} cannot print the policy (${String(error)}): build it with cmake --build build --target pelmar-content-policy`);
+    throw new Error(
+      `${contentPolicyPrinter} cannot print the policy (${String(error)}): build it with cmake --build build --target pelmar-content-policy`,
+    );
   }
 }

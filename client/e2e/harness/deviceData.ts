@@ -5,7 +5,9 @@ import type { Page } from '@playwright/test';
 /** Names of the per-user device databases (`pelmar-{userId}`). */
 export async function userDatabases(page: Page): Promise<string[]> {
   return page.evaluate(async () =>
-    (await indexedDB.databases()).map((d) => d.name ?? '').filter((n) => n.startsWith('pelmar-') && n !== 'pelmar-scopes'),
+    (await indexedDB.databases())
+      .map((d) => d.name ?? '')
+      .filter((n) => n.startsWith('pelmar-') && n !== 'pelmar-scopes'),
   );
 }
 

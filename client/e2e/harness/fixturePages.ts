@@ -11,7 +11,10 @@ export async function serveFixturePages(): Promise<FixturePages> {
     logLevel: 'error',
     server: { host: '127.0.0.1', port: 0, hmr: false },
     // No service answers these pages; the build settings still need values.
-    define: { __PELMAR_SERVICE_URL__: JSON.stringify('http://127.0.0.1:9'), __PELMAR_VERSION__: JSON.stringify('0.1.1') },
+    define: {
+      __PELMAR_SERVICE_URL__: JSON.stringify('http://127.0.0.1:9'),
+      __PELMAR_VERSION__: JSON.stringify('0.1.1'),
+    },
   });
   await vite.listen();
   const address = vite.httpServer!.address();

@@ -57,7 +57,11 @@ export const test = base.extend<{ app: App; policy: PolicyWatch }>({
 export { expect };
 
 /** Signs up a new organisation through the screens and signs its owner in; ends on the home. */
-export async function signUpAndSignIn(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
+export async function signUpAndSignIn(
+  page: Page,
+  app: App,
+  who = { organization: 'Atelier Martin', name: 'Camille' },
+): Promise<string> {
   const email = await signUp(page, app, who);
   await expect(page.getByRole('heading', { name: `Bonjour ${who.name}` })).toBeVisible();
   return email;

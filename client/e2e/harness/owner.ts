@@ -3,14 +3,22 @@ import { expect, type Page } from '@playwright/test';
 import type { App } from './fixtures';
 
 /** Signs up through the screens and signs in with the mailed code; where the frame then lands is up to the caller. */
-export async function signUp(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
+export async function signUp(
+  page: Page,
+  app: App,
+  who = { organization: 'Atelier Martin', name: 'Camille' },
+): Promise<string> {
   const email = await typeSignUp(page, app, who);
   await page.getByRole('button', { name: 'Me connecter' }).click();
   return email;
 }
 
 /** Signs up through the screens and types the mailed code, without pressing "Me connecter". */
-export async function typeSignUp(page: Page, app: App, who = { organization: 'Atelier Martin', name: 'Camille' }): Promise<string> {
+export async function typeSignUp(
+  page: Page,
+  app: App,
+  who = { organization: 'Atelier Martin', name: 'Camille' },
+): Promise<string> {
   const email = app.newEmail();
   await page.goto(app.origin);
   await page.getByRole('button', { name: 'Créer mon compte' }).click();
@@ -63,12 +71,22 @@ export async function ownerReadyToSign(
   { signature = true, insured = true, chargesVat = 'YES', withoutSiret = false }: Setup = {},
 ): Promise<void> {
   await signUp(page, app, { organization: 'Atelier Martin', name });
-  await expect(page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: `Bonjour ${name}` }))).toBeVisible();
+  await expect(
+    page.getByText('Étape 1 sur 6').or(page.getByRole('heading', { name: `Bonjour ${name}` })),
+  ).toBeVisible();
   const call = (method: string, path: string, body?: unknown) => serviceCall(app, page, method, path, body);
   if (withoutSiret) {
     await call('PUT', '/company/identity', {
-      siret: null, legalName: `${name} Roux`, addressLine1: '3 rue Haute', addressLine2: null, postalCode: '69003',
-      city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
+      siret: null,
+      legalName: `${name} Roux`,
+      addressLine1: '3 rue Haute',
+      addressLine2: null,
+      postalCode: '69003',
+      city: 'Lyon',
+      legalFormCode: '1000',
+      nafCode: null,
+      nafNomenclature: null,
+      source: 'MANUAL',
     });
   } else {
     const { identity } = await call('GET', '/company/lookup?siret=81234567800013');
@@ -76,8 +94,15 @@ export async function ownerReadyToSign(
   }
   await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
   const answers = {
-    territory: 'FR_METRO', isMicro: true, microActivity: 'SERVICES_BIC', cfpCategory: 'ARTISAN', vlOption: false,
-    activityStart: null, chargesVat, declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: null,
+    territory: 'FR_METRO',
+    isMicro: true,
+    microActivity: 'SERVICES_BIC',
+    cfpCategory: 'ARTISAN',
+    vlOption: false,
+    activityStart: null,
+    chargesVat,
+    declarationPeriod: 'TRIMESTRIELLE',
+    secondMicroActivity: null,
   };
   const preview = await call('POST', '/company/tax-settings/preview', answers);
   await call('POST', '/company/tax-settings', { answers, rates: preview.rates });
@@ -85,7 +110,11 @@ export async function ownerReadyToSign(
   await call('POST', '/onboarding/memory/later', {});
   if (insured) {
     const settings = await call('GET', '/quote-settings');
-    await call('PUT', '/quote-settings', { ...settings, insurerName: 'Mutuelle du Bâtiment', insuranceArea: 'France métropolitaine' });
+    await call('PUT', '/quote-settings', {
+      ...settings,
+      insurerName: 'Mutuelle du Bâtiment',
+      insuranceArea: 'France métropolitaine',
+    });
   }
   if (signature) await call('PUT', '/company/signature', { imagePngBase64: SIGNATURE_PNG, source: 'DRAWN' });
   else await call('POST', '/onboarding/signature/later', {});

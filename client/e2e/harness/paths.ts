@@ -19,4 +19,5 @@ export const SERVICE_URL_MARKER = 'http://service.pelmar-e2e.invalid';
 export const serviceBinary = process.env.PELMAR_SERVICE_BIN ?? join(repoRoot, 'build/bin/pelmar-service');
 
 /** Prints the host's content policy (host/tools/print_content_policy.cpp). */
-export const contentPolicyPrinter = process.env.PELMAR_CONTENT_POLICY_BIN ?? join(repoRoot, 'build/tools/pelmar-content-policy');
+export const contentPolicyPrinter =
+  process.env.PELMAR_CONTENT_POLICY_BIN ?? join(repoRoot, 'build/tools/pelmar-content-policy');

@@ -21,7 +21,11 @@ async function freePort(): Promise<number> {
 
 export class TestService {
   private child: ChildProcess | null = null;
-  private constructor(readonly port: number, readonly dataDir: string, private origin: string) {}
+  private constructor(
+    readonly port: number,
+    readonly dataDir: string,
+    private origin: string,
+  ) {}
 
   get url(): string {
     return `http://127.0.0.1:${this.port}`;
@@ -60,7 +64,11 @@ export class TestService {
       });
       child.once('error', (error) => {
         clearTimeout(timer);
-        reject(new Error(`${serviceBinary} cannot start (${error.message}): build it with cmake --build build --target pelmar-service`));
+        reject(
+          new Error(
+            `${serviceBinary} cannot start (${error.message}): build it with cmake --build build --target pelmar-service`,
+          ),
+        );
       });
     });
     // Browser tests start on the home; the onboarding journey's own tests ask for it again.
@@ -76,7 +84,11 @@ export class TestService {
   }
 
   /** The company test switches: the directory, the invoice reader, the journey. */
-  async companySwitches(switches: { directory?: 'AVAILABLE' | 'UNAVAILABLE'; reader?: 'NORMAL' | 'BUDGET' | 'INDISPONIBLE'; journey?: 'ASKED' | 'SKIPPED' }): Promise<void> {
+  async companySwitches(switches: {
+    directory?: 'AVAILABLE' | 'UNAVAILABLE';
+    reader?: 'NORMAL' | 'BUDGET' | 'INDISPONIBLE';
+    journey?: 'ASKED' | 'SKIPPED';
+  }): Promise<void> {
     await this.hook('/_test/company/switches', switches);
   }
 
@@ -108,7 +120,9 @@ export class TestService {
 
   private async hook(path: string, body: unknown): Promise<unknown> {
     const res = await fetch(`${this.url}${path}`, {
-      method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body),
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify(body),
     });
     if (!res.ok) throw new Error(`${path} refused: ${res.status} ${await res.text()}`);
     return res.json();

@@ -39,7 +39,8 @@ export async function serveInterface(serviceUrl: string, root = e2eDist): Promis
       body = await readFile(file);
     }
     const type = TYPES[extname(file)] ?? 'application/octet-stream';
-    if (type.startsWith('text/javascript')) body = Buffer.from(body.toString('utf8').replaceAll(SERVICE_URL_MARKER, serviceUrl));
+    if (type.startsWith('text/javascript'))
+      body = Buffer.from(body.toString('utf8').replaceAll(SERVICE_URL_MARKER, serviceUrl));
     res.writeHead(200, {
       'content-type': type,
       'cache-control': 'no-store',

@@ -25,7 +25,9 @@ test.afterAll(async () => {
 
 async function expectStillOnItsPage(): Promise<void> {
   expect(await session.url()).toBe('pelmar://localhost/index.html');
-  expect(await session.execute('return window.__samePage === true && typeof globalThis.__PELMAR_HOST__')).toBe('object');
+  expect(await session.execute('return window.__samePage === true && typeof globalThis.__PELMAR_HOST__')).toBe(
+    'object',
+  );
 }
 
 /** Puts a link on the page, as the interface renders outside addresses. */
@@ -68,7 +70,10 @@ test('addresses that would leave the window open outside it, from a script, a li
         await session.click(await session.findElement('css selector', '#essai-lien'));
       },
     },
-    { address: 'mailto:contact@exemple.fr?subject=Devis%20DE-2026-001', how: (address) => session.execute('location.assign(arguments[0])', [address]) },
+    {
+      address: 'mailto:contact@exemple.fr?subject=Devis%20DE-2026-001',
+      how: (address) => session.execute('location.assign(arguments[0])', [address]),
+    },
     { address: 'tel:+33123456789', how: (address) => clickLink(address, null) },
   ];
   for (const [i, { address, how }] of cases.entries()) {

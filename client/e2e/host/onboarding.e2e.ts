@@ -56,7 +56,11 @@ test('inside the host, a new owner goes through the journey, sees the stamp, sig
   await waitForText(session, 'Étape 6 sur 6');
   await waitForText(session, 'Votre tampon, fait à partir de vos informations :');
   const stampWidth = await session.until(
-    async () => session.property<number>(await session.findElement('css selector', 'img[alt="Tampon de votre entreprise"]'), 'naturalWidth'),
+    async () =>
+      session.property<number>(
+        await session.findElement('css selector', 'img[alt="Tampon de votre entreprise"]'),
+        'naturalWidth',
+      ),
     (w) => w > 100,
     'the stamp',
   );
@@ -71,7 +75,12 @@ test('inside the host, a new owner goes through the journey, sees the stamp, sig
     x: Math.round(width * (i * 0.02 - 0.4)),
     y: Math.round(height * 0.25 * Math.sin(i / 3)),
   });
-  await session.pointer([at(0), { type: 'pointerDown', button: 0 }, ...Array.from({ length: 40 }, (_, i) => at(i + 1)), { type: 'pointerUp', button: 0 }]);
+  await session.pointer([
+    at(0),
+    { type: 'pointerDown', button: 0 },
+    ...Array.from({ length: 40 }, (_, i) => at(i + 1)),
+    { type: 'pointerUp', button: 0 },
+  ]);
   await press(session, 'Enregistrer ma signature');
   await waitForText(session, 'Bonjour Jules', 30_000);
 });

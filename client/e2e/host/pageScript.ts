@@ -56,7 +56,12 @@ export async function shownText(session: WebDriverSession): Promise<string> {
 
 /** Waits until the page shows `text` somewhere. */
 export async function waitForText(session: WebDriverSession, text: string, timeoutMs = 15_000): Promise<void> {
-  await session.until(() => shownText(session), (shown) => shown.includes(text), `the text ${JSON.stringify(text)}`, timeoutMs);
+  await session.until(
+    () => shownText(session),
+    (shown) => shown.includes(text),
+    `the text ${JSON.stringify(text)}`,
+    timeoutMs,
+  );
 }
 
 /** Waits until one of the page's fields holds `value`. */
@@ -64,7 +69,8 @@ export async function waitForFieldValue(session: WebDriverSession, value: string
   await session.until(
     async () => {
       const values = [];
-      for (const input of await session.findElements('css selector', 'input')) values.push(await session.property<string>(input, 'value'));
+      for (const input of await session.findElements('css selector', 'input'))
+        values.push(await session.property<string>(input, 'value'));
       return values;
     },
     (values) => values.includes(value),

@@ -40,7 +40,11 @@ async function openRow(text: string): Promise<void> {
 
 test('inside the host, a quote written offline survives closing the program and is sent when the service returns', async () => {
   await signUpInHost({ service, host, session }, { organization: 'Vitrerie Noël', name: 'Maël' });
-  await session.until(() => shownText(session), (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Maël'), 'the journey or the home');
+  await session.until(
+    () => shownText(session),
+    (t) => t.includes('Étape 1 sur 6') || t.includes('Bonjour Maël'),
+    'the journey or the home',
+  );
   // The company setup answered later, as the journey allows, straight to the home.
   const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
   await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });

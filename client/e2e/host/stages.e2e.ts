@@ -12,7 +12,12 @@ test('the automation build reports its start-up stages, in order, up to the pain
   const home = mkdtempSync(join(tmpdir(), 'pelmar-host-stages-'));
   const host = spawn(automationHost, [], {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') },
+    env: {
+      ...process.env,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+    },
   });
   const started = performance.timeOrigin + performance.now();
   let log = '';
@@ -28,14 +33,26 @@ test('the automation build reports its start-up stages, in order, up to the pain
       });
       host.once('exit', (code) => reject(new Error(`the host ended (${code}) before its first screen:\n${log}`)));
     });
-    const order = ['host-started', 'gtk-ready', 'window-shown', 'navigation-start', 'page-served', 'script-evaluated', 'first-commit', 'first-screen'];
+    const order = [
+      'host-started',
+      'gtk-ready',
+      'window-shown',
+      'navigation-start',
+      'page-served',
+      'script-evaluated',
+      'first-commit',
+      'first-screen',
+    ];
     expect([...stages.keys()].sort()).toEqual([...order].sort());
     const times = order.map((name) => stages.get(name)!.at);
     // Program stages in the program's order, the page's in the page's; the window is shown
     // while the page loads, so the two series only meet at the start and the end.
-    const inOrder = (names: string[]) => names.map((n) => stages.get(n)!.at).every((t, i, all) => i === 0 || t >= all[i - 1]);
+    const inOrder = (names: string[]) =>
+      names.map((n) => stages.get(n)!.at).every((t, i, all) => i === 0 || t >= all[i - 1]);
     expect(inOrder(['host-started', 'gtk-ready', 'window-shown', 'first-screen'])).toBe(true);
-    expect(inOrder(['gtk-ready', 'navigation-start', 'page-served', 'script-evaluated', 'first-commit', 'first-screen'])).toBe(true);
+    expect(
+      inOrder(['gtk-ready', 'navigation-start', 'page-served', 'script-evaluated', 'first-commit', 'first-screen']),
+    ).toBe(true);
     // On the clock of this process: after the start, before now.
     const now = performance.timeOrigin + performance.now();
     for (const t of times) expect(t > started - 1 && t < now + 1).toBe(true);

@@ -1,12 +1,22 @@
 // A minimal W3C WebDriver client for driving the real desktop host through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
-export const automationHost = process.env.PELMAR_AUTOMATION_HOST ?? join(repoRoot, 'build/bin/pelmar-desktop-automation');
+export const automationHost =
+  process.env.PELMAR_AUTOMATION_HOST ?? join(repoRoot, 'build/bin/pelmar-desktop-automation');
 
 function freePort(): Promise<number> {
   return new Promise((done, fail) => {
@@ -32,7 +42,10 @@ export type PointerStep =
 
 /** A WebDriver failure, with the error code the protocol gives ("no such element", …). */
 export class WebDriverError extends Error {
-  constructor(readonly code: string, message: string) {
+  constructor(
+    readonly code: string,
+    message: string,
+  ) {
     super(message);
   }
 }
@@ -40,7 +53,12 @@ export class WebDriverError extends Error {
 /** Key codes of WebDriver's keyboard; in one typing, a modifier's second press lets it go. */
 export const KEYS = { control: '\uE009', backspace: '\uE003' } as const;
 
-const NOT_YET = new Set(['no such element', 'stale element reference', 'element click intercepted', 'element not interactable']);
+const NOT_YET = new Set([
+  'no such element',
+  'stale element reference',
+  'element click intercepted',
+  'element not interactable',
+]);
 
 export class WebDriverSession {
   constructor(
@@ -56,7 +74,10 @@ export class WebDriverSession {
     });
     const json = (await res.json()) as { value: T & { error?: string; message?: string } };
     if (!res.ok) {
-      throw new WebDriverError(json.value?.error ?? 'unknown error', `WebDriver ${method} ${path}: ${json.value?.error} ${json.value?.message}`);
+      throw new WebDriverError(
+        json.value?.error ?? 'unknown error',
+        `WebDriver ${method} ${path}: ${json.value?.error} ${json.value?.message}`,
+      );
     }
     return json.value;
   }
@@ -176,7 +197,10 @@ function installOutsideOpener(home: string): string {
     `[Desktop Entry]\nType=Application\nName=Ouverture enregistrée\nNoDisplay=true\nExec=${opener} %u\nMimeType=${schemes.join(';')};\n`,
   );
   mkdirSync(join(home, 'config'), { recursive: true });
-  writeFileSync(join(home, 'config/mimeapps.list'), `[Default Applications]\n${schemes.map((s) => `${s}=pelmar-test-opener.desktop`).join('\n')}\n`);
+  writeFileSync(
+    join(home, 'config/mimeapps.list'),
+    `[Default Applications]\n${schemes.map((s) => `${s}=pelmar-test-opener.desktop`).join('\n')}\n`,
+  );
   return record;
 }
 
@@ -192,7 +216,8 @@ export class HostDriver {
 
   /** The addresses the host gave the desktop's default programs, in order, once there are at least `count`. */
   async openedOutside(count = 0, timeoutMs = 15_000): Promise<string[]> {
-    const read = () => (existsSync(this.openedRecord) ? readFileSync(this.openedRecord, 'utf8').split('\n').filter(Boolean) : []);
+    const read = () =>
+      existsSync(this.openedRecord) ? readFileSync(this.openedRecord, 'utf8').split('\n').filter(Boolean) : [];
     const until = Date.now() + timeoutMs;
     while (read().length < count && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
     return read();

@@ -3,7 +3,8 @@ import { Button, Card } from '../../ui';
 import { useFrame } from '../FrameContext';
 import './actions.css';
 
-export const actionsToApproveTitle = (count: number): string => (count === 1 ? '1 action à valider' : `${count} actions à valider`);
+export const actionsToApproveTitle = (count: number): string =>
+  count === 1 ? '1 action à valider' : `${count} actions à valider`;
 
 export function ActionsPoint({ count }: { count: number }) {
   const { frame } = useFrame();
@@ -12,7 +13,9 @@ export function ActionsPoint({ count }: { count: number }) {
     <Card className="action-point" label="Actions à valider">
       <h2 className="action-point__title">{actionsToApproveTitle(count)}</h2>
       <p className="action-point__text">Rien ne part sans votre accord.</p>
-      <Button variant="primary" onPress={() => frame.go({ name: 'actions' })}>Voir</Button>
+      <Button variant="primary" onPress={() => frame.go({ name: 'actions' })}>
+        Voir
+      </Button>
     </Card>
   );
 }

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
-import { actionListSchema, type Action, type ActionList } from './actionContract';
+import type { Action, ActionList } from './actionContract';
 import { describeAction, failureHint, failureReason } from './actionTexts';
 import { useCall } from '../useCall';
 import './actions.css';
@@ -14,7 +14,7 @@ export function ActionsScreen() {
   const call = useCall('general');
   const { busy, error } = call;
 
-  const load = () => call.read(async () => actionListSchema.parse(await api.actions()), setList);
+  const load = () => call.read(() => api.actions(), setList);
 
   useEffect(() => {
     void load();
@@ -54,7 +54,9 @@ export function ActionsScreen() {
             {hint !== null ? <p className="action-failed__hint">{hint}</p> : null}
             {action.kind === 'EMAIL' ? (
               <Actions>
-                <Button isDisabled={busy} onPress={() => void prepareAgain(action)}>Préparer à nouveau</Button>
+                <Button isDisabled={busy} onPress={() => void prepareAgain(action)}>
+                  Préparer à nouveau
+                </Button>
               </Actions>
             ) : null}
           </Card>
@@ -63,7 +65,9 @@ export function ActionsScreen() {
       {error ? <Message tone="warning">{error}</Message> : null}
       {kind !== 'shell' ? (
         <Actions>
-          <Button variant="plain" onPress={() => void frame.loadHome()}>Retour à l'accueil</Button>
+          <Button variant="plain" onPress={() => void frame.loadHome()}>
+            Retour à l'accueil
+          </Button>
         </Actions>
       ) : null}
     </div>

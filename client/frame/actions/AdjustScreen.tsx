@@ -10,7 +10,8 @@ import { useCall } from '../useCall';
 import './actions.css';
 
 export const MARKER_NOTE = "[lien du dossier] sera remplacé par l'adresse du lien au moment de l'envoi.";
-export const MARKER_REFUSED = "Gardez [lien du dossier] une seule fois dans le texte : il sera remplacé par l'adresse du lien.";
+export const MARKER_REFUSED =
+  "Gardez [lien du dossier] une seule fois dans le texte : il sera remplacé par l'adresse du lien.";
 
 export function AdjustScreen({ screen }: { screen: ScreenOf<'ajuster'> }) {
   const { frame } = useFrame();
@@ -52,8 +53,12 @@ export function AdjustScreen({ screen }: { screen: ScreenOf<'ajuster'> }) {
         {folder ? <p className="action-adjust__note">{MARKER_NOTE}</p> : null}
         {message ? <Message tone="warning">{message}</Message> : null}
         <Actions>
-          <Button variant="primary" type="submit" isBusy={busy}>Enregistrer</Button>
-          <Button variant="plain" onPress={back}>Retour</Button>
+          <Button variant="primary" type="submit" isBusy={busy}>
+            Enregistrer
+          </Button>
+          <Button variant="plain" onPress={back}>
+            Retour
+          </Button>
         </Actions>
       </Form>
     </div>

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { Actions, Button, Card, Message, PageTitle } from '../../ui';
 import { useFrame } from '../FrameContext';
 import type { ScreenOf } from '../screens';
-import { actionSchema, type Action } from './actionContract';
+import type { Action } from './actionContract';
 import { attachmentLines, isAdjustable, recipientLine, textAsSent } from './actionTexts';
 import { approve, nextSlotNotice, verifierFailure } from './approval';
 import { slotText } from './slotText';
@@ -22,7 +22,7 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
   const approval = useCall('general');
   const { busy, error: message, setError: setMessage } = call;
 
-  const load = () => call.read(async () => actionSchema.parse(await api.action(screen.id)), setAction);
+  const load = () => call.read(() => api.action(screen.id), setAction);
 
   useEffect(() => {
     void load();
@@ -49,16 +49,17 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
   };
   const approving = approval.busy;
 
-  const ignore = (shown: Action) => call.run(() => api.rejectAction(shown.id), () => frame.go({ name: 'actions' }));
+  const ignore = (shown: Action) =>
+    call.run(
+      () => api.rejectAction(shown.id),
+      () => frame.go({ name: 'actions' }),
+    );
 
   const proposeNext = (shown: Action) => {
     const requestId = shown.payload.requestId ?? '';
     return call.run(
       () => api.requestReplyNext(requestId, shown.id),
-      (answer) => {
-        const initial = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
-        frame.go({ name: 'reponse-demande', id: requestId, initial, notice: nextSlotNotice(answer) });
-      },
+      (draft) => frame.go({ name: 'reponse-demande', id: requestId, initial: draft, notice: nextSlotNotice(draft) }),
     );
   };
 
@@ -80,24 +81,36 @@ export function VerifyScreen({ screen }: { screen: ScreenOf<'verifier'> }) {
             {slot ? <Line label="Créneau proposé :" value={slotText(slot)} /> : null}
           </dl>
           {linkGone ? <Message tone="warning">{LINK_NO_LONGER_VALID}</Message> : null}
-          <div className="action-check__text" data-testid="action-text">{textAsSent(action)}</div>
+          <div className="action-check__text" data-testid="action-text">
+            {textAsSent(action)}
+          </div>
         </Card>
       ) : null}
       {message ? <Message tone="warning">{message}</Message> : null}
       {action ? (
         <Actions>
           {offerNextSlot && action.kind === 'REQUEST_REPLY' ? (
-            <Button variant="primary" isBusy={busy} onPress={() => void proposeNext(action)}>Proposer le créneau suivant</Button>
+            <Button variant="primary" isBusy={busy} onPress={() => void proposeNext(action)}>
+              Proposer le créneau suivant
+            </Button>
           ) : linkGone ? null : (
-            <Button variant="primary" isBusy={approving} isDisabled={busy} onPress={() => void runApproval(action)}>Valider et envoyer</Button>
+            <Button variant="primary" isBusy={approving} isDisabled={busy} onPress={() => void runApproval(action)}>
+              Valider et envoyer
+            </Button>
           )}
           {isAdjustable(action) ? <Button onPress={() => frame.go({ name: 'ajuster', action })}>Ajuster</Button> : null}
-          <Button isDisabled={busy || approving} onPress={() => void ignore(action)}>Ignorer</Button>
-          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>Retour</Button>
+          <Button isDisabled={busy || approving} onPress={() => void ignore(action)}>
+            Ignorer
+          </Button>
+          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>
+            Retour
+          </Button>
         </Actions>
       ) : (
         <Actions>
-          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>Retour</Button>
+          <Button variant="plain" onPress={() => frame.go({ name: 'actions' })}>
+            Retour
+          </Button>
         </Actions>
       )}
     </div>

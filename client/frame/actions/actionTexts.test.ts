@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { contractCases } from '../../core/testing/contractCases';
 import type { Action } from './actionContract';
-import { attachmentLines, countMarkers, describeAction, failureHint, failureReason, isAdjustable, textAsSent } from './actionTexts';
+import {
+  attachmentLines,
+  countMarkers,
+  describeAction,
+  failureHint,
+  failureReason,
+  isAdjustable,
+  textAsSent,
+} from './actionTexts';
 import { slotText } from './slotText';
 
 const base = { to: 'durand@exemple.fr', subject: 'Votre devis', text: 'Bonjour' };
@@ -11,10 +19,22 @@ const a = (kind: Action['kind'], payload: Record<string, unknown>, extra: Partia
 
 describe('short descriptions', () => {
   it.each([
-    [a('QUOTE_EMAIL', { ...named, quoteNumber: 'D-2026-0042', totalTtcCents: 123456 }), 'Devis D-2026-0042 à Mme Durand — 1 234,56 € TTC'],
-    [a('INVOICE_EMAIL', { invoiceNumber: 'F-2026-0007', totalTtcCents: 5000 }), 'Facture F-2026-0007 à durand@exemple.fr — 50,00 € TTC'],
-    [a('INVOICE_EMAIL', { invoiceNumber: 'A-2026-0002', totalTtcCents: 5000 }), 'Avoir A-2026-0002 à durand@exemple.fr — 50,00 € TTC'],
-    [a('INVOICE_REMINDER', { ...named, invoiceNumber: 'F-2026-0007', step: 2, balanceCents: 120000 }), 'Relance 2/3 · Facture F-2026-0007 à Mme Durand — 1 200,00 € restant'],
+    [
+      a('QUOTE_EMAIL', { ...named, quoteNumber: 'D-2026-0042', totalTtcCents: 123456 }),
+      'Devis D-2026-0042 à Mme Durand — 1 234,56 € TTC',
+    ],
+    [
+      a('INVOICE_EMAIL', { invoiceNumber: 'F-2026-0007', totalTtcCents: 5000 }),
+      'Facture F-2026-0007 à durand@exemple.fr — 50,00 € TTC',
+    ],
+    [
+      a('INVOICE_EMAIL', { invoiceNumber: 'A-2026-0002', totalTtcCents: 5000 }),
+      'Avoir A-2026-0002 à durand@exemple.fr — 50,00 € TTC',
+    ],
+    [
+      a('INVOICE_REMINDER', { ...named, invoiceNumber: 'F-2026-0007', step: 2, balanceCents: 120000 }),
+      'Relance 2/3 · Facture F-2026-0007 à Mme Durand — 1 200,00 € restant',
+    ],
     [a('DOCUMENT_EMAIL', { fileName: 'Contrat.pdf' }), 'Document signé à durand@exemple.fr — Contrat.pdf'],
     [a('REQUEST_REPLY', { subject: 'Votre demande' }), 'Réponse à durand@exemple.fr — Votre demande'],
     [a('DEPOT_EMAIL', { variant: 'RELANCE', subject: 'Pièces' }), 'Rappel des pièces à durand@exemple.fr — Pièces'],
@@ -32,12 +52,27 @@ describe('failed sendings', () => {
   ] as const)('reason of %s', (outcome, text) => expect(failureReason(outcome)).toBe(text));
 
   it.each([
-    [a('QUOTE_EMAIL', { quoteNumber: 'D-2026-0042' }), 'Pièce jointe : Devis-D-2026-0042.pdf. Pour réessayer, ouvrez le devis et choisissez « Envoyer au client ».'],
-    [a('INVOICE_EMAIL', { invoiceNumber: 'A-2026-0002' }), 'Pièce jointe : Avoir-A-2026-0002.pdf. Pour réessayer, ouvrez la facture et choisissez « Envoyer au client ».'],
-    [a('DOCUMENT_EMAIL', { fileName: 'Bail.pdf' }), 'Pièce jointe : Bail.pdf. Pour réessayer, ouvrez le document et choisissez « Envoyer ».'],
-    [a('INVOICE_REMINDER', {}, { outcome: 'REFUSE' }), "Corrigez l'email du client dans sa fiche : la relance sera préparée de nouveau."],
+    [
+      a('QUOTE_EMAIL', { quoteNumber: 'D-2026-0042' }),
+      'Pièce jointe : Devis-D-2026-0042.pdf. Pour réessayer, ouvrez le devis et choisissez « Envoyer au client ».',
+    ],
+    [
+      a('INVOICE_EMAIL', { invoiceNumber: 'A-2026-0002' }),
+      'Pièce jointe : Avoir-A-2026-0002.pdf. Pour réessayer, ouvrez la facture et choisissez « Envoyer au client ».',
+    ],
+    [
+      a('DOCUMENT_EMAIL', { fileName: 'Bail.pdf' }),
+      'Pièce jointe : Bail.pdf. Pour réessayer, ouvrez le document et choisissez « Envoyer ».',
+    ],
+    [
+      a('INVOICE_REMINDER', {}, { outcome: 'REFUSE' }),
+      "Corrigez l'email du client dans sa fiche : la relance sera préparée de nouveau.",
+    ],
     [a('INVOICE_REMINDER', {}, { outcome: 'INCERTAIN' }), 'Vérifiez auprès du client avant de le relancer de nouveau.'],
-    [a('INVOICE_REMINDER', {}, { outcome: 'ERREUR' }), 'La facture a changé : la relance sera préparée de nouveau si elle est toujours due.'],
+    [
+      a('INVOICE_REMINDER', {}, { outcome: 'ERREUR' }),
+      'La facture a changé : la relance sera préparée de nouveau si elle est toujours due.',
+    ],
     [a('EMAIL', {}), null],
   ])('hint %#', (action, text) => expect(failureHint(action)).toBe(text));
 });
@@ -74,7 +109,10 @@ describe('proposed slot', () => {
 });
 
 describe('folder link marker, from the shared cases', () => {
-  it.each(contractCases<{ text: string; markers: number }>('folder_link_marker'))('$text holds $markers', ({ text, markers }) => {
-    expect(countMarkers(text)).toBe(markers);
-  });
+  it.each(contractCases<{ text: string; markers: number }>('folder_link_marker'))(
+    '$text holds $markers',
+    ({ text, markers }) => {
+      expect(countMarkers(text)).toBe(markers);
+    },
+  );
 });

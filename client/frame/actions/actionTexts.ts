@@ -63,7 +63,8 @@ export function failureHint(action: Pick<Action, 'kind' | 'payload' | 'outcome'>
     case 'REQUEST_REPLY':
       return 'Pour réessayer, ouvrez la demande et choisissez « Répondre au client ».';
     case 'INVOICE_REMINDER':
-      if (action.outcome === 'REFUSE') return "Corrigez l'email du client dans sa fiche : la relance sera préparée de nouveau.";
+      if (action.outcome === 'REFUSE')
+        return "Corrigez l'email du client dans sa fiche : la relance sera préparée de nouveau.";
       if (action.outcome === 'INCERTAIN') return 'Vérifiez auprès du client avant de le relancer de nouveau.';
       return 'La facture a changé : la relance sera préparée de nouveau si elle est toujours due.';
     case 'EMAIL':
@@ -72,7 +73,11 @@ export function failureHint(action: Pick<Action, 'kind' | 'payload' | 'outcome'>
 }
 
 export function isAdjustable(action: Pick<Action, 'kind' | 'linkUrl'>): boolean {
-  return action.kind === 'EMAIL' || action.kind === 'INVOICE_REMINDER' || (action.kind === 'DEPOT_EMAIL' && action.linkUrl !== null);
+  return (
+    action.kind === 'EMAIL' ||
+    action.kind === 'INVOICE_REMINDER' ||
+    (action.kind === 'DEPOT_EMAIL' && action.linkUrl !== null)
+  );
 }
 
 export function countMarkers(text: string): number {

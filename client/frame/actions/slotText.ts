@@ -11,6 +11,7 @@ export function formatClock(time: string): string {
 
 export function slotText(slot: Pick<Slot, 'date' | 'debut' | 'fin' | 'jours'>): string {
   const date = formatLongDate(slot.date);
-  if (slot.jours !== undefined && slot.jours > 1) return `${slot.jours} jours à partir du ${date}, ${formatClock(slot.debut)}`;
+  if (slot.jours !== undefined && slot.jours > 1)
+    return `${slot.jours} jours à partir du ${date}, ${formatClock(slot.debut)}`;
   return `${date}, de ${formatClock(slot.debut)} à ${formatClock(slot.fin)}`;
 }

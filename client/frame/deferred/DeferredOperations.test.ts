@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ApiError } from '../../core';
+import { ApiError, type Folder, type Invoice, type SignedQuote } from '../../core';
 import { FrameController } from '../FrameController';
 import type { FrameCore } from '../ports';
 import type { Screen } from '../screens';
@@ -44,7 +44,15 @@ afterEach(() => vi.useRealTimers());
 
 describe('countdown', () => {
   it.each([
-    [5000, 5], [4001, 5], [4000, 4], [2500, 3], [1000, 1], [1, 1], [0, 1], [-300, 1], [9000, 5],
+    [5000, 5],
+    [4001, 5],
+    [4000, 4],
+    [2500, 3],
+    [1000, 1],
+    [1, 1],
+    [0, 1],
+    [-300, 1],
+    [9000, 5],
   ])('%i ms left reads %i', (left, shown) => {
     expect(secondsLeft(1_000_000 + left, 1_000_000)).toBe(shown);
   });
@@ -71,7 +79,13 @@ describe('local operations', () => {
     expect(run).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(10_000);
     expect(run).toHaveBeenCalledTimes(1);
-    expect([...labels].sort()).toEqual(['Annuler (1 s)', 'Annuler (2 s)', 'Annuler (3 s)', 'Annuler (4 s)', 'Annuler (5 s)']);
+    expect([...labels].sort()).toEqual([
+      'Annuler (1 s)',
+      'Annuler (2 s)',
+      'Annuler (3 s)',
+      'Annuler (4 s)',
+      'Annuler (5 s)',
+    ]);
     expect(deferred.snapshot().entries).toEqual([]);
     expect(refreshes()).toBe(1);
   });
@@ -91,7 +105,11 @@ describe('local operations', () => {
   it('is pending while it waits and while it runs; an unhandled failure becomes a notice of its context', async () => {
     const { deferred, notices, refreshes } = setup();
     let fail: (e: unknown) => void = () => undefined;
-    deferred.scheduleLocal({ id: 'recette-9', run: () => new Promise((_, reject) => (fail = reject)), failureContext: 'chiffres' });
+    deferred.scheduleLocal({
+      id: 'recette-9',
+      run: () => new Promise((_, reject) => (fail = reject)),
+      failureContext: 'chiffres',
+    });
     expect(deferred.snapshot().entries[0]?.label).toBe('Envoi programmé');
     await vi.advanceTimersByTimeAsync(5200);
     expect(deferred.isPending('recette-9')).toBe(true);
@@ -99,7 +117,9 @@ describe('local operations', () => {
     fail(new ApiError({ status: 0, code: 'RESEAU' }));
     await vi.advanceTimersByTimeAsync(0);
     expect(deferred.isPending('recette-9')).toBe(false);
-    expect(notices).toEqual([{ text: 'Impossible de joindre Pelmar. Vérifiez votre connexion internet.', tone: 'info' }]);
+    expect(notices).toEqual([
+      { text: 'Impossible de joindre Pelmar. Vérifiez votre connexion internet.', tone: 'info' },
+    ]);
     expect(refreshes()).toBe(1);
   });
 
@@ -148,8 +168,18 @@ describe('awaited service actions', () => {
 
   // The service sends a few seconds after the cancel window: "Envoyé." waits for its word.
   it.each([
-    { name: 'sent at the second reading', answers: ['EXECUTING', 'DONE'], last: { text: 'Envoyé.', tone: 'ok' }, at: 12_500 },
-    { name: 'sent after a reading without answer', answers: ['RESEAU', 'RESEAU', 'DONE'], last: { text: 'Envoyé.', tone: 'ok' }, at: 22_500 },
+    {
+      name: 'sent at the second reading',
+      answers: ['EXECUTING', 'DONE'],
+      last: { text: 'Envoyé.', tone: 'ok' },
+      at: 12_500,
+    },
+    {
+      name: 'sent after a reading without answer',
+      answers: ['RESEAU', 'RESEAU', 'DONE'],
+      last: { text: 'Envoyé.', tone: 'ok' },
+      at: 22_500,
+    },
     {
       name: 'refused by the sending service',
       answers: [['FAILED', 'REFUSE'] as [string, string]],
@@ -163,27 +193,73 @@ describe('awaited service actions', () => {
       at: 12_500,
     },
     { name: 'still waiting after three readings', answers: ['APPROVED'], last: null, at: null },
-  ])('an approved action says it is on its way at the deadline, then what the readings say: $name', async ({ answers, last, at }) => {
-    const service = states(...answers);
-    const { deferred, notices, noticedAt, refreshes } = setup({ action: service.action });
-    deferred.awaitAction('a1', { kind: 'approved' });
-    expect(deferred.snapshot().entries[0]?.label).toBe('Envoi programmé');
-    await vi.advanceTimersByTimeAsync(60_000);
-    expect(notices).toEqual(last ? [ON_ITS_WAY, last] : [ON_ITS_WAY]);
-    expect(noticedAt).toEqual(at ? [5000, at] : [5000]);
-    expect(service.reads).toEqual([7500, 12_500, 22_500].slice(0, last ? service.reads.length : 3));
-    expect(refreshes()).toBe(last ? 2 : 1);
-  });
+  ])(
+    'an approved action says it is on its way at the deadline, then what the readings say: $name',
+    async ({ answers, last, at }) => {
+      const service = states(...answers);
+      const { deferred, notices, noticedAt, refreshes } = setup({ action: service.action });
+      deferred.awaitAction('a1', { kind: 'approved' });
+      expect(deferred.snapshot().entries[0]?.label).toBe('Envoi programmé');
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(notices).toEqual(last ? [ON_ITS_WAY, last] : [ON_ITS_WAY]);
+      expect(noticedAt).toEqual(at ? [5000, at] : [5000]);
+      expect(service.reads).toEqual([7500, 12_500, 22_500].slice(0, last ? service.reads.length : 3));
+      expect(refreshes()).toBe(last ? 2 : 1);
+    },
+  );
 
-  const quote = { id: 'q1', number: 'D-2026-0001', lastEmail: null };
+  // Records with only the fields the strip reads.
+  const quote = { id: 'q1', number: 'D-2026-0001', lastEmail: null } as SignedQuote;
   const form = { to: 'client@example.fr', subject: 'Votre devis' };
   it.each([
-    { name: 'approved, cancelled in time', awaited: { kind: 'approved' as const }, failure: null, calls: ['cancel a1'], text: 'Envoi annulé.', move: null },
-    { name: 'approved, too late', awaited: { kind: 'approved' as const }, failure: tooLate, calls: [], text: "Trop tard, c'est déjà parti.", move: null },
-    { name: 'approved, failing', awaited: { kind: 'approved' as const }, failure: broken, calls: [], text: 'Une erreur est survenue. Réessayez.', move: null },
-    { name: 'quote, cancelled in time', awaited: { kind: 'quote' as const, quote, form }, failure: null, calls: ['cancel a1', 'reject a1'], text: "Envoi annulé : rien n'est parti.", move: 'devis-envoi' },
-    { name: 'quote, too late', awaited: { kind: 'quote' as const, quote, form }, failure: tooLate, calls: [], text: "Trop tard, c'est déjà parti.", move: null },
-    { name: 'folder, cancelled in time', awaited: { kind: 'folder' as const, folder: { id: 'f1' }, form }, failure: null, calls: ['cancel a1', 'reject a1'], text: "Envoi annulé : rien n'est parti.", move: 'dossier-envoi' },
+    {
+      name: 'approved, cancelled in time',
+      awaited: { kind: 'approved' as const },
+      failure: null,
+      calls: ['cancel a1'],
+      text: 'Envoi annulé.',
+      move: null,
+    },
+    {
+      name: 'approved, too late',
+      awaited: { kind: 'approved' as const },
+      failure: tooLate,
+      calls: [],
+      text: "Trop tard, c'est déjà parti.",
+      move: null,
+    },
+    {
+      name: 'approved, failing',
+      awaited: { kind: 'approved' as const },
+      failure: broken,
+      calls: [],
+      text: 'Une erreur est survenue. Réessayez.',
+      move: null,
+    },
+    {
+      name: 'quote, cancelled in time',
+      awaited: { kind: 'quote' as const, quote, form },
+      failure: null,
+      calls: ['cancel a1', 'reject a1'],
+      text: "Envoi annulé : rien n'est parti.",
+      move: 'devis-envoi',
+    },
+    {
+      name: 'quote, too late',
+      awaited: { kind: 'quote' as const, quote, form },
+      failure: tooLate,
+      calls: [],
+      text: "Trop tard, c'est déjà parti.",
+      move: null,
+    },
+    {
+      name: 'folder, cancelled in time',
+      awaited: { kind: 'folder' as const, folder: { id: 'f1' } as Folder, form },
+      failure: null,
+      calls: ['cancel a1', 'reject a1'],
+      text: "Envoi annulé : rien n'est parti.",
+      move: 'dossier-envoi',
+    },
   ])('cancel: $name', async ({ awaited, failure, calls: expectedCalls, text, move }) => {
     const env = setup(failure ? { cancelAction: async () => Promise.reject(failure), quote: async () => quote } : {});
     env.deferred.awaitAction('a1', awaited);
@@ -204,7 +280,10 @@ describe('awaited service actions', () => {
     const start = Date.now();
     const service = states('EXECUTING', 'DONE');
     const env = setup(
-      { quote: async () => (reads.push(Date.now() - start), answers[reads.length - 1] ?? sent), action: service.action },
+      {
+        quote: async () => (reads.push(Date.now() - start), answers[reads.length - 1] ?? sent),
+        action: service.action,
+      },
       { name: 'devis-signe', quote },
     );
     env.deferred.awaitAction('a1', { kind: 'quote', quote, form });
@@ -223,7 +302,11 @@ describe('awaited service actions', () => {
 
   it('stop reading the invoice after three readings when nothing says it left, and never say "Envoyé."', async () => {
     const reads: number[] = [];
-    const invoice = { id: 'i1', kind: 'FACTURE', lastEmail: { to: 'a@b.fr', at: '2026-01-01T00:00:00.000Z' } };
+    const invoice = {
+      id: 'i1',
+      kind: 'FACTURE',
+      lastEmail: { to: 'a@b.fr', at: '2026-01-01T00:00:00.000Z' },
+    } as Invoice;
     const env = setup({ invoice: async () => (reads.push(Date.now()), invoice) });
     env.deferred.awaitAction('a1', { kind: 'invoice', invoice, form: null });
     expect(env.deferred.snapshot().entries[0]?.label).toBe('Envoi de la facture programmé');
@@ -263,14 +346,18 @@ describe('pending text of an issued invoice', () => {
   ])('$text', ({ waiting, sending, text }) => {
     const { deferred } = setup();
     for (const id of waiting) deferred.scheduleLocal({ id, run: async () => undefined });
-    if (sending) deferred.awaitAction('a1', { kind: 'invoice', invoice: { id: 'i1' }, form: null });
+    if (sending) deferred.awaitAction('a1', { kind: 'invoice', invoice: { id: 'i1' } as Invoice, form: null });
     expect(invoicePendingText(deferred, 'i1')).toBe(text);
   });
 });
 
 describe('notice slot', () => {
   it('a second notice replaces the first and stays its own 3 seconds', () => {
-    const frame = new FrameController({} as FrameCore, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
+    const frame = new FrameController(
+      {} as FrameCore,
+      { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined },
+      bareAreas,
+    );
     frame.showNotice('Premier.', 'info');
     vi.advanceTimersByTime(2000);
     frame.showNotice('Second.', 'ok');
@@ -284,8 +371,16 @@ describe('notice slot', () => {
 
 describe('the frame', () => {
   it.each(['signOutNow', 'endSession'] as const)('%s drops every waiting local operation', async (leave) => {
-    const core = { api: {}, logOutAndWipe: async () => undefined, endSignIn: async () => undefined } as unknown as FrameCore;
-    const frame = new FrameController(core, { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined }, bareAreas);
+    const core = {
+      api: {},
+      logOutAndWipe: async () => undefined,
+      endSignIn: async () => undefined,
+    } as unknown as FrameCore;
+    const frame = new FrameController(
+      core,
+      { storage: null, isOnline: () => true, now: () => 0, listen: () => () => undefined },
+      bareAreas,
+    );
     const run = vi.fn(async () => undefined);
     frame.deferred.scheduleLocal({ id: 'recette-1', run });
     await frame[leave]();

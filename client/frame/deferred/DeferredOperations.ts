@@ -3,7 +3,7 @@
 // cancelled, the operations running after their deadline, and the follow-up
 // readings after an e-mail left. Screens schedule through it; the UndoBar renders
 // its snapshot. Everything runs on the interface's one thread.
-import { errorMessage, isApiError, type ErrorContext } from '../../core';
+import { errorMessage, isApiError, type ErrorContext, type Invoice, type SignedQuote } from '../../core';
 import type { Screen } from '../screens';
 import type { Tone } from '../../ui';
 import { awaitedLabel, subjectOf, type AwaitedAction } from './awaited';
@@ -38,8 +38,8 @@ export type DeferredApi = {
   action(actionId: string): Promise<unknown>;
   cancelAction(actionId: string): Promise<unknown>;
   rejectAction(actionId: string): Promise<unknown>;
-  quote?(quoteId: string): Promise<unknown>;
-  invoice?(invoiceId: string): Promise<unknown>;
+  quote?(quoteId: string): Promise<SignedQuote>;
+  invoice?(invoiceId: string): Promise<Invoice>;
   cancelReceivedStatus?(receivedId: string): Promise<unknown>;
 };
 
@@ -235,29 +235,21 @@ export class DeferredOperations {
   }
 
   /** Reads a quote or invoice again and shows it; true when its `lastEmail` shows a new sending. */
-  private async readRecord(awaited: AwaitedAction, before: Record<string, unknown> | null): Promise<boolean> {
-    if (before === null || (awaited.kind !== 'quote' && awaited.kind !== 'invoice')) return false;
-    const id = String(before.id);
-    let fresh: Record<string, unknown> | null = null;
-    try {
-      const read = awaited.kind === 'quote' ? this.ports.api.quote : this.ports.api.invoice;
-      const answer = read ? await read.call(this.ports.api, id) : null;
-      fresh = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : null;
-    } catch {
-      fresh = null;
-    }
+  private async readRecord(awaited: AwaitedAction, before: Sent | null): Promise<boolean> {
+    if (before === null) return false;
+    const fresh = await this.readFresh(awaited).catch(() => null);
     if (!fresh) return false;
-    this.showFresh(awaited.kind, id, fresh);
-    const sentNow = sentAt(fresh);
-    return sentNow !== undefined && sentNow !== sentAt(before);
+    this.ports.replaceScreen((screen) => showFresh(screen, fresh));
+    const sentNow = fresh.record.lastEmail?.at;
+    return sentNow !== undefined && sentNow !== before.lastEmail?.at;
   }
 
-  private showFresh(kind: 'quote' | 'invoice', id: string, fresh: Record<string, unknown>): void {
-    this.ports.replaceScreen((screen) => {
-      if (kind === 'quote' && screen.name === 'devis-signe' && screen.quote.id === id) return { ...screen, quote: fresh };
-      if (kind === 'invoice' && screen.name === 'facture-emise' && screen.invoice.id === id) return { ...screen, invoice: fresh };
-      return screen;
-    });
+  private async readFresh(awaited: AwaitedAction): Promise<Fresh | null> {
+    const { api } = this.ports;
+    if (awaited.kind === 'quote' && api.quote) return { kind: 'quote', record: await api.quote(awaited.quote.id) };
+    if (awaited.kind === 'invoice' && api.invoice)
+      return { kind: 'invoice', record: await api.invoice(awaited.invoice.id) };
+    return null;
   }
 
   private later(delay: number, run: () => void | Promise<void>): void {
@@ -300,7 +292,10 @@ export class DeferredOperations {
     this.ports.bumpRefresh();
   }
 
-  private async cancelEmail(actionId: string, awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>): Promise<void> {
+  private async cancelEmail(
+    actionId: string,
+    awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>,
+  ): Promise<void> {
     try {
       await this.ports.api.cancelAction(actionId);
       await this.ports.api.rejectAction(actionId);
@@ -352,19 +347,26 @@ function cancelFailureText(error: unknown): string {
   return isApiError(error) && error.code === 'TROP_TARD' ? TOO_LATE : CANCEL_FAILED;
 }
 
+/** What a quote or an invoice says of its last e-mail. */
+type Sent = Pick<SignedQuote | Invoice, 'lastEmail'>;
+
+/** A quote or an invoice read again after its e-mail was handed over. */
+type Fresh = { kind: 'quote'; record: SignedQuote } | { kind: 'invoice'; record: Invoice };
+
 /** The quote or invoice an e-mail is about, as it was when the e-mail was handed over. */
-function subjectRecord(awaited: AwaitedAction): Record<string, unknown> | null {
+function subjectRecord(awaited: AwaitedAction): Sent | null {
   if (awaited.kind === 'quote') return awaited.quote;
   if (awaited.kind === 'invoice') return awaited.invoice;
   return null;
 }
 
-/** The time of the last e-mail of a quote or invoice, or undefined when none was sent. */
-function sentAt(record: Record<string, unknown>): string | undefined {
-  const last = record.lastEmail;
-  if (typeof last !== 'object' || last === null) return undefined;
-  const at = (last as { at?: unknown }).at;
-  return typeof at === 'string' ? at : undefined;
+/** The page of that quote or invoice, if it is the one shown, with the record read again. */
+function showFresh(screen: Screen, fresh: Fresh): Screen {
+  if (fresh.kind === 'quote' && screen.name === 'devis-signe' && screen.quote.id === fresh.record.id)
+    return { ...screen, quote: fresh.record };
+  if (fresh.kind === 'invoice' && screen.name === 'facture-emise' && screen.invoice.id === fresh.record.id)
+    return { ...screen, invoice: fresh.record };
+  return screen;
 }
 
 function sendingForm(awaited: Exclude<AwaitedAction, { kind: 'approved' | 'received' }>): Screen {

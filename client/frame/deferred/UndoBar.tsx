@@ -9,7 +9,15 @@ import './undoBar.css';
 
 export type NoticeView = { text: string; tone: Tone } | null;
 
-export function UndoBar({ deferred, notice, beside }: { deferred: DeferredOperations; notice: NoticeView; beside?: 'sidebar' }) {
+export function UndoBar({
+  deferred,
+  notice,
+  beside,
+}: {
+  deferred: DeferredOperations;
+  notice: NoticeView;
+  beside?: 'sidebar';
+}) {
   const { entries, now } = useSyncExternalStore(deferred.subscribe, deferred.snapshot);
   useLeaveWarning(deferred);
   if (entries.length === 0 && !notice) return null;

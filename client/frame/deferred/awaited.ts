@@ -1,15 +1,16 @@
 // Service-side actions the frame awaits during their grace period: what each one
 // belongs to, so that a cancel can reopen its form and an elapse can follow it up.
-import type { JsonObject } from '../../core';
+import type { Folder, Invoice, JsonObject, SignedDocument, SignedQuote } from '../../core';
 import { DEFAULT_LABEL } from './texts';
 
 export type AwaitedAction =
   /** An action approved from the list to approve. */
   | { kind: 'approved' }
-  | { kind: 'quote'; quote: JsonObject; form: JsonObject | null }
-  | { kind: 'invoice'; invoice: JsonObject; form: JsonObject | null }
-  | { kind: 'document'; doc: JsonObject; form: JsonObject | null }
-  | { kind: 'folder'; folder: JsonObject; form: JsonObject | null }
+  /** An e-mail about a quote, an invoice, a document or a folder; `form` is the sending form as the owner left it. */
+  | { kind: 'quote'; quote: SignedQuote; form: JsonObject | null }
+  | { kind: 'invoice'; invoice: Invoice; form: JsonObject | null }
+  | { kind: 'document'; doc: SignedDocument; form: JsonObject | null }
+  | { kind: 'folder'; folder: Folder; form: JsonObject | null }
   /** A received-invoice status: `receivedId` is the received invoice, `status` the choice sent. */
   | { kind: 'received'; receivedId: string; status: string };
 
@@ -36,7 +37,9 @@ export function awaitedLabel(awaited: AwaitedAction): string {
 }
 
 /** The identifier of the quote or invoice an e-mail is about, for the pending texts. */
-export function subjectOf(awaited: AwaitedAction): { type: 'quote' | 'invoice' | 'document' | 'folder'; id: unknown } | null {
+export function subjectOf(
+  awaited: AwaitedAction,
+): { type: 'quote' | 'invoice' | 'document' | 'folder'; id: string } | null {
   switch (awaited.kind) {
     case 'quote':
       return { type: 'quote', id: awaited.quote.id };

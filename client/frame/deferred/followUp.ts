@@ -26,7 +26,10 @@ export const isEmail = (awaited: AwaitedAction): boolean => awaited.kind !== 're
 
 export type SendingState = { kind: 'waiting' } | { kind: 'sent' } | { kind: 'failed'; text: string };
 
-const actionState = z.object({ status: z.string(), outcome: z.enum(['REFUSE', 'ERREUR', 'INCERTAIN']).nullable().catch(null) });
+const actionState = z.object({
+  status: z.string(),
+  outcome: z.enum(['REFUSE', 'ERREUR', 'INCERTAIN']).nullable().catch(null),
+});
 
 /** How an approved action stands, read from the service's answer; anything unreadable is still waiting. */
 export function sendingState(answer: unknown): SendingState {

@@ -9,7 +9,10 @@ const INVOICE_OPERATIONS: readonly [string, string][] = [
   ['facture-paiement-', "Paiement en cours d'enregistrement…"],
 ];
 
-export function invoicePendingText(deferred: Pick<DeferredOperations, 'isPending' | 'isSending'>, invoiceId: string): string | null {
+export function invoicePendingText(
+  deferred: Pick<DeferredOperations, 'isPending' | 'isSending'>,
+  invoiceId: string,
+): string | null {
   for (const [prefix, text] of INVOICE_OPERATIONS) if (deferred.isPending(prefix + invoiceId)) return text;
   if (deferred.isSending('invoice', invoiceId)) return 'Envoi au client en cours…';
   return null;

@@ -13,9 +13,15 @@ function CreationButtons() {
     <div className="home-create">
       <h2 className="home-section-title">Pour continuer</h2>
       <Actions>
-        <Button variant="primary" onPress={() => void frame.open.newQuote()}>Nouveau devis</Button>
-        <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>Dicter un devis</Button>
-        <Button isDisabled={offline} onPress={() => frame.go({ name: 'client-nouveau' })}>Nouveau client</Button>
+        <Button variant="primary" onPress={() => void frame.open.newQuote()}>
+          Nouveau devis
+        </Button>
+        <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>
+          Dicter un devis
+        </Button>
+        <Button isDisabled={offline} onPress={() => frame.go({ name: 'client-nouveau' })}>
+          Nouveau client
+        </Button>
       </Actions>
     </div>
   );
@@ -83,7 +89,9 @@ export function HomeScreen({ screen }: { screen: HomeRecord }) {
   const summary = calmSummary(screen);
   return (
     <div className="frame-page home" data-screen="accueil">
-      <PageTitle subtitle={kind === 'column' ? screen.me.organization.name : undefined}>Bonjour {screen.me.user.displayName}</PageTitle>
+      <PageTitle subtitle={kind === 'column' ? screen.me.organization.name : undefined}>
+        Bonjour {screen.me.user.displayName}
+      </PageTitle>
       {offlineSince !== undefined ? (
         <StatusLine tone="pending">{offlineLine(formatTime(offlineSince))}</StatusLine>
       ) : kind === 'shell' ? (

@@ -11,12 +11,25 @@ export function calmSummary(home: HomeRecord): { allClear: boolean; lines: Summa
   const lines: SummaryLine[] = [
     {
       tone: requests ? 'pending' : 'ok',
-      text: requests === 0 ? 'Aucune nouvelle demande de client.' : requests === 1 ? '1 nouvelle demande de client.' : `${requests} nouvelles demandes de client.`,
+      text:
+        requests === 0
+          ? 'Aucune nouvelle demande de client.'
+          : requests === 1
+            ? '1 nouvelle demande de client.'
+            : `${requests} nouvelles demandes de client.`,
     },
-    { tone: toTakeUp ? 'pending' : 'ok', text: toTakeUp ? 'Une facture est à reprendre.' : 'Aucune facture à reprendre.' },
+    {
+      tone: toTakeUp ? 'pending' : 'ok',
+      text: toTakeUp ? 'Une facture est à reprendre.' : 'Aucune facture à reprendre.',
+    },
     {
       tone: actions ? 'pending' : 'ok',
-      text: actions === 0 ? "Rien n'attend votre accord." : actions === 1 ? '1 envoi attend votre accord.' : `${actions} envois attendent votre accord.`,
+      text:
+        actions === 0
+          ? "Rien n'attend votre accord."
+          : actions === 1
+            ? '1 envoi attend votre accord.'
+            : `${actions} envois attendent votre accord.`,
     },
   ];
   return { allClear: requests === 0 && !toTakeUp && actions === 0, lines };

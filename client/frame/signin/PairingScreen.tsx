@@ -19,11 +19,23 @@ export function PairingScreen() {
         onSubmit={(event) => {
           event.preventDefault();
           if (!ready || call.busy) return;
-          void call.run(() => frame.core.api.pair(code), () => frame.loadHome());
+          void call.run(
+            () => frame.core.api.pair(code),
+            () => frame.loadHome(),
+          );
         }}
       >
         <p className="entry-form__text">Votre responsable vous a donné un code de 8 caractères.</p>
-        <TextField label="Code d'accès" name="access-code" autoComplete="one-time-code" value={code} onChange={setCode} isRequired autoFocus maxLength={20} />
+        <TextField
+          label="Code d'accès"
+          name="access-code"
+          autoComplete="one-time-code"
+          value={code}
+          onChange={setCode}
+          isRequired
+          autoFocus
+          maxLength={20}
+        />
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
         <Button variant="primary" type="submit" isDisabled={!ready} isBusy={call.busy}>
           Me connecter

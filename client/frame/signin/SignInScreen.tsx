@@ -24,7 +24,11 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
         setStep('code');
       },
     );
-  const sendCode = () => call.run(() => frame.core.api.verifyCode(email, code), () => frame.loadHome());
+  const sendCode = () =>
+    call.run(
+      () => frame.core.api.verifyCode(email, code),
+      () => frame.loadHome(),
+    );
 
   const ready = step === 'email' ? isEmailAddress(email) : isEmailAddress(email) && code.trim() !== '';
 
@@ -39,7 +43,16 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
           void (step === 'email' ? sendEmail() : sendCode());
         }}
       >
-        <TextField label="Votre email" type="email" name="email" autoComplete="email" value={email} onChange={setEmail} isRequired autoFocus={step === 'email'} />
+        <TextField
+          label="Votre email"
+          type="email"
+          name="email"
+          autoComplete="email"
+          value={email}
+          onChange={setEmail}
+          isRequired
+          autoFocus={step === 'email'}
+        />
         {step === 'code' ? (
           <>
             <p className="entry-form__text">{CODE_SENT_TEXT}</p>

@@ -28,9 +28,32 @@ export function SignUpScreen() {
           );
         }}
       >
-        <TextField label="Nom de votre entreprise" name="organization" autoComplete="organization" value={organizationName} onChange={setOrganizationName} isRequired autoFocus />
-        <TextField label="Votre prénom" name="given-name" autoComplete="given-name" value={displayName} onChange={setDisplayName} isRequired />
-        <TextField label="Votre email" type="email" name="email" autoComplete="email" value={email} onChange={setEmail} isRequired />
+        <TextField
+          label="Nom de votre entreprise"
+          name="organization"
+          autoComplete="organization"
+          value={organizationName}
+          onChange={setOrganizationName}
+          isRequired
+          autoFocus
+        />
+        <TextField
+          label="Votre prénom"
+          name="given-name"
+          autoComplete="given-name"
+          value={displayName}
+          onChange={setDisplayName}
+          isRequired
+        />
+        <TextField
+          label="Votre email"
+          type="email"
+          name="email"
+          autoComplete="email"
+          value={email}
+          onChange={setEmail}
+          isRequired
+        />
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
         <Button variant="primary" type="submit" isDisabled={!ready} isBusy={call.busy}>
           Créer mon compte

@@ -5,7 +5,7 @@ import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
 import { BackButton } from '../BackButton';
 import { codeCardText, cutConfirmText, workerRows, type WorkerRow } from './teamView';
-import { accessCodeSchema, teamSchema, type AccessCode, type TeamMember } from './teamContract';
+import type { AccessCode, TeamMember } from './teamContract';
 import './team.css';
 
 export function TeamScreen() {
@@ -19,7 +19,7 @@ export function TeamScreen() {
   // Every call clears the previous message; a late answer after leaving is dropped.
   const call = useCall('general');
   const { busy, error } = call;
-  const reload = () => call.run(async () => teamSchema.parse(await api.team()), setTeam);
+  const reload = () => call.run(() => api.team(), setTeam);
 
   useEffect(() => {
     void reload();
@@ -30,7 +30,10 @@ export function TeamScreen() {
   const rows = team ? workerRows(team) : [];
 
   const newCode = (row: WorkerRow) =>
-    call.run(async () => accessCodeSchema.parse(await api.newPairingCode(row.id)), (code) => setCard({ name: row.name, code }));
+    call.run(
+      () => api.newPairingCode(row.id),
+      (code) => setCard({ name: row.name, code }),
+    );
   const cut = async (row: WorkerRow) => {
     const done = await call.run(() => api.disable(row.id));
     if (done?.ok) {
@@ -39,7 +42,7 @@ export function TeamScreen() {
     }
   };
   const add = async () => {
-    const code = await call.run(async () => accessCodeSchema.parse(await api.addFieldUser(name)));
+    const code = await call.run(() => api.addFieldUser(name));
     if (code?.ok) {
       setCard({ name, code: code.value });
       setAdding(false);
@@ -54,7 +57,9 @@ export function TeamScreen() {
       {card ? (
         <Card className="team-code" label="Code d'accès">
           <p>{codeCardText(card.name)}</p>
-          <p className="team-code__code" data-testid="access-code">{card.code.code}</p>
+          <p className="team-code__code" data-testid="access-code">
+            {card.code.code}
+          </p>
           <Button onPress={() => setCard(null)}>C'est noté</Button>
         </Card>
       ) : null}
@@ -69,15 +74,21 @@ export function TeamScreen() {
               </div>
               {row.canAct && confirming !== row.id ? (
                 <Actions>
-                  <Button isDisabled={busy} onPress={() => void newCode(row)}>Nouveau code</Button>
-                  <Button isDisabled={busy} onPress={() => setConfirming(row.id)}>Couper l'accès</Button>
+                  <Button isDisabled={busy} onPress={() => void newCode(row)}>
+                    Nouveau code
+                  </Button>
+                  <Button isDisabled={busy} onPress={() => setConfirming(row.id)}>
+                    Couper l'accès
+                  </Button>
                 </Actions>
               ) : null}
               {row.canAct && confirming === row.id ? (
                 <div className="team-confirm">
                   <p>{cutConfirmText(row.name)}</p>
                   <Actions>
-                    <Button variant="danger" isBusy={busy} onPress={() => void cut(row)}>Oui, couper l'accès</Button>
+                    <Button variant="danger" isBusy={busy} onPress={() => void cut(row)}>
+                      Oui, couper l'accès
+                    </Button>
                     <Button onPress={() => setConfirming(null)}>Annuler</Button>
                   </Actions>
                 </div>
@@ -94,14 +105,26 @@ export function TeamScreen() {
             if (name.trim() !== '' && !busy) void add();
           }}
         >
-          <TextField label="Prénom du salarié" name="worker-name" autoComplete="off" value={name} onChange={setName} isRequired autoFocus />
+          <TextField
+            label="Prénom du salarié"
+            name="worker-name"
+            autoComplete="off"
+            value={name}
+            onChange={setName}
+            isRequired
+            autoFocus
+          />
           <Actions>
-            <Button variant="primary" type="submit" isDisabled={name.trim() === ''} isBusy={busy}>Ajouter</Button>
+            <Button variant="primary" type="submit" isDisabled={name.trim() === ''} isBusy={busy}>
+              Ajouter
+            </Button>
           </Actions>
         </Form>
       ) : (
         <Actions>
-          <Button variant="primary" onPress={() => setAdding(true)}>Ajouter un salarié</Button>
+          <Button variant="primary" onPress={() => setAdding(true)}>
+            Ajouter un salarié
+          </Button>
         </Actions>
       )}
       {error ? <Message tone="warning">{error}</Message> : null}

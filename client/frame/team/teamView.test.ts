@@ -2,7 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { codeCardText, cutConfirmText, workerRows } from './teamView';
 import type { TeamMember } from './teamContract';
 
-const member = (over: Partial<TeamMember>): TeamMember => ({ id: 'x', displayName: 'Paul', role: 'FIELD', status: 'ACTIVE', hasActiveSession: false, ...over });
+const member = (over: Partial<TeamMember>): TeamMember => ({
+  id: 'x',
+  displayName: 'Paul',
+  role: 'FIELD',
+  status: 'ACTIVE',
+  hasActiveSession: false,
+  ...over,
+});
 
 describe('team rows', () => {
   it('lists field workers in order, never the owner, with their state', () => {

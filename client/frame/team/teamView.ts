@@ -9,8 +9,15 @@ export function workerRows(team: readonly TeamMember[]): WorkerRow[] {
   return team
     .filter((m) => m.role === 'FIELD')
     .map((m) => {
-      if (m.status === 'DISABLED') return { id: m.id, name: m.displayName, state: '· accès coupé', tone: 'muted', canAct: false };
-      return { id: m.id, name: m.displayName, state: m.hasActiveSession ? '· connecté' : '· en attente du code', tone: 'ok', canAct: true };
+      if (m.status === 'DISABLED')
+        return { id: m.id, name: m.displayName, state: '· accès coupé', tone: 'muted', canAct: false };
+      return {
+        id: m.id,
+        name: m.displayName,
+        state: m.hasActiveSession ? '· connecté' : '· en attente du code',
+        tone: 'ok',
+        canAct: true,
+      };
     });
 }
 

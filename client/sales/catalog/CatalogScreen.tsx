@@ -53,7 +53,9 @@ export function CatalogScreen() {
           <p className="catalog-empty">Aucun article retiré.</p>
         ) : (
           <>
-            <p className="catalog-empty">Votre catalogue est vide. Ajoutez ce que vous vendez : articles en stock et prestations.</p>
+            <p className="catalog-empty">
+              Votre catalogue est vide. Ajoutez ce que vous vendez : articles en stock et prestations.
+            </p>
             {offers > 0 ? (
               <Actions>
                 <Button onPress={() => frame.go({ name: 'reprendre' })}>{takeOverButton(offers)}</Button>

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { formatInstantDate } from '../../core';
 import { Message, PageTitle } from '../../ui';
 import { useCall, useFrame, BackButton } from '../../frame';
-import { movementSchema, type CatalogItem, type Movement } from './catalogItem';
+import type { CatalogItem, Movement } from './catalogItem';
 import { movementLine } from './stockEntry';
 import './catalog.css';
 
@@ -14,10 +14,7 @@ export function HistoryScreen({ item }: { item: CatalogItem }) {
   const { error } = call;
 
   useEffect(() => {
-    void call.read(
-      () => frame.core.api.movements(item.id),
-      (answer) => setMovements(answer.map((m) => movementSchema.parse(m))),
-    );
+    void call.read(() => frame.core.api.movements(item.id), setMovements);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, item.id, state.refresh]);
 

@@ -4,7 +4,7 @@ import { formatDuration, formatQuantityUnit, formatRate, UNITS, unitWords, type 
 import { Actions, Button, Card, Checkbox, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
 import { useCall, useFrame, BackButton } from '../../frame';
 import { useVatOptions, type VatCategory } from '../vat';
-import { catalogItemSchema, type CatalogItem, type ItemKind } from './catalogItem';
+import type { CatalogItem, ItemKind } from './catalogItem';
 import { durationChoices, itemFields, itemInput, reconcileCategory, takesDuration, type ItemFields } from './itemForm';
 import { refreshCatalogCache } from './refreshCatalogCache';
 import { StockLine } from './StockLine';
@@ -12,7 +12,7 @@ import './catalog.css';
 
 const KIND_OPTIONS = [
   { value: 'ARTICLE', label: 'Un article compté en stock' },
-  { value: 'PRESTATION', label: 'Une prestation (main-d\'œuvre, forfait…)' },
+  { value: 'PRESTATION', label: "Une prestation (main-d'œuvre, forfait…)" },
 ] as const;
 const UNIT_OPTIONS = UNITS.map((u) => ({ value: u, label: unitWords(u).singular }));
 const TO_CHOOSE = '';
@@ -36,9 +36,9 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
   const unitWord = unitWords(fields.unit).singular;
 
   // A saved item: the device's copy of the catalog follows, even if the owner moved on.
-  const change = (run: () => Promise<unknown>, done: (answer: CatalogItem) => void) =>
+  const change = (run: () => Promise<CatalogItem>, done: (answer: CatalogItem) => void) =>
     call.run(async () => {
-      const answer = catalogItemSchema.parse(await run());
+      const answer = await run();
       refreshCatalogCache(frame);
       return answer;
     }, done);
@@ -69,7 +69,10 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
 
   const vatChoice = (() => {
     if (vat.status !== 'ready') {
-      return { value: fields.vatCategory ?? TO_CHOOSE, options: [{ value: fields.vatCategory ?? TO_CHOOSE, label: 'TVA' }] };
+      return {
+        value: fields.vatCategory ?? TO_CHOOSE,
+        options: [{ value: fields.vatCategory ?? TO_CHOOSE, label: 'TVA' }],
+      };
     }
     const options = vat.vat.options.map((o) => ({ value: o.category, label: `${o.label} — ${formatRate(o.rateBp)}` }));
     return fields.vatCategory === null
@@ -84,7 +87,8 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
       {item?.stock ? (
         <Card className="item-stock" label="Stock">
           <p>
-            En stock {formatQuantityUnit(item.stock.physicalMilli, item.unit)} · Réservé {formatQuantityUnit(item.stock.reservedMilli, item.unit)}
+            En stock {formatQuantityUnit(item.stock.physicalMilli, item.unit)} · Réservé{' '}
+            {formatQuantityUnit(item.stock.reservedMilli, item.unit)}
           </p>
           <StockLine stock={item.stock} unit={item.unit} />
           <Actions>
@@ -119,10 +123,30 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
           isDisabled={disabled || frozen}
           onChange={(kind) => set({ kind })}
         />
-        <TextField label="Nom" value={fields.label} maxLength={120} isDisabled={disabled} onChange={(label) => set({ label })} />
-        <TextField label="Référence (facultatif)" value={fields.reference} maxLength={40} isDisabled={disabled} onChange={(reference) => set({ reference })} />
-        <SelectField label="Unité" value={fields.unit} options={UNIT_OPTIONS} isDisabled={disabled || frozen} onChange={(unit) => set({ unit: unit as Unit })} />
-        {frozen ? <p className="item-note">Du stock est déjà enregistré : le type et l'unité ne changent plus.</p> : null}
+        <TextField
+          label="Nom"
+          value={fields.label}
+          maxLength={120}
+          isDisabled={disabled}
+          onChange={(label) => set({ label })}
+        />
+        <TextField
+          label="Référence (facultatif)"
+          value={fields.reference}
+          maxLength={40}
+          isDisabled={disabled}
+          onChange={(reference) => set({ reference })}
+        />
+        <SelectField
+          label="Unité"
+          value={fields.unit}
+          options={UNIT_OPTIONS}
+          isDisabled={disabled || frozen}
+          onChange={(unit) => set({ unit: unit as Unit })}
+        />
+        {frozen ? (
+          <p className="item-note">Du stock est déjà enregistré : le type et l'unité ne changent plus.</p>
+        ) : null}
         <TextField
           label={`Prix de vente HT (€)${fields.unit === 'FORFAIT' ? '' : ` par ${unitWord}`}`}
           value={fields.priceText}
@@ -148,10 +172,16 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
           isDisabled={disabled}
           onChange={(purchaseText) => set({ purchaseText })}
         />
-        <Checkbox isSelected={fields.onRequestLink} isDisabled={disabled} onChange={(onRequestLink) => set({ onRequestLink })}>
+        <Checkbox
+          isSelected={fields.onRequestLink}
+          isDisabled={disabled}
+          onChange={(onRequestLink) => set({ onRequestLink })}
+        >
           Visible sur mon lien de demande
         </Checkbox>
-        <p className="item-note">Vos clients peuvent le cocher sur votre page de demande. Le prix n'y est jamais montré.</p>
+        <p className="item-note">
+          Vos clients peuvent le cocher sur votre page de demande. Le prix n'y est jamais montré.
+        </p>
         {fields.kind === 'ARTICLE' ? (
           <TextField
             label="Délai pour en recevoir (jours, facultatif)"
@@ -169,7 +199,10 @@ export function ItemFormScreen({ item }: { item: CatalogItem | null }) {
               value={fields.durationMinutes === null ? NO_DURATION : String(fields.durationMinutes)}
               options={[
                 { value: NO_DURATION, label: "Durée habituelle d'un rendez-vous" },
-                ...durationChoices(item?.durationMinutes ?? null).map((m) => ({ value: String(m), label: formatDuration(m) })),
+                ...durationChoices(item?.durationMinutes ?? null).map((m) => ({
+                  value: String(m),
+                  label: formatDuration(m),
+                })),
               ]}
               isDisabled={disabled}
               onChange={(value) => set({ durationMinutes: value === NO_DURATION ? null : Number(value) })}

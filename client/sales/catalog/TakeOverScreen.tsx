@@ -53,7 +53,9 @@ export function TakeOverScreen() {
 
   return (
     <div className="frame-page" data-screen="reprendre">
-      <PageTitle subtitle="D'après votre façon de travailler. Décochez ce que vous ne voulez pas garder.">Reprendre mes prestations</PageTitle>
+      <PageTitle subtitle="D'après votre façon de travailler. Décochez ce que vous ne voulez pas garder.">
+        Reprendre mes prestations
+      </PageTitle>
       {error ? <Message tone="warning">{error}</Message> : null}
       {(offers ?? []).map((offer, i) => (
         <Checkbox

@@ -11,9 +11,21 @@ export const catalogArea = defineArea({
   name: 'sales/catalog',
   screens: {
     catalogue: { section: 'catalogue', back: 'home', render: () => <CatalogScreen /> },
-    fiche: { section: 'catalogue', back: { name: 'catalogue' }, render: (screen) => <ItemFormScreen key={screen.item?.id ?? 'new'} item={screen.item ?? null} /> },
-    saisie: { section: 'catalogue', back: (screen) => ({ name: 'fiche', item: screen.item }), render: (screen) => <StockEntryScreen item={screen.item} mode={screen.mode} /> },
-    historique: { section: 'catalogue', back: (screen) => ({ name: 'fiche', item: screen.item }), render: (screen) => <HistoryScreen item={screen.item} /> },
+    fiche: {
+      section: 'catalogue',
+      back: { name: 'catalogue' },
+      render: (screen) => <ItemFormScreen key={screen.item?.id ?? 'new'} item={screen.item ?? null} />,
+    },
+    saisie: {
+      section: 'catalogue',
+      back: (screen) => ({ name: 'fiche', item: screen.item }),
+      render: (screen) => <StockEntryScreen item={screen.item} mode={screen.mode} />,
+    },
+    historique: {
+      section: 'catalogue',
+      back: (screen) => ({ name: 'fiche', item: screen.item }),
+      render: (screen) => <HistoryScreen item={screen.item} />,
+    },
     reprendre: { section: 'catalogue', back: { name: 'catalogue' }, render: () => <TakeOverScreen /> },
   },
 });

@@ -5,7 +5,12 @@ import { distinctOffers, offerLabel, takeOverButton } from './offers';
 import { stockStatus } from './stockStatus';
 import { matchesQuery } from './catalogSearch';
 
-const fields = (over: Partial<ReturnType<typeof itemFields>>) => ({ ...itemFields(null), label: 'Robinet', priceText: '14,9', ...over });
+const fields = (over: Partial<ReturnType<typeof itemFields>>) => ({
+  ...itemFields(null),
+  label: 'Robinet',
+  priceText: '14,9',
+  ...over,
+});
 
 describe('item form', () => {
   it.each([
@@ -24,16 +29,40 @@ describe('item form', () => {
   it('sends trimmed texts and cents, and leaves out what the kind or unit does not take', () => {
     expect(itemInput(fields({ reference: '  ', restockText: '', durationMinutes: 30 }))).toEqual({
       ok: true,
-      input: { kind: 'ARTICLE', label: 'Robinet', reference: null, unit: 'PIECE', unitPriceCents: 1490, vatCategory: 'NORMAL', purchasePriceCents: null, onRequestLink: false, restockDays: null, durationMinutes: 30 },
+      input: {
+        kind: 'ARTICLE',
+        label: 'Robinet',
+        reference: null,
+        unit: 'PIECE',
+        unitPriceCents: 1490,
+        vatCategory: 'NORMAL',
+        purchasePriceCents: null,
+        onRequestLink: false,
+        restockDays: null,
+        durationMinutes: 30,
+      },
     });
-    const service = itemInput(fields({ kind: 'PRESTATION', unit: 'JOUR', restockText: '5', durationMinutes: 60, priceText: '1 000 000' }));
-    expect(service.ok && service.input).toMatchObject({ restockDays: null, durationMinutes: null, unitPriceCents: 100_000_000 });
+    const service = itemInput(
+      fields({ kind: 'PRESTATION', unit: 'JOUR', restockText: '5', durationMinutes: 60, priceText: '1 000 000' }),
+    );
+    expect(service.ok && service.input).toMatchObject({
+      restockDays: null,
+      durationMinutes: null,
+      unitPriceCents: 100_000_000,
+    });
     const article = itemInput(fields({ restockText: ' 7 ' }));
     expect(article.ok && article.input.restockDays).toBe(7);
   });
 
   it('drops a category the options do not offer, and keeps a stored duration among the choices', () => {
-    const vat = { status: 'ready' as const, vat: { confirmed: false, chargesVat: true, options: [{ category: 'NORMAL' as const, rateBp: 2000, label: 'Taux normal' }] } };
+    const vat = {
+      status: 'ready' as const,
+      vat: {
+        confirmed: false,
+        chargesVat: true,
+        options: [{ category: 'NORMAL' as const, rateBp: 2000, label: 'Taux normal' }],
+      },
+    };
     expect(reconcileCategory('REDUIT', vat)).toBeNull();
     expect(reconcileCategory('NORMAL', vat)).toBe('NORMAL');
     expect(reconcileCategory('REDUIT', { status: 'failed' })).toBe('REDUIT');
@@ -66,9 +95,19 @@ describe('stock entries', () => {
   });
 
   it('writes history lines with the reserved delta for reservations', () => {
-    const move = { id: 'm', kind: 'RESERVATION' as const, physicalDeltaMilli: 0, reservedDeltaMilli: 3000, note: null, userName: null, at: '2026-03-01T10:00:00.000Z' };
+    const move = {
+      id: 'm',
+      kind: 'RESERVATION' as const,
+      physicalDeltaMilli: 0,
+      reservedDeltaMilli: 3000,
+      note: null,
+      userName: null,
+      at: '2026-03-01T10:00:00.000Z',
+    };
     expect(movementLine(move, 'PIECE', '01/03')).toBe('01/03 — Réservé pour un devis : +3 pièces');
-    expect(movementLine({ ...move, kind: 'RECOMPTE', physicalDeltaMilli: -1500, userName: 'Camille' }, 'KG', '02/03')).toBe('02/03 — Recompte : -1,5 kg — Camille');
+    expect(
+      movementLine({ ...move, kind: 'RECOMPTE', physicalDeltaMilli: -1500, userName: 'Camille' }, 'KG', '02/03'),
+    ).toBe('02/03 — Recompte : -1,5 kg — Camille');
   });
 
   it.each([
@@ -90,8 +129,19 @@ describe('catalog search and taking over', () => {
   });
 
   it('takes each usual service once', () => {
-    const offers = distinctOffers({ memory: { offers: [{ label: 'Pose', usualPriceCents: 9000 }, { label: 'pose ', usualPriceCents: 1 }, { label: 'Dépannage', usualPriceCents: null }] } });
-    expect(offers).toEqual([{ label: 'Pose', usualPriceCents: 9000 }, { label: 'Dépannage', usualPriceCents: null }]);
+    const offers = distinctOffers({
+      memory: {
+        offers: [
+          { label: 'Pose', usualPriceCents: 9000 },
+          { label: 'pose ', usualPriceCents: 1 },
+          { label: 'Dépannage', usualPriceCents: null },
+        ],
+      },
+    });
+    expect(offers).toEqual([
+      { label: 'Pose', usualPriceCents: 9000 },
+      { label: 'Dépannage', usualPriceCents: null },
+    ]);
     expect(offers.map(offerLabel)).toEqual(['Pose — 90,00 €', 'Dépannage — sans prix (0 €, à compléter ensuite)']);
     expect([takeOverButton(1), takeOverButton(3)]).toEqual(['Reprendre ma prestation', 'Reprendre mes 3 prestations']);
     expect(distinctOffers(null)).toEqual([]);

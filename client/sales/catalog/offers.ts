@@ -1,22 +1,18 @@
-import { formatAmount } from '../../core';
+import { formatAmount, type OnboardingState, type Offer } from '../../core';
 
 // The usual services declared at onboarding, offered for taking over into the catalog.
 
-export type Offer = { label: string; usualPriceCents: number | null };
+export type { Offer } from '../../core';
 
-/** Offers read from the onboarding answer, each label once (trimmed, lower case; the first stays). */
-export function distinctOffers(onboarding: unknown): Offer[] {
-  const memory = (onboarding as { memory?: { offers?: unknown } } | null)?.memory;
-  const raw = Array.isArray(memory?.offers) ? memory.offers : [];
+/** Offers of the onboarding state's working habits, each label once (trimmed, lower case; the first stays). */
+export function distinctOffers(onboarding: Pick<OnboardingState, 'memory'> | null): Offer[] {
   const seen = new Set<string>();
   const offers: Offer[] = [];
-  for (const entry of raw) {
-    const label = typeof entry?.label === 'string' ? entry.label : '';
+  for (const { label, usualPriceCents } of onboarding?.memory?.offers ?? []) {
     const key = label.trim().toLocaleLowerCase('fr');
     if (key === '' || seen.has(key)) continue;
     seen.add(key);
-    const price = entry?.usualPriceCents;
-    offers.push({ label: label.trim(), usualPriceCents: Number.isInteger(price) ? price : null });
+    offers.push({ label: label.trim(), usualPriceCents });
   }
   return offers;
 }

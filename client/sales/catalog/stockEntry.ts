@@ -10,7 +10,8 @@ export type EntryCheck = { ok: true; milli: number; quantity: string } | { ok: f
 /** The typed quantity, checked by the unit's rule; the service reads it again as typed (trimmed). */
 export function checkEntry(text: string, unit: Unit, mode: StockMode): EntryCheck {
   const parsed = parseQuantity(text, unit);
-  if (!parsed.ok && parsed.code === 'UNITE_ENTIERE') return { ok: false, error: 'Cette unité se compte en nombres entiers.' };
+  if (!parsed.ok && parsed.code === 'UNITE_ENTIERE')
+    return { ok: false, error: 'Cette unité se compte en nombres entiers.' };
   if (!parsed.ok || (mode === 'reception' && parsed.milli === 0)) {
     return { ok: false, error: 'Écrivez une quantité, par exemple 10 ou 12,5.' };
   }
@@ -42,4 +43,3 @@ export function movementLine(movement: Movement, unit: Unit, day: string): strin
   const head = `${day} — ${MOVEMENT_LABELS[movement.kind]} : ${signed(delta, unit)}`;
   return movement.userName ? `${head} — ${movement.userName}` : head;
 }
-

@@ -18,8 +18,8 @@ export function useCatalog(archived: boolean): CatalogLoad {
     setItems(null);
     call.setError(null);
     void call.read(
-      () => readThrough(session, 'catalog', () => frame.core.api.catalog(archived)),
-      (answer) => setItems(catalogItemsSchema.parse(answer.value)),
+      () => readThrough(session, 'catalog', () => frame.core.api.catalog(archived), catalogItemsSchema),
+      (answer) => setItems(answer.value),
     );
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, archived, state.session, state.refresh]);

@@ -3,7 +3,7 @@ import { Form } from 'react-aria-components';
 import { Actions, Button, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
 import { useCall, useFrame } from '../../frame';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
-import { clientSchema, type Client, type ClientKind } from './clientRecord';
+import type { Client, ClientKind } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
@@ -15,7 +15,13 @@ const KIND_OPTIONS = [
   { value: 'PROFESSIONNEL', label: 'Professionnel' },
 ] as const;
 
-export function ClientForm({ client, onSaved, onCancel, offlineText, standalone = false }: {
+export function ClientForm({
+  client,
+  onSaved,
+  onCancel,
+  offlineText,
+  standalone = false,
+}: {
   /** The client being edited; null for a new one. */
   client: Client | null;
   onSaved: (client: Client) => void;
@@ -42,10 +48,11 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
       return;
     }
     await call.run(
-      () => (client ? frame.core.api.updateClient(client.id, checked.input) : frame.core.api.createClient(checked.input)),
+      () =>
+        client ? frame.core.api.updateClient(client.id, checked.input) : frame.core.api.createClient(checked.input),
       (answer) => {
         refreshClientsCache(frame);
-        onSaved(clientSchema.parse(answer));
+        onSaved(answer);
       },
     );
   };
@@ -64,7 +71,14 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
         <h2 className="client-form__heading">{client ? 'Fiche du client' : 'Nouveau client'}</h2>
       )}
       {error ? <Message tone="warning">{error}</Message> : null}
-      <TextField label="Nom" value={fields.name} maxLength={120} autoFocus={!client} isDisabled={busy} onChange={(name) => set({ name })} />
+      <TextField
+        label="Nom"
+        value={fields.name}
+        maxLength={120}
+        autoFocus={!client}
+        isDisabled={busy}
+        onChange={(name) => set({ name })}
+      />
       <RadioGroup<(typeof KIND_OPTIONS)[number]['value']>
         label="Particulier ou professionnel"
         value={fields.kind ?? 'NONE'}
@@ -82,14 +96,52 @@ export function ClientForm({ client, onSaved, onCancel, offlineText, standalone 
           onChange={(siren) => set({ siren })}
         />
       ) : null}
-      <TextField label="Email (facultatif)" type="email" value={fields.email} maxLength={254} isDisabled={busy} onChange={(email) => set({ email })} />
-      <TextField label="Téléphone (facultatif)" value={fields.phone} maxLength={20} isDisabled={busy} onChange={(phone) => set({ phone })} />
-      <TextField label="Adresse (facultatif)" value={fields.addressLine1} maxLength={120} isDisabled={busy} onChange={(addressLine1) => set({ addressLine1 })} />
+      <TextField
+        label="Email (facultatif)"
+        type="email"
+        value={fields.email}
+        maxLength={254}
+        isDisabled={busy}
+        onChange={(email) => set({ email })}
+      />
+      <TextField
+        label="Téléphone (facultatif)"
+        value={fields.phone}
+        maxLength={20}
+        isDisabled={busy}
+        onChange={(phone) => set({ phone })}
+      />
+      <TextField
+        label="Adresse (facultatif)"
+        value={fields.addressLine1}
+        maxLength={120}
+        isDisabled={busy}
+        onChange={(addressLine1) => set({ addressLine1 })}
+      />
       <div className="client-form__town">
-        <TextField label="Code postal" value={fields.postalCode} inputMode="numeric" maxLength={10} isDisabled={busy} onChange={(postalCode) => set({ postalCode })} />
-        <TextField label="Ville" value={fields.city} maxLength={80} isDisabled={busy} onChange={(city) => set({ city })} />
+        <TextField
+          label="Code postal"
+          value={fields.postalCode}
+          inputMode="numeric"
+          maxLength={10}
+          isDisabled={busy}
+          onChange={(postalCode) => set({ postalCode })}
+        />
+        <TextField
+          label="Ville"
+          value={fields.city}
+          maxLength={80}
+          isDisabled={busy}
+          onChange={(city) => set({ city })}
+        />
       </div>
-      <SelectField label="Pays" value={fields.country} options={countryOptions(fields.country)} isDisabled={busy} onChange={(country) => set({ country })} />
+      <SelectField
+        label="Pays"
+        value={fields.country}
+        options={countryOptions(fields.country)}
+        isDisabled={busy}
+        onChange={(country) => set({ country })}
+      />
       <Actions>
         <Button variant="primary" type="submit" isBusy={busy}>
           {client ? 'Enregistrer la fiche' : 'Ajouter ce client'}

@@ -6,7 +6,8 @@ import type { Client } from './clientRecord';
 
 export function ClientFormScreen({ client, back }: { client: Client | null; back?: Screen }) {
   const { frame } = useFrame();
-  const leave = () => (back ? frame.go(back) : client === null ? frame.go({ name: 'clients', archived: false }) : void frame.loadHome());
+  const leave = () =>
+    back ? frame.go(back) : client === null ? frame.go({ name: 'clients', archived: false }) : void frame.loadHome();
   return (
     <div className="frame-page" data-screen={client === null ? 'client-nouveau' : 'client-fiche'}>
       <ClientForm

@@ -13,7 +13,7 @@ import {
   sectionLabel,
   statusLine,
 } from './clientOverview';
-import { overviewSchema, type Overview, type Section, type SectionKey } from './clientRecord';
+import type { Overview, Section, SectionKey } from './clientRecord';
 import { refreshClientsCache } from './refreshClientsCache';
 import './clients.css';
 
@@ -37,7 +37,7 @@ export function ClientScreen({ id }: { id: string }) {
     void reading.read(
       () => api.clientOverview(id),
       (answer) => {
-        setOverview(overviewSchema.parse(answer));
+        setOverview(answer);
         setWhole({});
       },
     );
@@ -45,7 +45,7 @@ export function ClientScreen({ id }: { id: string }) {
   }, [api, frame, id, state.refresh, reloads]);
 
   const fetchSection = async (key: SectionKey): Promise<Section | undefined> => {
-    const answer = overviewSchema.parse(await api.clientOverview(id, key));
+    const answer = await api.clientOverview(id, key);
     return answer.sections.find((s) => s.key === key);
   };
 
@@ -72,7 +72,9 @@ export function ClientScreen({ id }: { id: string }) {
 
   const askArchive = () =>
     attempt(async () => {
-      const present = overview.sections.map((s) => s.key).filter((k) => k === 'QUOTES' || k === 'FOLDERS' || k === 'MISSIONS');
+      const present = overview.sections
+        .map((s) => s.key)
+        .filter((k) => k === 'QUOTES' || k === 'FOLDERS' || k === 'MISSIONS');
       const fetched: Partial<Record<SectionKey, Section>> = {};
       for (const key of present) fetched[key] = await fetchSection(key);
       setConfirming({ kind: 'archive', text: archiveText(client.name, openPhrases(overview, fetched, words), words) });
@@ -143,7 +145,9 @@ export function ClientScreen({ id }: { id: string }) {
             </Card>
             <Card label="Reste à payer">
               <h2 className="client-section__title">Reste à payer</h2>
-              <p className={`client-card__figure${totals.dueCents > 0 ? ' client-card__figure--pending' : ''}`}>{formatAmount(totals.dueCents)}</p>
+              <p className={`client-card__figure${totals.dueCents > 0 ? ' client-card__figure--pending' : ''}`}>
+                {formatAmount(totals.dueCents)}
+              </p>
               <p className="client-card__help">{dueHelp(totals.dueCount)}</p>
             </Card>
           </div>
@@ -165,7 +169,11 @@ export function ClientScreen({ id }: { id: string }) {
                       content: (
                         <div className="clients-row">
                           <span className="clients-row__name">{view.title}</span>
-                          {view.tone === 'neutral' ? <span>{view.detail}</span> : <StatusLine tone={view.tone}>{view.detail}</StatusLine>}
+                          {view.tone === 'neutral' ? (
+                            <span>{view.detail}</span>
+                          ) : (
+                            <StatusLine tone={view.tone}>{view.detail}</StatusLine>
+                          )}
                         </div>
                       ),
                     };

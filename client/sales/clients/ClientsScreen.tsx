@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
 import { useCall, useFrame, BackButton } from '../../frame';
 import { orderClients, summaryLine } from './clientList';
-import { clientsWithSummarySchema, type Client, type ClientSummary } from './clientRecord';
+import type { Client, ClientSummary } from './clientRecord';
 import './clients.css';
 
 type Loaded = { clients: Client[]; summaries: ClientSummary[] };
@@ -15,10 +15,7 @@ export function ClientsScreen({ archived }: { archived: boolean }) {
 
   useEffect(() => {
     call.setError(null);
-    void call.read(
-      () => frame.core.api.clientsWithSummary(archived),
-      (answer) => setLoaded(clientsWithSummarySchema.parse(answer)),
-    );
+    void call.read(() => frame.core.api.clientsWithSummary(archived), setLoaded);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, archived, state.refresh]);
 
@@ -52,7 +49,11 @@ export function ClientsScreen({ archived }: { archived: boolean }) {
               content: (
                 <div className="clients-row">
                   <span className="clients-row__name">{client.name}</span>
-                  {line.tone === 'neutral' ? <span className="client-empty">{line.text}</span> : <StatusLine tone={line.tone}>{line.text}</StatusLine>}
+                  {line.tone === 'neutral' ? (
+                    <span className="client-empty">{line.text}</span>
+                  ) : (
+                    <StatusLine tone={line.tone}>{line.text}</StatusLine>
+                  )}
                 </div>
               ),
             };

@@ -9,14 +9,26 @@ import './screens';
 export const clientsArea = defineArea({
   name: 'sales/clients',
   screens: {
-    clients: { section: 'clients', back: 'home', render: (screen) => <ClientsScreen key={String(screen.archived)} archived={screen.archived} /> },
-    client: { section: 'clients', back: { name: 'clients', archived: false }, render: (screen) => <ClientScreen key={screen.id} id={screen.id} /> },
+    clients: {
+      section: 'clients',
+      back: 'home',
+      render: (screen) => <ClientsScreen key={String(screen.archived)} archived={screen.archived} />,
+    },
+    client: {
+      section: 'clients',
+      back: { name: 'clients', archived: false },
+      render: (screen) => <ClientScreen key={screen.id} id={screen.id} />,
+    },
     'client-fiche': {
       section: 'clients',
       back: (screen) => screen.back ?? 'home',
       render: (screen) => <ClientFormScreen client={screen.client} back={screen.back} />,
     },
-    'client-nouveau': { section: 'clients', back: { name: 'clients', archived: false }, render: () => <ClientFormScreen client={null} /> },
+    'client-nouveau': {
+      section: 'clients',
+      back: { name: 'clients', archived: false },
+      render: () => <ClientFormScreen client={null} />,
+    },
   },
   openings: clientOpenings,
 });

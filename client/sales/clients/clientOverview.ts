@@ -14,7 +14,9 @@ export function contactLine(client: Client): string {
 
 export function statusLine(client: Client, timeZone: string | null): string | null {
   if (!client.archived) return null;
-  return client.anonymizedAt ? `Client anonymisé le ${formatInstantDate(client.anonymizedAt, timeZone)}` : 'Client archivé';
+  return client.anonymizedAt
+    ? `Client anonymisé le ${formatInstantDate(client.anonymizedAt, timeZone)}`
+    : 'Client archivé';
 }
 
 export function dueHelp(dueCount: number): string {
@@ -84,32 +86,69 @@ export function overviewLine(key: SectionKey, line: SectionLine, words: MissionW
   switch (key) {
     case 'QUOTES': {
       const [text, tone] = QUOTE_STATES[line.state] ?? ['Brouillon', 'neutral'];
-      return { id: line.id, title: line.label ?? 'Devis en préparation', detail: joined([text, amountOf(line.amountCents), dateOf(line.date)]), tone };
+      return {
+        id: line.id,
+        title: line.label ?? 'Devis en préparation',
+        detail: joined([text, amountOf(line.amountCents), dateOf(line.date)]),
+        tone,
+      };
     }
     case 'INVOICES': {
       const credit = line.kind === 'AVOIR' && line.state !== 'BROUILLON';
       const draft = line.state === 'BROUILLON';
-      const [text, tone] = credit ? ['Avoir', 'neutral' as Toned] : (INVOICE_STATES[line.state] ?? INVOICE_STATES.A_PAYER!);
-      const amount = draft || line.amountCents === null ? null : formatAmount(credit ? -Math.abs(line.amountCents) : line.amountCents);
-      return { id: line.id, title: line.label ?? 'Facture en préparation', detail: joined([text, amount, dateOf(line.date)]), tone };
+      const [text, tone] = credit
+        ? ['Avoir', 'neutral' as Toned]
+        : (INVOICE_STATES[line.state] ?? INVOICE_STATES.A_PAYER!);
+      const amount =
+        draft || line.amountCents === null
+          ? null
+          : formatAmount(credit ? -Math.abs(line.amountCents) : line.amountCents);
+      return {
+        id: line.id,
+        title: line.label ?? 'Facture en préparation',
+        detail: joined([text, amount, dateOf(line.date)]),
+        tone,
+      };
     }
     case 'FOLDERS': {
-      const [text, tone] = line.archived ? ['Rangé', 'neutral' as Toned] : (FOLDER_STATES[line.state] ?? ['À compléter', 'neutral']);
+      const [text, tone] = line.archived
+        ? ['Rangé', 'neutral' as Toned]
+        : (FOLDER_STATES[line.state] ?? ['À compléter', 'neutral']);
       return { id: line.id, title: line.label ?? 'Dossier', detail: joined([text, dateOf(line.date)]), tone };
     }
     case 'MISSIONS': {
       const [text, tone] = missionState(line.state, words);
-      return { id: line.id, title: line.label ?? words.singular, detail: joined([text, dateOf(line.date) ?? 'Sans date']), tone };
+      return {
+        id: line.id,
+        title: line.label ?? words.singular,
+        detail: joined([text, dateOf(line.date) ?? 'Sans date']),
+        tone,
+      };
     }
     case 'DOCUMENTS': {
-      const text = line.archived ? 'Rangé' : line.state === 'IMPORTE' ? 'Importé' : line.state === 'SIGNE' ? 'Signé' : 'Envoyé';
-      return { id: line.id, title: line.label ?? 'Document', detail: joined([text, dateOf(line.date)]), tone: line.state === 'IMPORTE' && !line.archived ? 'pending' : 'ok' };
+      const text = line.archived
+        ? 'Rangé'
+        : line.state === 'IMPORTE'
+          ? 'Importé'
+          : line.state === 'SIGNE'
+            ? 'Signé'
+            : 'Envoyé';
+      return {
+        id: line.id,
+        title: line.label ?? 'Document',
+        detail: joined([text, dateOf(line.date)]),
+        tone: line.state === 'IMPORTE' && !line.archived ? 'pending' : 'ok',
+      };
     }
   }
 }
 
 /** What is still open, in the order the confirmation lists it. */
-export function openPhrases(overview: Overview, whole: Partial<Record<SectionKey, Section>>, words: MissionWords): string[] {
+export function openPhrases(
+  overview: Overview,
+  whole: Partial<Record<SectionKey, Section>>,
+  words: MissionWords,
+): string[] {
   const lines = (key: SectionKey) => whole[key]?.lines ?? [];
   const due = overview.totals.dueCount;
   const quotes = lines('QUOTES').filter((l) => l.state === 'EN_ATTENTE').length;
@@ -119,7 +158,8 @@ export function openPhrases(overview: Overview, whole: Partial<Record<SectionKey
   if (due > 0) phrases.push(due === 1 ? '1 facture à payer' : `${due} factures à payer`);
   if (quotes > 0) phrases.push(`${quotes} devis en attente`);
   if (folders > 0) phrases.push(folders === 1 ? '1 dossier ouvert' : `${folders} dossiers ouverts`);
-  if (missions > 0) phrases.push(`${missions} ${(missions === 1 ? words.singular : words.plural).toLowerCase()} en cours`);
+  if (missions > 0)
+    phrases.push(`${missions} ${(missions === 1 ? words.singular : words.plural).toLowerCase()} en cours`);
   return phrases;
 }
 
@@ -127,7 +167,9 @@ export function archiveText(name: string, phrases: readonly string[], words: Mis
   const base =
     `${name} ne vous sera plus proposé pour les nouveaux devis, factures, dossiers et ${words.plural.toLowerCase()}. ` +
     'Tout ce qui existe est gardé, et vous pourrez ressortir ce client à tout moment.';
-  return phrases.length === 0 ? base : `${base} Il reste : ${phrases.join(', ')}. Les relances et les dossiers continuent.`;
+  return phrases.length === 0
+    ? base
+    : `${base} Il reste : ${phrases.join(', ')}. Les relances et les dossiers continuent.`;
 }
 
 export const ANONYMIZE_TEXT =
@@ -136,7 +178,7 @@ export const ANONYMIZE_TEXT =
 export function anonymizeRefusal(code: string, words: MissionWords): string | null {
   switch (code) {
     case 'FACTURE_EN_COURS':
-      return 'Réglez ou annulez d\'abord ses factures en cours.';
+      return "Réglez ou annulez d'abord ses factures en cours.";
     case 'MISSION_EN_COURS':
       return `Terminez ou annulez d'abord ses ${words.plural.toLowerCase()} en cours.`;
     case 'ACTION_EN_COURS':

@@ -6,8 +6,20 @@ import { archiveText, contactLine, openPhrases, overviewLine } from './clientOve
 import type { Client, Overview, SectionLine } from './clientRecord';
 
 const client = (over: Partial<Client>): Client => ({
-  id: 'c1', name: 'Dupont', email: null, phone: null, addressLine1: null, addressLine2: null, postalCode: null,
-  city: null, kind: null, siren: null, country: 'FR', archived: false, anonymizedAt: null, ...over,
+  id: 'c1',
+  name: 'Dupont',
+  email: null,
+  phone: null,
+  addressLine1: null,
+  addressLine2: null,
+  postalCode: null,
+  city: null,
+  kind: null,
+  siren: null,
+  country: 'FR',
+  archived: false,
+  anonymizedAt: null,
+  ...over,
 });
 
 describe('client form', () => {
@@ -15,7 +27,10 @@ describe('client form', () => {
 
   it.each([
     [{ name: '   ' }, 'Donnez le nom du client.'],
-    [{ kind: 'PROFESSIONNEL' as const, siren: '123 456 789' }, "Ce numéro SIREN n'est pas valable : il compte 9 chiffres."],
+    [
+      { kind: 'PROFESSIONNEL' as const, siren: '123 456 789' },
+      "Ce numéro SIREN n'est pas valable : il compte 9 chiffres.",
+    ],
   ])('refuses %j before any call', (over, error) => {
     expect(clientInput(fields(over), null)).toEqual({ ok: false, error });
   });
@@ -34,7 +49,18 @@ describe('client form', () => {
     const result = clientInput({ ...formFields(edited), name: ' Dupont SA ', email: '  ', city: ' Lyon ' }, edited);
     expect(result).toEqual({
       ok: true,
-      input: { name: 'Dupont SA', email: null, phone: null, addressLine1: null, addressLine2: 'Bât. B', postalCode: null, city: 'Lyon', kind: null, siren: null, country: 'NO' },
+      input: {
+        name: 'Dupont SA',
+        email: null,
+        phone: null,
+        addressLine1: null,
+        addressLine2: 'Bât. B',
+        postalCode: null,
+        city: 'Lyon',
+        kind: null,
+        siren: null,
+        country: 'NO',
+      },
     });
     expect(countryOptions('NO')[0]).toEqual({ value: 'NO', label: 'NO' });
     expect(countryOptions('FR')[0]).toEqual({ value: 'FR', label: 'France (DOM compris)' });
@@ -43,7 +69,12 @@ describe('client form', () => {
 
 describe('client list', () => {
   it('orders by latest activity, then clients without activity by name without accents', () => {
-    const clients = [client({ id: 'a', name: 'Eric' }), client({ id: 'b', name: 'Émile' }), client({ id: 'c', name: 'zoé' }), client({ id: 'd', name: 'Albert' })];
+    const clients = [
+      client({ id: 'a', name: 'Eric' }),
+      client({ id: 'b', name: 'Émile' }),
+      client({ id: 'c', name: 'zoé' }),
+      client({ id: 'd', name: 'Albert' }),
+    ];
     const summaries = [
       { clientId: 'c', dueCount: 0, dueCents: 0, lastActivityAt: '2026-03-01T10:00:00.000Z' },
       { clientId: 'd', dueCount: 0, dueCents: 0, lastActivityAt: '2026-01-01T10:00:00.000Z' },
@@ -63,20 +94,43 @@ describe('client list', () => {
 
 describe('client overview', () => {
   const words = missionWords('CHANTIER');
-  const line = (over: Partial<SectionLine>): SectionLine => ({ id: 'l', label: null, state: 'BROUILLON', kind: null, amountCents: null, date: null, archived: false, ...over });
+  const line = (over: Partial<SectionLine>): SectionLine => ({
+    id: 'l',
+    label: null,
+    state: 'BROUILLON',
+    kind: null,
+    amountCents: null,
+    date: null,
+    archived: false,
+    ...over,
+  });
 
   it('joins the contact parts that exist', () => {
-    expect(contactLine(client({ email: 'a@b.fr', addressLine1: '3 rue', addressLine2: 'Bât. B', postalCode: '69001', city: 'Lyon' }))).toBe(
-      'a@b.fr · 3 rue, Bât. B, 69001 Lyon',
-    );
+    expect(
+      contactLine(
+        client({ email: 'a@b.fr', addressLine1: '3 rue', addressLine2: 'Bât. B', postalCode: '69001', city: 'Lyon' }),
+      ),
+    ).toBe('a@b.fr · 3 rue, Bât. B, 69001 Lyon');
   });
 
   it('lists what is still open in the archive confirmation', () => {
-    const overview: Overview = { client: client({}), totals: { year: 2026, invoicedCents: 0, dueCents: 500, dueCount: 2 }, sections: [] };
-    const quotes = { key: 'QUOTES' as const, count: 2, lines: [line({ state: 'EN_ATTENTE' }), line({ state: 'ACCEPTE' })] };
+    const overview: Overview = {
+      client: client({}),
+      totals: { year: 2026, invoicedCents: 0, dueCents: 500, dueCount: 2 },
+      sections: [],
+    };
+    const quotes = {
+      key: 'QUOTES' as const,
+      count: 2,
+      lines: [line({ state: 'EN_ATTENTE' }), line({ state: 'ACCEPTE' })],
+    };
     const missions = { key: 'MISSIONS' as const, count: 1, lines: [line({ state: 'COMMENCEE' })] };
     const phrases = openPhrases(overview, { QUOTES: quotes }, words);
-    expect(archiveText('Dupont', phrases, words).endsWith(' Il reste : 2 factures à payer, 1 devis en attente. Les relances et les dossiers continuent.')).toBe(true);
+    expect(
+      archiveText('Dupont', phrases, words).endsWith(
+        ' Il reste : 2 factures à payer, 1 devis en attente. Les relances et les dossiers continuent.',
+      ),
+    ).toBe(true);
     expect(openPhrases(overview, { MISSIONS: missions }, words)).toEqual(['2 factures à payer', '1 chantier en cours']);
     expect(archiveText('Dupont', [], words)).toBe(
       'Dupont ne vous sera plus proposé pour les nouveaux devis, factures, dossiers et chantiers. Tout ce qui existe est gardé, et vous pourrez ressortir ce client à tout moment.',
@@ -84,10 +138,25 @@ describe('client overview', () => {
   });
 
   it.each([
-    ['QUOTES', line({ state: 'EN_ATTENTE', amountCents: 12000, date: '2026-03-01' }), 'Devis en préparation', 'Signé, en attente du client · 120,00 € · 01/03/2026'],
-    ['INVOICES', line({ state: 'A_PAYER', kind: 'AVOIR', amountCents: 5000 }), 'Facture en préparation', 'Avoir · -50,00 €'],
+    [
+      'QUOTES',
+      line({ state: 'EN_ATTENTE', amountCents: 12000, date: '2026-03-01' }),
+      'Devis en préparation',
+      'Signé, en attente du client · 120,00 € · 01/03/2026',
+    ],
+    [
+      'INVOICES',
+      line({ state: 'A_PAYER', kind: 'AVOIR', amountCents: 5000 }),
+      'Facture en préparation',
+      'Avoir · -50,00 €',
+    ],
     ['INVOICES', line({ state: 'BROUILLON', amountCents: 5000 }), 'Facture en préparation', 'Brouillon'],
-    ['INVOICES', line({ state: 'INCONNU', label: 'F-2026-0001', amountCents: 5000 }), 'F-2026-0001', 'À payer · 50,00 €'],
+    [
+      'INVOICES',
+      line({ state: 'INCONNU', label: 'F-2026-0001', amountCents: 5000 }),
+      'F-2026-0001',
+      'À payer · 50,00 €',
+    ],
     ['MISSIONS', line({ state: 'TERMINEE' }), 'Chantier', 'Terminé · Sans date'],
     ['DOCUMENTS', line({ state: 'IMPORTE', archived: true }), 'Document', 'Rangé'],
   ] as const)('a %s line', (key, l, title, detail) => {

@@ -1,6 +1,5 @@
 // Opening a client for editing, found among the current and the archived ones.
 import type { FrameController, Screen } from '../../frame';
-import { clientSchema } from './clientRecord';
 
 declare module '../../frame' {
   interface Openings {
@@ -13,12 +12,11 @@ export function clientOpenings(frame: FrameController) {
     const token = frame.token();
     try {
       const lists = [await frame.core.api.clients(false), await frame.core.api.clients(true)];
-      const found = lists.flat().find((c) => (c as { id?: unknown } | null)?.id === clientId);
-      if (!found) {
+      const client = lists.flat().find((c) => c.id === clientId);
+      if (!client) {
         if (!token.stale()) frame.showNotice('Ce client est introuvable.');
         return;
       }
-      const client = clientSchema.parse(found);
       token.go(back ? { name: 'client-fiche', client, back } : { name: 'client-fiche', client });
     } catch (error) {
       frame.showNotice(frame.core.errorMessage(error, 'general'));

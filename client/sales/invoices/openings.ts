@@ -1,6 +1,6 @@
 // Opening an invoice and "Nouvelle facture": what every screen finds on `frame.open` for
 // invoices. Each takes a navigation token and moves only if the user has not gone elsewhere.
-import { todayLocal, type JsonObject } from '../../core';
+import { todayLocal } from '../../core';
 import type { FrameController, Screen } from '../../frame';
 
 declare module '../../frame' {
@@ -11,10 +11,6 @@ declare module '../../frame' {
   }
 }
 
-// Invoices are passed on as the service answered them, until their screens read them.
-const asRecord = (v: unknown): JsonObject => (typeof v === 'object' && v !== null ? (v as JsonObject) : {});
-const daysOr = (v: unknown, fallback: number) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
-
 export function invoiceOpenings(frame: FrameController) {
   const api = frame.core.api;
   const fail = (error: unknown) => frame.showNotice(frame.core.errorMessage(error, 'facture'));
@@ -22,7 +18,7 @@ export function invoiceOpenings(frame: FrameController) {
   async function openInvoice(invoiceId: string, returnScreen?: Screen): Promise<void> {
     const token = frame.token();
     try {
-      const invoice = asRecord(await api.invoice(invoiceId));
+      const invoice = await api.invoice(invoiceId);
       const options = returnScreen ? { returnScreen } : undefined;
       if (invoice.status === 'BROUILLON') {
         token.go({ name: invoice.kind === 'ACOMPTE' ? 'facture-acompte' : 'facture-brouillon', invoice }, options);
@@ -37,18 +33,16 @@ export function invoiceOpenings(frame: FrameController) {
   async function newInvoice(): Promise<void> {
     const token = frame.token();
     try {
-      const settings = asRecord(await api.invoiceSettings());
-      const invoice = asRecord(
-        await api.createInvoice({
-          clientId: null,
-          site: null,
-          operationDate: todayLocal(),
-          purchaseOrder: null,
-          paymentDays: daysOr(settings.paymentDays, 30),
-          note: null,
-          lines: [],
-        }),
-      );
+      const settings = await api.invoiceSettings();
+      const invoice = await api.createInvoice({
+        clientId: null,
+        site: null,
+        operationDate: todayLocal(),
+        purchaseOrder: null,
+        paymentDays: settings.paymentDays,
+        note: null,
+        lines: [],
+      });
       token.go({ name: 'facture-brouillon', invoice });
     } catch (error) {
       fail(error);

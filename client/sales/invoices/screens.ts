@@ -1,17 +1,17 @@
-// The records of the invoice screens. Until these screens are built, an invoice travels as
-// the service answered it; its screens will read it with their contract on arrival.
-import type { JsonObject } from '../../core';
+// The records of the invoice screens: the invoice as the service last gave it. Until the
+// sending screen is built, the form the cancel strip kept travels as it was.
+import type { Invoice, JsonObject } from '../../core';
 import type { NoFields } from '../../frame';
 
 declare module '../../frame' {
   interface ScreenRecords {
     factures: NoFields;
-    'facture-brouillon': { invoice: JsonObject };
-    'facture-acompte': { invoice: JsonObject };
+    'facture-brouillon': { invoice: Invoice };
+    'facture-acompte': { invoice: Invoice };
     'facture-apercu': { id: string };
-    'facture-emise': { invoice: JsonObject };
-    'facture-avoir': { invoice: JsonObject };
-    'facture-paye': { invoice: JsonObject };
-    'facture-envoi': { invoice: JsonObject; initial: JsonObject | null };
+    'facture-emise': { invoice: Invoice };
+    'facture-avoir': { invoice: Invoice };
+    'facture-paye': { invoice: Invoice };
+    'facture-envoi': { invoice: Invoice; initial: JsonObject | null };
   }
 }

@@ -5,7 +5,12 @@ import { matchesQuery, StockLine, type CatalogItem } from '../catalog';
 
 // The active catalog offered to a document editor; choosing an item closes it.
 
-export function CatalogPicker({ items, error, onPick, onClose }: {
+export function CatalogPicker({
+  items,
+  error,
+  onPick,
+  onClose,
+}: {
   /** Null while the catalog loads. */
   items: readonly CatalogItem[] | null;
   error?: string | null;

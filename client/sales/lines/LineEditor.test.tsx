@@ -13,10 +13,23 @@ const vat: VatState = {
 
 function render(lines: EditedLine[], over: { vat?: VatState; vatApplies?: boolean; kind?: 'quote' | 'invoice' } = {}) {
   const html = renderToStaticMarkup(
-    <LineEditor kind={over.kind ?? 'quote'} lines={lines} onChange={() => {}} vat={over.vat ?? vat} vatApplies={over.vatApplies ?? true} catalog={[]} />,
+    <LineEditor
+      kind={over.kind ?? 'quote'}
+      lines={lines}
+      onChange={() => {}}
+      vat={over.vat ?? vat}
+      vatApplies={over.vatApplies ?? true}
+      catalog={[]}
+    />,
   );
   // Text content only, to read what the owner reads.
-  return { html, text: html.replace(/<[^>]+>/g, ' ').replace(/&#x27;/g, "'").replace(/\s+/g, ' ') };
+  return {
+    html,
+    text: html
+      .replace(/<[^>]+>/g, ' ')
+      .replace(/&#x27;/g, "'")
+      .replace(/\s+/g, ' '),
+  };
 }
 
 const line = (over: Partial<EditedLine>): EditedLine => ({ ...freeLine('quote', vat), label: 'Pose', ...over });
@@ -39,15 +52,39 @@ describe('line editor', () => {
   });
 
   it('loaded lines come back in their display form', () => {
-    const [back] = linesFromSaved([{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1_234_500, unitPriceCents: 1205, vatCategory: 'NORMAL' }], 'quote');
+    const [back] = linesFromSaved(
+      [
+        {
+          catalogItemId: null,
+          label: 'Pose',
+          unit: 'HEURE',
+          qtyMilli: 1_234_500,
+          unitPriceCents: 1205,
+          vatCategory: 'NORMAL',
+        },
+      ],
+      'quote',
+    );
     const { html } = render(back ? [back] : []);
     expect(html).toContain('value="1 234,5"');
     expect(html).toContain('value="12,05"');
   });
 
   it.each([
-    { about: 'category not offered', vat, lines: [line({ vatCategory: 'REDUIT' })], shows: ['Taux à choisir', 'Taux normal — 20 %'], hides: [] },
-    { about: 'options failed: only the line’s own category, labelled TVA', vat: { status: 'failed' } as VatState, lines: [line({})], shows: ['>TVA</option>'], hides: ['Taux normal'] },
+    {
+      about: 'category not offered',
+      vat,
+      lines: [line({ vatCategory: 'REDUIT' })],
+      shows: ['Taux à choisir', 'Taux normal — 20 %'],
+      hides: [],
+    },
+    {
+      about: 'options failed: only the line’s own category, labelled TVA',
+      vat: { status: 'failed' } as VatState,
+      lines: [line({})],
+      shows: ['>TVA</option>'],
+      hides: ['Taux normal'],
+    },
   ])('TVA choice when $about', ({ vat: state, lines, shows, hides }) => {
     const { html } = render(lines, { vat: state });
     for (const s of shows) expect(html).toContain(s);
@@ -64,7 +101,11 @@ describe('line editor', () => {
   // The editor offers a rate on a line only when the totals say VAT applies.
   it.each([
     { about: 'VAT charged', state: vat, shows: true },
-    { about: 'under the VAT franchise', state: { status: 'ready', vat: { ...vat.vat, chargesVat: false } } as VatState, shows: false },
+    {
+      about: 'under the VAT franchise',
+      state: { status: 'ready', vat: { ...vat.vat, chargesVat: false } } as VatState,
+      shows: false,
+    },
   ])('a quote line under $about', ({ state, shows }) => {
     const lines = [line({ priceText: '90' })];
     const { vatApplies } = liveTotals({ kind: 'quote', lines, checks: lines.map(checkLine), vat: state });

@@ -16,7 +16,16 @@ export const LINES_HEADING: Record<DocumentKind, string> = {
   invoice: 'Ce que vous facturez',
 };
 
-export function LineEditor({ kind, lines, onChange, vat, vatApplies, catalog, catalogError, isDisabled = false }: {
+export function LineEditor({
+  kind,
+  lines,
+  onChange,
+  vat,
+  vatApplies,
+  catalog,
+  catalogError,
+  isDisabled = false,
+}: {
   kind: DocumentKind;
   lines: readonly EditedLine[];
   onChange: (lines: EditedLine[]) => void;

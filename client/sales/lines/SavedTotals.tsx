@@ -5,7 +5,11 @@ import './lines.css';
 
 // The lines and totals of a saved document (quote and invoice previews).
 
-export function SavedTotals({ kind, document, invoiceKind }: {
+export function SavedTotals({
+  kind,
+  document,
+  invoiceKind,
+}: {
   kind: DocumentKind;
   document: SavedDocument;
   /** An invoice's kind (`FACTURE`, `ACOMPTE`, `AVOIR`…). */
@@ -28,7 +32,10 @@ export function SavedTotals({ kind, document, invoiceKind }: {
       </ul>
       <dl className="lines-totals__rows">
         {view.rows.map((row) => (
-          <div key={row.label} className={`lines-totals__row${row.label === 'Total TTC' ? ' lines-totals__row--ttc' : ''}`}>
+          <div
+            key={row.label}
+            className={`lines-totals__row${row.label === 'Total TTC' ? ' lines-totals__row--ttc' : ''}`}
+          >
             <dt>{row.label}</dt>
             <dd>{row.amount}</dd>
           </div>

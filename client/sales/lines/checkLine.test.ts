@@ -2,13 +2,28 @@ import { describe, expect, it } from 'vitest';
 import type { Unit } from '../../core';
 import { checkLine } from './checkLine';
 
-const line = (label: string, qtyText: string, priceText: string, unit: Unit = 'HEURE') => ({ label, qtyText, priceText, unit });
+const line = (label: string, qtyText: string, priceText: string, unit: Unit = 'HEURE') => ({
+  label,
+  qtyText,
+  priceText,
+  unit,
+});
 
 describe('checkLine, first failure wins', () => {
   it.each([
     ['  ', '0', 'x', 'Donnez une désignation.'],
-    ['Pose\nde carrelage', '1', '10', 'La désignation contient un caractère interdit (retour à la ligne ou caractère de contrôle).'],
-    ['Pose\u0007', '1', '10', 'La désignation contient un caractère interdit (retour à la ligne ou caractère de contrôle).'],
+    [
+      'Pose\nde carrelage',
+      '1',
+      '10',
+      'La désignation contient un caractère interdit (retour à la ligne ou caractère de contrôle).',
+    ],
+    [
+      'Pose\u0007',
+      '1',
+      '10',
+      'La désignation contient un caractère interdit (retour à la ligne ou caractère de contrôle).',
+    ],
     ['x'.repeat(201), '1', '10', 'La désignation compte au plus 200 caractères.'],
     ['Pose', 'deux', 'x', 'Écrivez une quantité, par exemple 2 ou 1,5.'],
     ['Pose', '1000000,001', '10', 'Écrivez une quantité, par exemple 2 ou 1,5.'],
@@ -25,7 +40,10 @@ describe('checkLine, first failure wins', () => {
     ['2,500', 'PIECE'],
     ['1,5', 'FORFAIT'],
   ] as const)('%s in %s asks for whole numbers', (qty, unit) => {
-    expect(checkLine(line('Vis', qty, '1', unit))).toEqual({ ok: false, error: 'Cette unité se compte en nombres entiers.' });
+    expect(checkLine(line('Vis', qty, '1', unit))).toEqual({
+      ok: false,
+      error: 'Cette unité se compte en nombres entiers.',
+    });
   });
 
   it.each([

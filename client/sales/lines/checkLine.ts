@@ -27,7 +27,10 @@ export function checkLine(line: LineText): CheckedLine {
   if (!qty.ok) {
     return {
       ok: false,
-      error: qty.code === 'UNITE_ENTIERE' ? 'Cette unité se compte en nombres entiers.' : 'Écrivez une quantité, par exemple 2 ou 1,5.',
+      error:
+        qty.code === 'UNITE_ENTIERE'
+          ? 'Cette unité se compte en nombres entiers.'
+          : 'Écrivez une quantité, par exemple 2 ou 1,5.',
     };
   }
   if (qty.milli < 1) return { ok: false, error: 'La quantité doit être plus grande que zéro.' };

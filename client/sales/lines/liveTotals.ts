@@ -66,5 +66,10 @@ export function liveTotals(input: {
     showVat,
   );
   if (!totals.ok) return { ...blank, warning: totals.code === 'TOTAL_TROP_GRAND' ? TOO_LARGE[kind] : null };
-  return { ...blank, htCents: totals.value.totalHtCents, rows: totals.value.byRate, ttcCents: totals.value.totalTtcCents };
+  return {
+    ...blank,
+    htCents: totals.value.totalHtCents,
+    rows: totals.value.byRate,
+    ttcCents: totals.value.totalTtcCents,
+  };
 }

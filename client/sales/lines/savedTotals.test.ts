@@ -17,10 +17,28 @@ const doc = (over: Partial<SavedDocument>): SavedDocument => ({
 describe('saved document totals', () => {
   it.each([
     { about: 'VAT known', kind: 'quote' as const, over: {}, rows: ['Total HT', 'TVA 20 %', 'Total TTC'], notes: [] },
-    { about: 'no VAT, quote', kind: 'quote' as const, over: { chargesVat: false }, rows: ['Total HT', 'Total TTC'], notes: ['TVA non applicable, article 293 B du CGI.'] },
-    { about: 'no VAT, invoice', kind: 'invoice' as const, over: { chargesVat: false }, rows: ['Total HT', 'Total TTC'], notes: [] },
+    {
+      about: 'no VAT, quote',
+      kind: 'quote' as const,
+      over: { chargesVat: false },
+      rows: ['Total HT', 'Total TTC'],
+      notes: ['TVA non applicable, article 293 B du CGI.'],
+    },
+    {
+      about: 'no VAT, invoice',
+      kind: 'invoice' as const,
+      over: { chargesVat: false },
+      rows: ['Total HT', 'Total TTC'],
+      notes: [],
+    },
     { about: 'rates missing, quote', kind: 'quote' as const, over: { vatKnown: false }, rows: ['Total HT'], notes: [] },
-    { about: 'rates missing, invoice', kind: 'invoice' as const, over: { vatKnown: false }, rows: ['Total HT'], notes: ["La TVA s'affichera quand vos taux seront confirmés."] },
+    {
+      about: 'rates missing, invoice',
+      kind: 'invoice' as const,
+      over: { vatKnown: false },
+      rows: ['Total HT'],
+      notes: ["La TVA s'affichera quand vos taux seront confirmés."],
+    },
   ])('$about', ({ kind, over, rows, notes }) => {
     const view = savedTotalsView(kind, doc(over), 'FACTURE');
     expect(view.rows.map((r) => r.label)).toEqual(rows);
@@ -41,7 +59,20 @@ describe('saved document totals', () => {
     { about: 'no VAT, line with a rate', over: { chargesVat: false }, detail: '1,5 heure × 19,99 € HT' },
     {
       about: 'no VAT, line without rate',
-      over: { chargesVat: false, byRate: [], lines: [{ label: 'Pose', unit: 'HEURE' as const, qtyMilli: 1500, unitPriceCents: 1999, vatBp: null, lineTotalCents: 2999 }] },
+      over: {
+        chargesVat: false,
+        byRate: [],
+        lines: [
+          {
+            label: 'Pose',
+            unit: 'HEURE' as const,
+            qtyMilli: 1500,
+            unitPriceCents: 1999,
+            vatBp: null,
+            lineTotalCents: 2999,
+          },
+        ],
+      },
       detail: '1,5 heure × 19,99 € HT',
     },
   ])('a line shows its rate: $about', ({ over, detail }) => {

@@ -35,7 +35,8 @@ export function savedTotalsView(kind: DocumentKind, doc: SavedDocument, invoiceK
   // Only plain invoices flag a line at 0 € (not deposits or credit notes).
   const flagFree = kind === 'quote' || invoiceKind === 'FACTURE';
   const rows = [{ label: 'Total HT', amount: formatAmount(doc.totalHtCents) }];
-  if (showRows) for (const r of doc.byRate) rows.push({ label: `TVA ${formatRate(r.vatBp)}`, amount: formatAmount(r.vatCents) });
+  if (showRows)
+    for (const r of doc.byRate) rows.push({ label: `TVA ${formatRate(r.vatBp)}`, amount: formatAmount(r.vatCents) });
   if (showRows || !chargesVat) rows.push({ label: 'Total TTC', amount: formatAmount(doc.totalTtcCents) });
   const notes: string[] = [];
   if (!chargesVat && kind === 'quote') notes.push('TVA non applicable, article 293 B du CGI.');

@@ -6,13 +6,20 @@ import { computeTotals, lineTotal, percentOf, type DocumentTotals, type TotalsLi
 type Failure = { error: 'TOTAL_TROP_GRAND' | 'VALEUR_INVALIDE'; message?: string };
 type Table = {
   lineTotal: ({ about: string; qtyMilli: number; unitPriceCents: number; cents?: number } & Partial<Failure>)[];
-  computeTotals: ({ about: string; chargesVat: boolean; lines: TotalsLine[]; totals?: DocumentTotals } & Partial<Failure>)[];
+  computeTotals: ({
+    about: string;
+    chargesVat: boolean;
+    lines: TotalsLine[];
+    totals?: DocumentTotals;
+  } & Partial<Failure>)[];
   percentOf: ({ totalCents: number; bp: number; cents?: number } & Partial<Failure>)[];
 };
 const table = JSON.parse(readFileSync(new URL('../../../contracts/totals.json', import.meta.url), 'utf8')) as Table;
 
 function failureOf(c: Partial<Failure>) {
-  return c.error === 'VALEUR_INVALIDE' ? { ok: false, code: c.error, message: c.message } : { ok: false, code: c.error };
+  return c.error === 'VALEUR_INVALIDE'
+    ? { ok: false, code: c.error, message: c.message }
+    : { ok: false, code: c.error };
 }
 
 describe('totals engine on the shared cases', () => {

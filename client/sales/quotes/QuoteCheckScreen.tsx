@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useCall, useFrame, BackButton } from '../../frame';
 import { Actions, Button, Message, PageTitle } from '../../ui';
 import { QuotePreview } from './QuotePreview';
-import { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
+import type { QuoteRecord, QuoteSettings } from './quoteRecord';
 import { QUOTE_TEXTS, SIGN_BLOCKER_TEXT, type BlockerRepair } from './quoteTexts';
 import { useImage } from './useImage';
 import './quotes.css';
@@ -20,14 +20,8 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
   const [busy, setBusy] = useState(false);
 
   const load = async () => {
-    void call.read(() => api.quoteSettings(), {
-      done: (answer) => {
-        const read = quoteSettingsSchema.safeParse(answer);
-        if (read.success) setSettings(read.data);
-      },
-      failure: () => null,
-    });
-    await call.read(async () => quoteRecordSchema.parse(await api.quote(id)), setQuote);
+    void call.read(() => api.quoteSettings(), { done: setSettings, failure: () => null });
+    await call.read(() => api.quote(id), setQuote);
   };
 
   useEffect(() => {
@@ -55,7 +49,7 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
     if (!quote) return;
     setBusy(true);
     const signed = await call.run(
-      async () => quoteRecordSchema.parse(await api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents })),
+      () => api.signAndStamp(quote.id, { updatedAt: quote.updatedAt, totalTtcCents: quote.totalTtcCents }),
       (answer) => {
         frame.showNotice(`Devis ${answer.number ?? ''} signé et tamponné.`, 'ok');
         frame.go({ name: 'devis-signe', quote: answer });

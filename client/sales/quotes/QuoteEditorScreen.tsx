@@ -1,13 +1,28 @@
 import { useEffect, useRef, useState } from 'react';
-import { draftStatusText, pendingSaves, readThrough, type OfflineSession, type QuoteDraft } from '../../core';
+import {
+  clientListSchema,
+  draftStatusText,
+  pendingSaves,
+  readThrough,
+  type OfflineSession,
+  type QuoteDraft,
+} from '../../core';
 import { useCall, useFrame } from '../../frame';
 import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
-import { ClientForm, clientSchema, type Client } from '../clients';
+import { ClientForm, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
 import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
 import { useVatOptions } from '../vat';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
-import { buildQuoteInput, contentOf, editorStart, faultBesidesTexts, parseValidity, quoteTextErrors, type QuoteContent } from './quoteInput';
+import {
+  buildQuoteInput,
+  contentOf,
+  editorStart,
+  faultBesidesTexts,
+  parseValidity,
+  quoteTextErrors,
+  type QuoteContent,
+} from './quoteInput';
 import type { QuoteRecord } from './quoteRecord';
 import { depositChoices, LOCAL_DRAFT_STATUS, QUOTE_TEXTS, SAVE_STATE_TEXT, VOLATILE_WARNING } from './quoteTexts';
 import './quotes.css';
@@ -17,7 +32,11 @@ import './quotes.css';
 
 const NO_CLIENT = '';
 
-export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
+export function QuoteEditorScreen({
+  quote,
+  local,
+  fromRequest = false,
+}: {
   quote: QuoteRecord | null;
   local: QuoteDraft | null;
   /** Reached from a client request: the back button returns there. */
@@ -101,17 +120,14 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
   }, [machine, local]);
 
   useEffect(() => {
-    void lists.read(() => readThrough(session, 'clients', () => frame.core.api.clients()), {
-      done: (answer) => {
-        const read = clientSchema.array().safeParse(answer.value);
-        if (read.success) setClients(read.data);
-      },
+    void lists.read(() => readThrough(session, 'clients', () => frame.core.api.clients(), clientListSchema), {
+      done: (answer) => setClients(answer.value),
       failure: () => null,
     });
     // The picker says why the catalog is missing.
     void lists.read(
-      () => readThrough(session, 'catalog', () => frame.core.api.catalog()),
-      (answer) => setCatalog(catalogItemsSchema.parse(answer.value)),
+      () => readThrough(session, 'catalog', () => frame.core.api.catalog(), catalogItemsSchema),
+      (answer) => setCatalog(answer.value),
     );
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame, session]);
@@ -125,7 +141,13 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
   };
 
   const checks = content.lines.map(checkLine);
-  const totals = liveTotals({ kind: 'quote', lines: content.lines, checks, vat, documentChargesVat: quote?.chargesVat ?? null });
+  const totals = liveTotals({
+    kind: 'quote',
+    lines: content.lines,
+    checks,
+    vat,
+    documentChargesVat: quote?.chargesVat ?? null,
+  });
   const validityError = parseValidity(content.validityText) === null ? QUOTE_TEXTS.validity : undefined;
   const textErrors = quoteTextErrors(content);
   const clientOptions = [...clients];
@@ -145,14 +167,16 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
       (ok) => {
         const quoteId = machine.current.quoteId;
         if (ok && quoteId) return frame.go({ name: 'devis-apercu', id: quoteId });
-        if (!buildQuoteInput(contentRef.current).ok) setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
+        if (!buildQuoteInput(contentRef.current).ok)
+          setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
         else if (wasLocal || frame.offline) setNotice(QUOTE_TEXTS.needNetworkToSign);
       },
     );
   };
 
   const back = async () => {
-    if (!buildQuoteInput(contentRef.current).ok) return setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
+    if (!buildQuoteInput(contentRef.current).ok)
+      return setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
     await call.run(() => machine.forLeaving(), goBack);
   };
 
@@ -204,7 +228,10 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
         <SelectField
           label="Client"
           value={content.clientId ?? NO_CLIENT}
-          options={[{ value: NO_CLIENT, label: 'Choisir un client' }, ...clientOptions.map((c) => ({ value: c.id, label: c.name }))]}
+          options={[
+            { value: NO_CLIENT, label: 'Choisir un client' },
+            ...clientOptions.map((c) => ({ value: c.id, label: c.name })),
+          ]}
           onChange={(value) => edit({ clientId: value === NO_CLIENT ? null : value })}
         />
         {addingClient ? (
@@ -261,7 +288,10 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
         <SelectField
           label="Acompte"
           value={content.depositBp === null ? '' : String(content.depositBp)}
-          options={depositChoices(content.depositBp).map((c) => ({ value: c.value === null ? '' : String(c.value), label: c.label }))}
+          options={depositChoices(content.depositBp).map((c) => ({
+            value: c.value === null ? '' : String(c.value),
+            label: c.label,
+          }))}
           onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
         />
         <TextArea
@@ -304,4 +334,3 @@ export function QuoteEditorScreen({ quote, local, fromRequest = false }: {
     </div>
   );
 }
-

@@ -6,7 +6,12 @@ import type { QuoteRecord, QuoteSettings } from './quoteRecord';
 import './quotes.css';
 
 // The quote as the client will read it, shared by the checking screen and the signed quote.
-export function QuotePreview({ quote, settings, showPaymentTerms = true, children }: {
+export function QuotePreview({
+  quote,
+  settings,
+  showPaymentTerms = true,
+  children,
+}: {
   quote: QuoteRecord;
   settings: QuoteSettings | null;
   showPaymentTerms?: boolean;
@@ -24,7 +29,8 @@ export function QuotePreview({ quote, settings, showPaymentTerms = true, childre
       <SavedTotals kind="quote" document={quote} />
       {quote.depositCents !== null && quote.depositBp !== null ? (
         <p className="quote-preview__deposit">
-          <span>Acompte à la commande ({formatRate(quote.depositBp)})</span> <span>{formatAmount(quote.depositCents)}</span>
+          <span>Acompte à la commande ({formatRate(quote.depositBp)})</span>{' '}
+          <span>{formatAmount(quote.depositCents)}</span>
         </p>
       ) : null}
       {settings && showPaymentTerms ? (

@@ -3,7 +3,7 @@ import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../.
 import { useCall, useFrame, BackButton, offlineLine } from '../../frame';
 import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
 import { mergeQuoteList, type QuoteRow } from './quoteList';
-import { listedQuoteSchema, type ListedQuote } from './quoteRecord';
+import { quoteListSchema, type ListedQuote } from './quoteRecord';
 import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
 import { useQuoteSession } from './useQuoteSession';
 import './quotes.css';
@@ -24,10 +24,10 @@ export function QuotesScreen() {
 
   useEffect(() => {
     void call.read(
-      () => readThrough(session, 'quotes', () => frame.core.api.quotes()),
+      () => readThrough(session, 'quotes', () => frame.core.api.quotes(), quoteListSchema),
       (answer) => {
         fromCache.current = answer.fromCache;
-        setLoaded({ quotes: listedQuoteSchema.array().parse(answer.value), fetchedAt: answer.fetchedAt });
+        setLoaded({ quotes: answer.value, fetchedAt: answer.fetchedAt });
         setError(null);
       },
     );
@@ -96,7 +96,7 @@ export function QuotesScreen() {
           label="Mes devis"
           entries={rows.map((row) => ({
             id: row.kind === 'local' ? `local:${row.draft.localDraftId}` : row.quote.id,
-            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : row.quote.number ?? 'Brouillon',
+            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : (row.quote.number ?? 'Brouillon'),
             content: <QuoteRowView row={row} onKeep={keep} onRemove={remove} />,
           }))}
           onAction={(id) => {
@@ -110,7 +110,11 @@ export function QuotesScreen() {
   );
 }
 
-function QuoteRowView({ row, onKeep, onRemove }: {
+function QuoteRowView({
+  row,
+  onKeep,
+  onRemove,
+}: {
   row: QuoteRow;
   onKeep: (draft: QuoteDraft) => Promise<void>;
   onRemove: (draft: QuoteDraft) => Promise<void>;
@@ -139,7 +143,11 @@ function QuoteRowView({ row, onKeep, onRemove }: {
         {quote.number ?? 'Brouillon'} · {quote.clientName ?? 'Sans client'}
       </span>
       <span className="quotes-row__total">{formatAmount(quote.totalTtcCents)} TTC</span>
-      {state.tone === 'neutral' ? <span className="quotes-note">{state.text}</span> : <StatusLine tone={state.tone}>{state.text}</StatusLine>}
+      {state.tone === 'neutral' ? (
+        <span className="quotes-note">{state.text}</span>
+      ) : (
+        <StatusLine tone={state.tone}>{state.text}</StatusLine>
+      )}
       {row.status ? <StatusLine tone="pending">{row.status}</StatusLine> : null}
     </div>
   );

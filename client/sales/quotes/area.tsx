@@ -9,7 +9,8 @@ import { QuoteSendScreen } from './signed/QuoteSendScreen';
 import { SignedQuoteScreen } from './signed/SignedQuoteScreen';
 
 /** One editor per draft: opening another draft mounts a fresh editor with its own saving. */
-const editorKey = (quote: { id: string } | null, local: { localDraftId: string } | null): string => local?.localDraftId ?? quote?.id ?? 'nouveau';
+const editorKey = (quote: { id: string } | null, local: { localDraftId: string } | null): string =>
+  local?.localDraftId ?? quote?.id ?? 'nouveau';
 
 export const quotesArea = defineArea({
   name: 'sales/quotes',
@@ -19,19 +20,25 @@ export const quotesArea = defineArea({
       section: 'devis',
       back: { name: 'devis' },
       needsSession: true,
-      render: (screen) => <QuoteEditorScreen key={editorKey(screen.quote, screen.local)} quote={screen.quote} local={screen.local} />,
+      render: (screen) => (
+        <QuoteEditorScreen key={editorKey(screen.quote, screen.local)} quote={screen.quote} local={screen.local} />
+      ),
     },
     'devis-dictee': { section: 'devis', back: (screen) => screen.back ?? { name: 'devis' } },
-    'devis-apercu': { section: 'devis', back: { name: 'devis' }, render: (screen) => <QuoteCheckScreen key={screen.id} id={screen.id} /> },
+    'devis-apercu': {
+      section: 'devis',
+      back: { name: 'devis' },
+      render: (screen) => <QuoteCheckScreen key={screen.id} id={screen.id} />,
+    },
     'devis-signe': {
       section: 'devis',
       back: { name: 'devis' },
-      render: (screen) => <SignedQuoteScreen key={String(screen.quote.id)} record={screen.quote} result={screen.result} />,
+      render: (screen) => <SignedQuoteScreen key={screen.quote.id} record={screen.quote} result={screen.result} />,
     },
     'devis-envoi': {
       section: 'devis',
       back: (screen) => ({ name: 'devis-signe', quote: screen.quote }),
-      render: (screen) => <QuoteSendScreen key={String(screen.quote.id)} quote={screen.quote} initial={screen.initial} />,
+      render: (screen) => <QuoteSendScreen key={screen.quote.id} quote={screen.quote} initial={screen.initial} />,
     },
   },
   openings: quoteOpenings,

@@ -32,16 +32,17 @@ async function setup(start: Partial<AutosaveStart> = {}) {
   const sent: { quoteId: string | null; validityDays: unknown }[] = [];
   let created = 0;
   const api: SyncApi = {
-    async sendReport() {
-      return {};
-    },
+    async sendReport() {},
     async syncQuote(draft) {
       sent.push({ quoteId: draft.quoteId, validityDays: (draft.input as { validityDays?: unknown }).validityDays });
       const next = answers.shift();
       if (next instanceof ApiError) throw next;
       if (next) return next;
       created += 1;
-      return { id: draft.quoteId ?? `q-${created}`, editedAt: `2026-01-01T00:00:${String(created).padStart(2, '0')}.000Z` };
+      return {
+        id: draft.quoteId ?? `q-${created}`,
+        editedAt: `2026-01-01T00:00:${String(created).padStart(2, '0')}.000Z`,
+      };
     },
     clockOffset: () => 0,
   };
@@ -66,7 +67,15 @@ async function setup(start: Partial<AutosaveStart> = {}) {
       build: () => current,
       onView: (v) => views.push(v),
     },
-    { localDraftId: 'd-1', quoteId: null, baseEditedAt: null, saveState: 'saved', onDevice: false, draftStatus: null, ...start },
+    {
+      localDraftId: 'd-1',
+      quoteId: null,
+      baseEditedAt: null,
+      saveState: 'saved',
+      onDevice: false,
+      draftStatus: null,
+      ...start,
+    },
   );
   const edit = (built: BuiltInput) => {
     current = built;
@@ -161,7 +170,11 @@ describe('DraftAutosave', () => {
   });
 
   it('follows the conflict copy made during its own save, and saves later edits into it', async () => {
-    const { store, machine, answers, sent, edit } = await setup({ quoteId: 'q-old', baseEditedAt: 'B', onDevice: true });
+    const { store, machine, answers, sent, edit } = await setup({
+      quoteId: 'q-old',
+      baseEditedAt: 'B',
+      onDevice: true,
+    });
     await store.drafts.put(storedDraft('d-1', 'q-old'));
     answers.push(new ApiError({ status: 409, code: 'VERSION_PLUS_RECENTE' }));
     edit({ ok: true, input: input(40) });

@@ -57,7 +57,10 @@ export class DraftAutosave {
   private readonly setTimer: (run: () => void, ms: number) => unknown;
   private readonly clearTimer: (handle: unknown) => void;
 
-  constructor(private readonly deps: AutosaveDeps, start: AutosaveStart) {
+  constructor(
+    private readonly deps: AutosaveDeps,
+    start: AutosaveStart,
+  ) {
     this.onDevice = start.onDevice;
     this.baseEditedAt = start.baseEditedAt;
     this.view = {
@@ -244,7 +247,10 @@ export class DraftAutosave {
       this.onDevice = true;
       return true;
     } catch (error) {
-      this.set({ state: 'error', message: error instanceof StoreFullError ? QUOTE_TEXTS.storeFull : QUOTE_TEXTS.notKept });
+      this.set({
+        state: 'error',
+        message: error instanceof StoreFullError ? QUOTE_TEXTS.storeFull : QUOTE_TEXTS.notKept,
+      });
       return false;
     }
   }

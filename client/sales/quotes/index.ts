@@ -2,6 +2,6 @@
 // the signed quote and its e-mail.
 export { quotesArea } from './area';
 export { QuotePreview } from './QuotePreview';
-export { quoteRecordSchema, quoteSettingsSchema, readQuoteRecord, type QuoteRecord, type QuoteSettings } from './quoteRecord';
+export { quoteRecordSchema, quoteSettingsSchema, type QuoteRecord, type QuoteSettings } from './quoteRecord';
 export { displayStateText, depositChoices, SIGN_BLOCKER_TEXT } from './quoteTexts';
 export { parseValidity } from './quoteInput';

@@ -1,8 +1,15 @@
 // "Nouveau devis" and opening a quote: what every screen finds on `frame.open` for quotes.
 // Each takes a navigation token and moves only if the user has not gone elsewhere meanwhile.
-import { readThrough, saveDraftLocally, type OfflineSession, type QuoteDraft } from '../../core';
+import {
+  quoteSettingsSchema,
+  readThrough,
+  saveDraftLocally,
+  signedQuoteSchema,
+  type OfflineSession,
+  type QuoteDraft,
+  type SignedQuote,
+} from '../../core';
 import type { FrameController, Screen } from '../../frame';
-import { readQuoteRecord } from './quoteRecord';
 
 declare module '../../frame' {
   interface Openings {
@@ -12,10 +19,6 @@ declare module '../../frame' {
     openQuote(quoteId: string, returnScreen?: Screen): Promise<void>;
   }
 }
-
-// Answers read as the service gave them; the screens opened read them with their contracts.
-const asRecord = (v: unknown): Record<string, unknown> => (typeof v === 'object' && v !== null ? (v as Record<string, unknown>) : {});
-const numberOr = (v: unknown, fallback: number | null) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 
 export function quoteOpenings(frame: FrameController) {
   const session = () => frame.getState().session as OfflineSession | null;
@@ -29,7 +32,9 @@ export function quoteOpenings(frame: FrameController) {
       return;
     }
     try {
-      const settings = asRecord((await readThrough(open, 'quote-settings', () => frame.core.api.quoteSettings())).value);
+      const settings = (
+        await readThrough(open, 'quote-settings', () => frame.core.api.quoteSettings(), quoteSettingsSchema)
+      ).value;
       const draft = await saveDraftLocally(
         open.store,
         {
@@ -39,8 +44,8 @@ export function quoteOpenings(frame: FrameController) {
             clientId,
             site: null,
             note: null,
-            validityDays: numberOr(settings.validityDays, 30),
-            depositBp: numberOr(settings.depositBp, null),
+            validityDays: settings.validityDays,
+            depositBp: settings.depositBp,
             lines: [],
           },
           baseEditedAt: null,
@@ -64,9 +69,10 @@ export function quoteOpenings(frame: FrameController) {
     } catch {
       local = null;
     }
-    let answer: Record<string, unknown> | null = null;
+    let quote: SignedQuote | null = null;
     try {
-      answer = asRecord((await readThrough(open, `quote:${quoteId}`, () => frame.core.api.quote(quoteId))).value);
+      quote = (await readThrough(open, `quote:${quoteId}`, () => frame.core.api.quote(quoteId), signedQuoteSchema))
+        .value;
     } catch (error) {
       if (!local) {
         if (!token.stale()) fail(error);
@@ -74,9 +80,9 @@ export function quoteOpenings(frame: FrameController) {
       }
     }
     const options = returnScreen ? { returnScreen } : undefined;
-    if (!answer) token.go({ name: 'devis-brouillon', quote: null, local }, options);
-    else if (answer.status === 'BROUILLON' || local?.dirty) token.go({ name: 'devis-brouillon', quote: readQuoteRecord(answer), local }, options);
-    else token.go({ name: 'devis-signe', quote: answer }, options);
+    if (!quote) token.go({ name: 'devis-brouillon', quote: null, local }, options);
+    else if (quote.status === 'BROUILLON' || local?.dirty) token.go({ name: 'devis-brouillon', quote, local }, options);
+    else token.go({ name: 'devis-signe', quote }, options);
   }
 
   return { newQuote, openQuote };

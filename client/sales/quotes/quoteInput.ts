@@ -48,7 +48,8 @@ export function quoteTextErrors(content: QuoteContent): { site?: string; note?: 
 export type BuiltInput = { ok: true; input: QuoteInput } | { ok: false };
 
 /** Whether the validity or a line is at fault ("Complétez ou retirez les lignes signalées."); the site and the note tell their own. */
-export const faultBesidesTexts = (content: QuoteContent): boolean => !buildQuoteInput({ ...content, site: '', note: '' }).ok;
+export const faultBesidesTexts = (content: QuoteContent): boolean =>
+  !buildQuoteInput({ ...content, site: '', note: '' }).ok;
 
 export function buildQuoteInput(content: QuoteContent): BuiltInput {
   const validityDays = parseValidity(content.validityText);

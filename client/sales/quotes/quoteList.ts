@@ -16,7 +16,12 @@ export function mergeQuoteList(quotes: readonly ListedQuote[], drafts: readonly 
   const local = drafts
     .filter((d) => (d.dirty || d.state !== 'SYNCHRONISE') && (d.quoteId === null || !listed.has(d.quoteId)))
     .sort((a, b) => b.editedAtLocal - a.editedAtLocal)
-    .map((draft): QuoteRow => ({ kind: 'local', draft, status: draftStatusText(draft), abandoned: isAbandoned(draft) }));
+    .map((draft): QuoteRow => ({
+      kind: 'local',
+      draft,
+      status: draftStatusText(draft),
+      abandoned: isAbandoned(draft),
+    }));
   const byQuote = new Map<string, QuoteDraft>();
   for (const d of drafts) if (d.quoteId !== null) byQuote.set(d.quoteId, d);
   const service = quotes.map((quote): QuoteRow => {

@@ -39,7 +39,10 @@ export const QUOTE_TEXTS = {
     'Le numéro, la date et votre signature sont ajoutés au moment où vous signez. Ensuite, le devis ne se modifie plus.',
 } as const;
 
-export function displayStateText(state: DisplayState, validUntil: string | null): { text: string; tone: Tone | 'neutral' } {
+export function displayStateText(
+  state: DisplayState,
+  validUntil: string | null,
+): { text: string; tone: Tone | 'neutral' } {
   switch (state) {
     case 'BROUILLON':
       return { text: 'Brouillon', tone: 'neutral' };

@@ -66,16 +66,19 @@ describe('quote list', () => {
         draft('new', { editedAtLocal: 5 }),
         draft('joined', { quoteId: q2, dirty: true }),
         draft('clean', { quoteId: 'gone', dirty: false, state: 'SYNCHRONISE' }),
-        draft('abandoned', { quoteId: 'gone', state: 'PAS_ENREGISTRE', problem: 'BROUILLON_ABANDONNE', editedAtLocal: 3 }),
+        draft('abandoned', {
+          quoteId: 'gone',
+          state: 'PAS_ENREGISTRE',
+          problem: 'BROUILLON_ABANDONNE',
+          editedAtLocal: 3,
+        }),
       ],
     );
-    expect(rows.map((r) => (r.kind === 'local' ? `local:${r.draft.localDraftId}` : `service:${r.quote.id}:${r.draft?.localDraftId ?? '-'}`))).toEqual([
-      'local:new',
-      'local:abandoned',
-      'local:old',
-      `service:${q1}:-`,
-      `service:${q2}:joined`,
-    ]);
+    expect(
+      rows.map((r) =>
+        r.kind === 'local' ? `local:${r.draft.localDraftId}` : `service:${r.quote.id}:${r.draft?.localDraftId ?? '-'}`,
+      ),
+    ).toEqual(['local:new', 'local:abandoned', 'local:old', `service:${q1}:-`, `service:${q2}:joined`]);
     expect(rows[1]).toMatchObject({ abandoned: true, status: 'Pas enregistré — ce brouillon avait été abandonné' });
     expect(rows[4]).toMatchObject({ status: "Enregistré sur l'appareil — sera envoyé au retour du réseau" });
   });
@@ -98,13 +101,23 @@ describe('editor start', () => {
       name: 'a dirty device draft wins over the record',
       quote: record,
       local: draft('ld-1', { quoteId: 'q-1', baseEditedAt: 'E0', input: { ...draft('x').input, validityDays: 12 } }),
-      expected: { localDraftId: 'ld-1', quoteId: 'q-1', baseEditedAt: 'E0', saveState: 'local', content: { validityText: '12' } },
+      expected: {
+        localDraftId: 'ld-1',
+        quoteId: 'q-1',
+        baseEditedAt: 'E0',
+        saveState: 'local',
+        content: { validityText: '12' },
+      },
     },
     {
       name: 'a clean device draft gives way to the record',
       quote: record,
       local: draft('ld-1', { quoteId: 'q-1', dirty: false, state: 'SYNCHRONISE', baseEditedAt: 'E1' }),
-      expected: { localDraftId: 'ld-1', saveState: 'saved', content: { clientId: 'c-1', site: 'Chantier', validityText: '45', depositBp: 3000 } },
+      expected: {
+        localDraftId: 'ld-1',
+        saveState: 'saved',
+        content: { clientId: 'c-1', site: 'Chantier', validityText: '45', depositBp: 3000 },
+      },
     },
     {
       name: 'the record alone keeps its device draft identity and its stamp',
@@ -147,7 +160,16 @@ describe('quote input', () => {
         note: null,
         validityDays: 30,
         depositBp: null,
-        lines: [{ catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 4000, vatCategory: 'NORMAL' }],
+        lines: [
+          {
+            catalogItemId: null,
+            label: 'Pose',
+            unit: 'HEURE',
+            qtyMilli: 1500,
+            unitPriceCents: 4000,
+            vatCategory: 'NORMAL',
+          },
+        ],
       },
     });
   });
@@ -169,7 +191,10 @@ describe('quote input', () => {
   it('accepts what the service normalises: tabs, lone CR, surrounding spaces, 300 and 1 000 characters', () => {
     const c = content({ site: `\t${'a'.repeat(298)}\tb `, note: `Merci\rà bientôt${'!'.repeat(985)}` });
     expect(quoteTextErrors(c)).toEqual({});
-    expect(buildQuoteInput(c)).toMatchObject({ ok: true, input: { site: `${'a'.repeat(298)} b`, note: `Merci\nà bientôt${'!'.repeat(985)}` } });
+    expect(buildQuoteInput(c)).toMatchObject({
+      ok: true,
+      input: { site: `${'a'.repeat(298)} b`, note: `Merci\nà bientôt${'!'.repeat(985)}` },
+    });
   });
 
   it.each([

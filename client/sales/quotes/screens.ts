@@ -1,5 +1,5 @@
 // The records of the quote screens.
-import type { JsonObject, QuoteDraft } from '../../core';
+import type { JsonObject, QuoteDraft, SignedQuote } from '../../core';
 import type { NoFields, Screen } from '../../frame';
 import type { QuoteRecord } from './quoteRecord';
 import type { Acceptance } from './signed/signedQuote';
@@ -11,12 +11,9 @@ declare module '../../frame' {
     'devis-brouillon': { quote: QuoteRecord | null; local: QuoteDraft | null; fromDictation?: boolean };
     'devis-dictee': { initialText?: string; suggestionId?: string; back?: Screen };
     'devis-apercu': { id: string };
-    /**
-     * The quote as last read: the frame hands the follow-up reading after an e-mail over as
-     * the service answered it, so the signed-quote screen reads it with its contract on arrival.
-     */
-    'devis-signe': { quote: JsonObject; result?: Acceptance };
-    /** The form comes back from the frame's cancel strip as it was kept: read on arrival too. */
-    'devis-envoi': { quote: JsonObject; initial: JsonObject | null };
+    /** The quote as last read (the frame hands over its follow-up reading after an e-mail). */
+    'devis-signe': { quote: SignedQuote; result?: Acceptance };
+    /** The form comes back from the frame's cancel strip as it was kept: read on arrival. */
+    'devis-envoi': { quote: SignedQuote; initial: JsonObject | null };
   }
 }

@@ -5,7 +5,6 @@ import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField }
 import {
   checkInvoiceSettings,
   counterNoted,
-  invoiceSettingsAnswerSchema,
   invoiceSettingsForm,
   parseCounterStart,
   paymentDayChoices,
@@ -30,8 +29,7 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
   useEffect(() => {
     void call.read(
       () => frame.core.api.invoiceSettings(),
-      (answer) => {
-        const settings = invoiceSettingsAnswerSchema.parse(answer);
+      (settings) => {
         setLoaded(settings);
         setForm(invoiceSettingsForm(settings));
       },
@@ -57,13 +55,15 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
     const lastNumber = parseCounterStart(counterText);
     setCounterInfo(null);
     if (lastNumber === null) return counter.setError(SETTINGS_TEXTS.counter);
-    await counter.run(async () => invoiceSettingsAnswerSchema.parse(await frame.core.api.setCounterStart(lastNumber)), {
+    await counter.run(() => frame.core.api.setCounterStart(lastNumber), {
       done: (answer) => {
         setLoaded(answer);
         setCounterInfo(counterNoted(lastNumber));
       },
       failure: (failure) =>
-        isApiError(failure) && failure.code === 'NUMEROTATION_DEJA_COMMENCEE' ? SETTINGS_TEXTS.counterClosed : frame.core.errorMessage(failure, 'facture'),
+        isApiError(failure) && failure.code === 'NUMEROTATION_DEJA_COMMENCEE'
+          ? SETTINGS_TEXTS.counterClosed
+          : frame.core.errorMessage(failure, 'facture'),
     });
   };
 
@@ -85,7 +85,12 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
             value={form.latePenaltyText}
             onChange={(latePenaltyText) => set({ latePenaltyText })}
           />
-          <TextField label="Remise pour paiement en avance" maxLength={200} value={form.discountText} onChange={(discountText) => set({ discountText })} />
+          <TextField
+            label="Remise pour paiement en avance"
+            maxLength={200}
+            value={form.discountText}
+            onChange={(discountText) => set({ discountText })}
+          />
           <h2>Votre numéro de TVA</h2>
           {loaded.vatNumber === null && loaded.proposedVatNumber !== null ? <p>{SETTINGS_TEXTS.proposedVat}</p> : null}
           <TextField
@@ -126,11 +131,17 @@ export function InvoiceSettingsScreen({ back }: { back: Screen }) {
             <section aria-label="Numérotation">
               <h2>Vous facturiez déjà avec un autre outil en {loaded.counterYear} ?</h2>
               <p>
-                Indiquez le numéro de votre dernière facture de {loaded.counterYear} : Pelmar continuera à la suite, sans
-                trou. Ce réglage se fait une seule fois, avant votre première facture de l'année.
+                Indiquez le numéro de votre dernière facture de {loaded.counterYear} : Pelmar continuera à la suite,
+                sans trou. Ce réglage se fait une seule fois, avant votre première facture de l'année.
               </p>
               {counterError ? <Message tone="warning">{counterError}</Message> : null}
-              <TextField label="Numéro de ma dernière facture" inputMode="numeric" maxLength={6} value={counterText} onChange={setCounterText} />
+              <TextField
+                label="Numéro de ma dernière facture"
+                inputMode="numeric"
+                maxLength={6}
+                value={counterText}
+                onChange={setCounterText}
+              />
               <Button onPress={() => void setCounter()}>Continuer la numérotation</Button>
             </section>
           ) : null}

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { readThrough, type OfflineSession } from '../../core';
 import { useCall, useFrame, type Screen, BackButton } from '../../frame';
 import { Actions, Button, Checkbox, Message, PageTitle, SelectField, TextField } from '../../ui';
-import { depositChoices, quoteSettingsSchema, type QuoteSettings } from '../quotes';
+import { depositChoices, type QuoteSettings } from '../quotes';
 import { checkQuoteSettings, quoteSettingsForm, SETTINGS_TEXTS, type QuoteSettingsForm } from './settingsForms';
 
 // "Réglages des devis": what every new quote starts from, and the mentions quotes carry.
@@ -16,8 +16,7 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
   useEffect(() => {
     void call.read(
       () => frame.core.api.quoteSettings(),
-      (answer) => {
-        const settings = quoteSettingsSchema.parse(answer);
+      (settings) => {
         setLoaded(settings);
         setForm(quoteSettingsForm(settings));
       },
@@ -61,16 +60,29 @@ export function QuoteSettingsScreen({ back }: { back: Screen }) {
           <SelectField
             label="Acompte demandé"
             value={form.depositBp === null ? '' : String(form.depositBp)}
-            options={depositChoices(form.depositBp).map((c) => ({ value: c.value === null ? '' : String(c.value), label: c.label }))}
+            options={depositChoices(form.depositBp).map((c) => ({
+              value: c.value === null ? '' : String(c.value),
+              label: c.label,
+            }))}
             onChange={(value) => set({ depositBp: value === '' ? null : Number(value) })}
           />
-          <TextField label="Conditions de paiement" maxLength={300} value={form.paymentTerms} onChange={(paymentTerms) => set({ paymentTerms })} />
+          <TextField
+            label="Conditions de paiement"
+            maxLength={300}
+            value={form.paymentTerms}
+            onChange={(paymentTerms) => set({ paymentTerms })}
+          />
           <Checkbox isSelected={form.freeQuote} onChange={(freeQuote) => set({ freeQuote })}>
             Écrire « Devis gratuit » sur mes devis
           </Checkbox>
           <h2>Assurance professionnelle (facultatif)</h2>
           <p>Affichée sur vos devis si vous la remplissez. Obligatoire pour certains métiers du bâtiment.</p>
-          <TextField label="Assureur" maxLength={120} value={form.insurerName} onChange={(insurerName) => set({ insurerName })} />
+          <TextField
+            label="Assureur"
+            maxLength={120}
+            value={form.insurerName}
+            onChange={(insurerName) => set({ insurerName })}
+          />
           <TextField
             label="Numéro de contrat"
             maxLength={120}

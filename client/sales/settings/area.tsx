@@ -12,6 +12,10 @@ export const settingsArea = defineArea({
       back: (screen) => screen.back ?? { name: 'devis' },
       render: (screen) => <QuoteSettingsScreen back={screen.back ?? { name: 'devis' }} />,
     },
-    'reglages-factures': { section: 'factures', back: (screen) => screen.back, render: (screen) => <InvoiceSettingsScreen back={screen.back} /> },
+    'reglages-factures': {
+      section: 'factures',
+      back: (screen) => screen.back,
+      render: (screen) => <InvoiceSettingsScreen back={screen.back} />,
+    },
   },
 });

@@ -44,7 +44,11 @@ describe('invoice settings', () => {
   it.each([
     ['a VAT number typed with spaces, in lower case', { vatNumber: 'fr 12 345678901' }, { vatNumber: 'FR12345678901' }],
     ['a capital of "1 000"', { capitalText: '1 000' }, { shareCapitalCents: 100_000 }],
-    ['the largest capital the contract allows', { capitalText: '1 000 000 000' }, { shareCapitalCents: 100_000_000_000 }],
+    [
+      'the largest capital the contract allows',
+      { capitalText: '1 000 000 000' },
+      { shareCapitalCents: 100_000_000_000 },
+    ],
     ['an emptied registration', { registration: '  ' }, { registration: null }],
   ])('sends %s', (_name, change, sent) => {
     const checked = checkInvoiceSettings(form(change));
@@ -73,7 +77,14 @@ describe('invoice settings', () => {
   );
 
   it('offers the usual payment terms and the stored one, ascending', () => {
-    expect(paymentDayChoices(20).map((c) => c.label)).toEqual(['À réception', '15 jours', '20 jours', '30 jours', '45 jours', '60 jours']);
+    expect(paymentDayChoices(20).map((c) => c.label)).toEqual([
+      'À réception',
+      '15 jours',
+      '20 jours',
+      '30 jours',
+      '45 jours',
+      '60 jours',
+    ]);
   });
 
   it('reads the starting number and tells the next one', () => {
@@ -110,7 +121,13 @@ describe('quote settings', () => {
     });
     expect(checked).toEqual({
       ok: true,
-      body: { ...loaded, validityDays: 60, paymentTerms: 'Comptant.', insurerName: null, insuranceArea: 'France métropolitaine' },
+      body: {
+        ...loaded,
+        validityDays: 60,
+        paymentTerms: 'Comptant.',
+        insurerName: null,
+        insuranceArea: 'France métropolitaine',
+      },
     });
   });
 });

@@ -1,5 +1,5 @@
 import { z } from 'zod';
-import { formatAmountInput, plainLine } from '../../core';
+import { formatAmountInput, plainLine, type InvoiceSettingsAnswer } from '../../core';
 import { parseValidity, type QuoteSettings } from '../quotes';
 
 // The quote and invoice settings forms: what the owner types, the checks in the
@@ -84,21 +84,7 @@ export const invoiceSettingsSchema = z.object({
 });
 export type InvoiceSettings = z.output<typeof invoiceSettingsSchema>;
 
-export const invoiceSettingsAnswerSchema = z.object({
-  paymentDays: z.number().int(),
-  latePenaltyText: z.string(),
-  discountText: z.string(),
-  vatNumber: z.string().nullable(),
-  vatNumberConfirmed: z.boolean(),
-  shareCapitalCents: z.number().int().nullable(),
-  registration: z.string().nullable(),
-  vatOnDebits: z.boolean(),
-  approvedCenter: z.boolean(),
-  proposedVatNumber: z.string().nullable(),
-  counterStartOpen: z.boolean(),
-  counterYear: z.number().int(),
-});
-export type InvoiceSettingsAnswer = z.infer<typeof invoiceSettingsAnswerSchema>;
+export { invoiceSettingsAnswerSchema, type InvoiceSettingsAnswer } from '../../core';
 
 export type InvoiceSettingsForm = {
   paymentDays: number;

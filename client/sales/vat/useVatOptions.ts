@@ -10,8 +10,8 @@ export function useVatOptions(): VatState {
   const [vat, setVat] = useState<VatState>({ status: 'loading' });
   useEffect(() => {
     const session = state.session as OfflineSession | null;
-    void call.read(() => readThrough(session, 'vat', () => frame.core.api.vatCategories()), {
-      done: (answer) => setVat({ status: 'ready', vat: vatOptionsSchema.parse(answer.value) }),
+    void call.read(() => readThrough(session, 'vat', () => frame.core.api.vatCategories(), vatOptionsSchema), {
+      done: (answer) => setVat({ status: 'ready', vat: answer.value }),
       failure: () => {
         setVat({ status: 'failed' });
         return null;

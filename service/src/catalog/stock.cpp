@@ -49,4 +49,10 @@ void record_stock_move(Db& db, const StockMove& move, TimePoint now) {
   u.exec();
 }
 
+bool physical_move_allowed(std::int64_t physical_milli, std::int64_t delta_milli) {
+  if (delta_milli > kMaxStockMilli || delta_milli < -kMaxStockMilli) return false;
+  const std::int64_t after = physical_milli + delta_milli;
+  return after <= kMaxStockMilli && after >= -kMaxStockMilli;
+}
+
 }  // namespace pelmar

@@ -21,7 +21,9 @@ nlohmann::json stock_json(std::int64_t physical_milli, std::int64_t reserved_mil
 struct StockMove {
   std::string organization_id;
   std::string item_id;
-  const char* kind;  // RECEPTION, RECOMPTE, RESERVATION, LIBERATION
+  // RECEPTION, RECOMPTE, RESERVATION, LIBERATION; SORTIE_RESERVEE and SORTIE_DIRECTE when an
+  // invoice is issued, RETOUR_CLIENT when a credit note takes articles back.
+  const char* kind;
   std::int64_t physical_delta_milli = 0;
   std::int64_t reserved_delta_milli = 0;
   std::string note;  // empty for none
@@ -31,5 +33,8 @@ struct StockMove {
 // Records one movement in the article's history and applies it to the article, inside the
 // caller's transaction; the caller has checked the bounds.
 void record_stock_move(Db& db, const StockMove& move, TimePoint now);
+// Whether a physical stock of `physical_milli` may move by `delta_milli`: neither the move nor the
+// stock it leaves may go past a million units either way (STOCK_HORS_BORNES otherwise).
+bool physical_move_allowed(std::int64_t physical_milli, std::int64_t delta_milli);
 
 }  // namespace pelmar

@@ -79,6 +79,14 @@ std::optional<std::int64_t> ConfirmedVat::rate_of(std::string_view category) con
   return std::nullopt;
 }
 
+std::optional<std::int64_t> ConfirmedVat::rate_on(std::string_view category, const std::string& date) const {
+  const auto confirmed_rate = rate_of(category);
+  if (!confirmed_rate) return std::nullopt;
+  for (const auto& o : reference_options(territory, date))
+    if (o.category == category) return o.rate_bp;
+  return confirmed_rate;
+}
+
 VatOptions vat_options(SQLite::Database& db, const std::string& organization_id, TimePoint now) {
   const auto confirmed = confirmed_vat(db, organization_id);
   VatOptions vat;

@@ -39,6 +39,9 @@ struct ConfirmedVat {
   // The rate a draft line of that category takes: none before confirmation, without VAT, or
   // for a category the confirmed rows do not offer.
   std::optional<std::int64_t> rate_of(std::string_view category) const;
+  // The rate of that category on a date (an invoice's date of work): the territory's reference
+  // row in force that day, else the confirmed one. None when `rate_of` gives none.
+  std::optional<std::int64_t> rate_on(std::string_view category, const std::string& date) const;
 };
 
 bool is_vat_category(std::string_view word);

@@ -7,6 +7,9 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 json nullable_text(const SQLite::Column& c) { return c.isNull() ? json(nullptr) : json(c.getString()); }
+
+constexpr const char* kPrintedClientFields[] = {"name", "addressLine1", "addressLine2", "postalCode",
+                                                "city", "kind",         "siren",        "country"};
 }  // namespace
 
 const char* const kClientColumns =
@@ -36,6 +39,21 @@ json find_client(Db& db, const std::string& organization_id, const std::string& 
   q.bind(1, client_id);
   q.bind(2, organization_id);
   return q.executeStep() ? client_json(q) : json(nullptr);
+}
+
+json printed_client_block(const json& client) {
+  if (!client.is_object()) return nullptr;
+  json block = json::object();
+  for (const char* printed : kPrintedClientFields)
+    if (client.contains(printed)) block[printed] = client[printed];
+  return block;
+}
+
+json with_printed_block(json client, const json& block) {
+  if (!client.is_object() || !block.is_object()) return client;
+  for (const char* printed : kPrintedClientFields)
+    if (block.contains(printed)) client[printed] = block[printed];
+  return client;
 }
 
 }  // namespace pelmar

@@ -72,4 +72,37 @@ Computed<std::int64_t> percent_of(std::int64_t total_cents, std::int64_t bp) {
   return std::int64_t(divide_half_up(Wide(total_cents) * Wide(bp), Wide(kMaxRateBp)));
 }
 
+Computed<std::int64_t> share_of(std::int64_t total_cents, std::int64_t part, std::int64_t whole) {
+  if (total_cents < 0) return invalid("montant", total_cents);
+  if (whole <= 0) return invalid("total", whole);
+  if (part < 0 || part > whole) return invalid("part", part);
+  return std::int64_t(divide_half_up(Wide(total_cents) * Wide(part), Wide(whole)));
+}
+
+Computed<std::vector<RateRow>> split_included(std::int64_t amount_cents, const std::vector<RateRow>& rows) {
+  if (amount_cents < 0) return invalid("montant", amount_cents);
+  if (amount_cents > kMaxTotalTtcCents) return too_large();
+  if (rows.empty()) return std::vector<RateRow>{{0, amount_cents, 0}};
+  Wide whole = 0;
+  for (const auto& r : rows) {
+    if (!is_rate(r.vat_bp)) return invalid("taux", r.vat_bp);
+    if (r.base_cents < 0 || r.vat_cents < 0) return invalid("montant", r.base_cents < 0 ? r.base_cents : r.vat_cents);
+    whole += Wide(r.base_cents) + Wide(r.vat_cents);
+  }
+  std::vector<RateRow> out;
+  Wide running = 0;
+  std::int64_t given = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    running += Wide(rows[i].base_cents) + Wide(rows[i].vat_cents);
+    // Nothing to weigh by (a document of 0 €): the first row takes it all.
+    const std::int64_t upto = whole == 0 ? amount_cents
+                                         : std::int64_t(divide_half_up(Wide(amount_cents) * running, whole));
+    const std::int64_t share = upto - given;
+    given = upto;
+    const auto vat = std::int64_t(divide_half_up(Wide(share) * Wide(rows[i].vat_bp), Wide(kMaxRateBp + rows[i].vat_bp)));
+    out.push_back({rows[i].vat_bp, share - vat, vat});
+  }
+  return out;
+}
+
 }  // namespace pelmar

@@ -46,5 +46,12 @@ Computed<std::int64_t> line_total(std::int64_t qty_milli, std::int64_t unit_pric
 // Without VAT there is no rate row and the VAT is 0.
 Computed<DocumentTotals> compute_totals(const std::vector<TotalsLine>& lines, bool charges_vat);
 Computed<std::int64_t> percent_of(std::int64_t total_cents, std::int64_t bp);
+// `total × part / whole` rounded half up, for 0 ≤ part ≤ whole and whole > 0. Shares taken on running
+// sums (the share of the sum so far minus the share of the sum before it) add up to the total exactly.
+Computed<std::int64_t> share_of(std::int64_t total_cents, std::int64_t part, std::int64_t whole);
+// An amount including tax split across rate rows in proportion to their amounts including tax
+// (base plus VAT); each share's VAT is the VAT it includes, `share × bp / (10 000 + bp)` rounded half up,
+// so the rows' bases and VAT add up to exactly the amount. No rows (no VAT charged) gives one row at 0.
+Computed<std::vector<RateRow>> split_included(std::int64_t amount_cents, const std::vector<RateRow>& rows);
 
 }  // namespace pelmar

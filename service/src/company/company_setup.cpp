@@ -1,6 +1,7 @@
 #include "company/company_setup.h"
 
 #include "common/json_text.h"
+#include "company/company_rules.h"
 
 namespace pelmar {
 
@@ -18,6 +19,7 @@ CompanySetup company_setup(Db& db, const std::string& organization_id) {
   const auto identity = q.getColumn(2).isNull() ? json() : json::parse(q.getColumn(2).getString(), nullptr, false);
   r.identity_complete = identity_complete(identity);
   r.insurance_required = insurance_required(identity);
+  r.capital_required = share_capital_required(identity);
   const auto siret = text_of(identity, "siret");
   if (siret.size() == 14) r.siren = siret.substr(0, 9);
   return r;
@@ -35,6 +37,11 @@ bool insurance_required(const json& identity) {
   if (naf.size() < 2) return false;
   const auto division = naf.substr(0, 2);
   return division == "41" || division == "42" || division == "43";
+}
+
+bool share_capital_required(const json& identity) {
+  const auto form = text_of(identity, "legalFormCode");
+  return form != "1000" && form != "0000" && form != "9220" && legal_form_label(form) != "Autre forme";
 }
 
 }  // namespace pelmar

@@ -16,6 +16,7 @@ struct CompanySetup {
   bool rates_confirmed = false;
   bool identity_complete = false;   // name, address, legal form and SIRET
   bool insurance_required = false;  // a building trade
+  bool capital_required = false;    // a company, which prints its share capital
   std::optional<std::string> siren;
 };
 
@@ -25,5 +26,8 @@ CompanySetup company_setup(Db& db, const std::string& organization_id);
 bool identity_complete(const nlohmann::json& identity);
 // Building trades (activity divisions 41 to 43) must print their insurance on every quote.
 bool insurance_required(const nlohmann::json& identity);
+// A company (any legal form but a sole trader's, an association's or one outside the list) prints
+// its share capital on its invoices (Commercial code, article R123-238).
+bool share_capital_required(const nlohmann::json& identity);
 
 }  // namespace pelmar

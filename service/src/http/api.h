@@ -58,6 +58,8 @@ struct Reply {
   std::vector<std::pair<std::string, std::string>> headers;
   static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body), {}, {}, {}}; }
   static Reply no_content() { return {204, nullptr, {}, {}, {}}; }
+  // JSON already written as text (a long list written as it goes).
+  static Reply json_text(std::string text) { return {200, nullptr, std::move(text), "application/json", {}}; }
   static Reply file(std::string bytes, std::string media_type) {
     return {200, nullptr, std::move(bytes), std::move(media_type), {}};
   }

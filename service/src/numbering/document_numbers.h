@@ -1,6 +1,6 @@
 #pragma once
-// Numbers of the documents that leave the owner's hands (quotes `D-{YYYY}-{NNNN}`, and the
-// invoices and credit notes to come): per organisation and year, without gaps, taken inside
+// Numbers of the documents that leave the owner's hands (quotes `D-{YYYY}-{NNNN}`, invoices
+// `F-{YYYY}-{NNNN}`, credit notes `A-{YYYY}-{NNNN}`): per organisation and year, without gaps, taken inside
 // the write transaction of the move that needs them, so a move that fails takes none. The
 // time of the move is read there too, under the write lock: a move that waited for the lock
 // never carries an earlier time than the number taken before it, so numbers and times run
@@ -16,8 +16,13 @@ namespace pelmar {
 struct DocumentSeries {
   char prefix;
   const char* counter_table;  // (organization_id, year, last_number)
+  // (organization_id, year, last_number): the number a year's first document follows, or none.
+  const char* start_table = nullptr;
 };
 inline constexpr DocumentSeries kQuoteSeries{'D', "quote_counters"};
+// A year's invoices continue after the last one made with another tool, when the owner gave it.
+inline constexpr DocumentSeries kInvoiceSeries{'F', "invoice_counters", "invoice_counter_starts"};
+inline constexpr DocumentSeries kCreditNoteSeries{'A', "credit_note_counters"};
 
 struct NumberedAt {
   std::string number;

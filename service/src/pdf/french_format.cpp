@@ -31,6 +31,18 @@ std::string format_rate(std::int64_t bp) {
   return abs % 100 == 0 ? whole + " %" : whole + "," + two(abs % 100) + " %";
 }
 
+std::string format_deposit_percent(std::int64_t bp) {
+  const auto abs = magnitude(bp);
+  std::string text = bp < 0 ? "-" : "";
+  text += std::to_string(abs / 100);
+  if (abs % 100 != 0) {
+    text += ",";
+    text += abs % 10 == 0 ? std::to_string(abs % 100 / 10) : two(abs % 100);
+  }
+  text += " %";
+  return text;
+}
+
 std::string format_quantity(std::int64_t milli) {
   const auto abs = magnitude(milli);
   std::string fraction = std::to_string(abs % 1000);

@@ -11,6 +11,8 @@ namespace pelmar {
 std::string format_euros(std::int64_t cents);
 // 2000 → "20 %"; 550 → "5,50 %".
 std::string format_rate(std::int64_t bp);
+// A deposit's percentage without trailing zero: 3000 → "30 %", 1250 → "12,5 %".
+std::string format_deposit_percent(std::int64_t bp);
 // 1500 → "1,5"; 1234000 → "1 234".
 std::string format_quantity(std::int64_t milli);
 // 1500 HEURE → "1,5 heure"; plural from two units on.

@@ -12,11 +12,15 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-// One line of the quote, read by its own reader (the caller places its issues under `lines.{index}`).
-QuoteLineInput read_line(const json& line) {
+// One line of a document, read by its own reader (the caller places its issues under `lines.{index}`);
+// an invoice's line also says its nature.
+QuoteLineInput read_line(const json& line, std::string* nature) {
   if (!line.is_object()) throw invalid_field("", "objet attendu");
   QuoteLineInput in;
-  Fields f(line, {"catalogItemId", "label", "unit", "qtyMilli", "unitPriceCents", "vatCategory"});
+  Fields f(line, nature ? std::initializer_list<const char*>{"catalogItemId", "label", "unit", "qtyMilli",
+                                                             "unitPriceCents", "vatCategory", "nature"}
+                        : std::initializer_list<const char*>{"catalogItemId", "label", "unit", "qtyMilli",
+                                                             "unitPriceCents", "vatCategory"});
   in.catalog_item_id = f.optional_value("catalogItemId", check_uuid);
   in.label = f.text("label", {TextVariant::NormalisedBlock, 1, 200});
   auto unit = line.find("unit");
@@ -33,10 +37,30 @@ QuoteLineInput read_line(const json& line) {
     f.issue("vatCategory", "catégorie de TVA inconnue");
   else
     in.vat_category = category->get<std::string>();
+  if (nature) *nature = f.choice("nature", {"BIEN", "SERVICE"}, false).value_or("");
   f.done();
   return in;
 }
 }  // namespace
+
+std::vector<QuoteLineInput> read_line_inputs(const json& body, Fields& f, std::vector<std::string>* natures) {
+  std::vector<QuoteLineInput> out;
+  auto lines = body.find("lines");
+  if (lines == body.end() || !lines->is_array()) {
+    f.issue("lines", "liste attendue");
+  } else if (lines->size() > kMaxQuoteLines) {
+    f.issue("lines", "200 lignes au plus");
+  } else {
+    for (size_t i = 0; i < lines->size(); ++i) {
+      QuoteLineInput line;
+      std::string nature;
+      f.nested("lines." + std::to_string(i), [&] { line = read_line((*lines)[i], natures ? &nature : nullptr); });
+      out.push_back(std::move(line));
+      if (natures) natures->push_back(nature);
+    }
+  }
+  return out;
+}
 
 QuoteSyncBody read_quote_sync_body(const json& body, bool creating) {
   std::initializer_list<const char*> create_fields = {"clientId", "site",     "note",         "validityDays",
@@ -53,18 +77,7 @@ QuoteSyncBody read_quote_sync_body(const json& body, bool creating) {
   in.validity_days = f.integer("validityDays", 1, 365, false).value_or(30);
   in.deposit_bp = f.integer("depositBp", 1, 10'000, true);
 
-  auto lines = body.find("lines");
-  if (lines == body.end() || !lines->is_array()) {
-    f.issue("lines", "liste attendue");
-  } else if (lines->size() > kMaxQuoteLines) {
-    f.issue("lines", "200 lignes au plus");
-  } else {
-    for (size_t i = 0; i < lines->size(); ++i) {
-      QuoteLineInput line;
-      f.nested("lines." + std::to_string(i), [&] { line = read_line((*lines)[i]); });
-      in.lines.push_back(std::move(line));
-    }
-  }
+  in.lines = read_line_inputs(body, f);
 
   auto edited = f.optional_value("editedAt", check_instant);
   if (!f.given("editedAt")) f.issue("editedAt", "obligatoire");

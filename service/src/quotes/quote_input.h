@@ -41,4 +41,11 @@ struct QuoteSyncBody {
 // `creating` allows (and requires) `localDraftId`; an update refuses it.
 QuoteSyncBody read_quote_sync_body(const nlohmann::json& body, bool creating);
 
+class Fields;
+// The `lines` of a document body, at most 200, each issue reported under `lines.{index}.` by the
+// body's reader `f`. An invoice's lines also carry their `nature` (`BIEN` or `SERVICE`): given
+// `natures`, it is read into it, one per line.
+std::vector<QuoteLineInput> read_line_inputs(const nlohmann::json& body, Fields& f,
+                                             std::vector<std::string>* natures = nullptr);
+
 }  // namespace pelmar

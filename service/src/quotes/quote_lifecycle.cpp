@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "common/ids.h"
+#include "quotes/quote_invoicing.h"
 #include "quotes/quote_lifecycle_stock.h"
 #include "quotes/quotes.h"
 
@@ -69,6 +70,8 @@ json QuoteLifecycle::cancel(const std::string& organization_id, const std::strin
     // Once invoiced, the way back is a credit note on the invoice.
     if (has_invoice_or_active_deposit(quote_json(db, quote, now))) throw conflict("FACTURE_EXISTE");
     release_quote_stock(db, quote, user_id, now);
+    // A deposit asked for but not issued carries no number: it goes with the quote.
+    if (const auto* invoicing = quote_invoicing()) invoicing->discard_deposit_drafts(db, organization_id, quote.id);
     set_status(db, quote, "ANNULE", now);
     return quote_json(db, load_quote(db, organization_id, quote_id), now);
   });

@@ -76,6 +76,36 @@ void release_quote_stock(Db& db, const QuoteRecord& quote, const std::string& us
   d.exec();
 }
 
+std::int64_t take_reserved(Db& db, const std::string& organization_id, const std::string& quote_id,
+                           const std::string& item_id, std::int64_t qty_milli) {
+  SQLite::Statement q(db,
+                      "SELECT r.qty_milli, i.reserved_milli FROM quote_reservations r JOIN catalog_items i ON i.id = "
+                      "r.item_id WHERE r.quote_id = ? AND r.item_id = ? AND r.organization_id = ?");
+  q.bind(1, quote_id);
+  q.bind(2, item_id);
+  q.bind(3, organization_id);
+  if (!q.executeStep()) return 0;
+  const std::int64_t held = q.getColumn(0).getInt64();
+  // Never more than the article still shows reserved, whatever happened to it since.
+  const std::int64_t taken = std::min({qty_milli, held, q.getColumn(1).getInt64()});
+  if (taken <= 0) return 0;
+  if (taken == held) {
+    SQLite::Statement d(db, "DELETE FROM quote_reservations WHERE quote_id = ? AND item_id = ?");
+    d.bind(1, quote_id);
+    d.bind(2, item_id);
+    d.exec();
+  } else {
+    SQLite::Statement u(db,
+                        "UPDATE quote_reservations SET qty_milli = qty_milli - ?1, covered_milli = "
+                        "min(covered_milli, qty_milli - ?1) WHERE quote_id = ?2 AND item_id = ?3");
+    u.bind(1, taken);
+    u.bind(2, quote_id);
+    u.bind(3, item_id);
+    u.exec();
+  }
+  return taken;
+}
+
 std::vector<Reservation> recorded_reservations(Db& db, const std::string& quote_id) {
   SQLite::Statement q(db,
                       "SELECT label, unit, covered_milli, qty_milli - covered_milli FROM quote_reservations "

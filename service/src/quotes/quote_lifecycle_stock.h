@@ -27,6 +27,10 @@ std::vector<Reservation> reserve_quote_stock(Db& db, const QuoteRecord& quote, c
                                              TimePoint now);
 // Gives back what the quote reserved; nothing when it reserved nothing.
 void release_quote_stock(Db& db, const QuoteRecord& quote, const std::string& user_id, TimePoint now);
+// Inside the issuing of the quote's invoice: what the quote still reserves of an article is taken
+// by what leaves the stock, at most `qty_milli`; the reservation shrinks by it and it is returned.
+std::int64_t take_reserved(Db& db, const std::string& organization_id, const std::string& quote_id,
+                           const std::string& item_id, std::int64_t qty_milli);
 // The reservations recorded for the quote, as an acceptance answers them.
 std::vector<Reservation> recorded_reservations(Db& db, const std::string& quote_id);
 

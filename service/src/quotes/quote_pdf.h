@@ -7,24 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "documents/printed_document.h"
 #include "pdf/pdf_document.h"
 
 namespace pelmar {
-
-struct QuotePrintLine {
-  std::string label;
-  std::string unit;
-  std::int64_t qty_milli = 0;
-  std::int64_t unit_price_cents = 0;
-  std::int64_t vat_bp = 0;
-  std::int64_t total_ht_cents = 0;
-};
-
-struct QuotePrintRate {
-  std::int64_t vat_bp = 0;
-  std::int64_t base_cents = 0;
-  std::int64_t vat_cents = 0;
-};
 
 struct QuotePrint {
   std::string number;     // D-YYYY-NNNN
@@ -35,9 +21,9 @@ struct QuotePrint {
   std::string client_name;
   std::vector<std::string> client_lines;
   std::optional<std::string> site;
-  std::vector<QuotePrintLine> lines;
+  std::vector<PrintedLine> lines;
   bool charges_vat = true;
-  std::vector<QuotePrintRate> by_rate;
+  std::vector<RateRow> by_rate;
   std::int64_t total_ht_cents = 0;
   std::int64_t total_vat_cents = 0;
   std::int64_t total_ttc_cents = 0;
@@ -57,9 +43,6 @@ std::string render_quote_pdf(const QuotePrint& quote);
 nlohmann::json quote_print_json(const QuotePrint& quote);
 QuotePrint quote_print_of(const nlohmann::json& kept);
 
-// A file name without the characters file systems refuse (control characters, / \ : * ? " < > |),
-// without leading or trailing dots and spaces, and never empty.
-std::string clean_file_name(const std::string& name, const std::string& fallback);
 // "Devis-{number}.pdf", cleaned; "devis.pdf" without a number.
 std::string quote_attachment_name(const std::optional<std::string>& number);
 

@@ -1,11 +1,10 @@
 #include "quotes/quote_pdf_store.h"
 
-#include "common/digest.h"
 #include "common/failure.h"
 #include "common/organization_dates.h"
 #include "company/company_records.h"
 #include "company/stamp.h"
-#include "quotes/quote_mentions.h"
+#include "documents/document_mentions.h"
 #include "quotes/quote_pdf.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
@@ -14,16 +13,6 @@ namespace pelmar {
 
 namespace {
 using nlohmann::json;
-
-std::optional<QuotePdfFile> read_kept(Db& db, const std::string& organization_id, const std::string& quote_id) {
-  SQLite::Statement q(db, "SELECT pdf, sha256, file_name FROM quote_pdfs WHERE quote_id = ? AND organization_id = ?");
-  q.bind(1, quote_id);
-  q.bind(2, organization_id);
-  if (!q.executeStep()) return std::nullopt;
-  const auto& blob = q.getColumn(0);
-  return QuotePdfFile{std::string(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes())),
-                      q.getColumn(1).getString(), q.getColumn(2).getString()};
-}
 
 // Everything the printed quote shows but its stamp, read in one go from the quote's own records.
 QuotePrint gather(Db& db, const QuoteRecord& quote) {
@@ -36,9 +25,9 @@ QuotePrint gather(Db& db, const QuoteRecord& quote) {
   p.client_lines = buyer.lines;
   p.site = quote.site;
   for (const auto& l : quote.lines)
-    p.lines.push_back({l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_bp.value_or(0), l.line_total_cents});
+    p.lines.push_back({l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_bp, l.line_total_cents});
   p.charges_vat = quote.charges_vat;
-  for (const auto& r : quote.totals.by_rate) p.by_rate.push_back({r.vat_bp, r.base_cents, r.vat_cents});
+  p.by_rate = quote.totals.by_rate;
   p.total_ht_cents = quote.totals.total_ht_cents;
   p.total_vat_cents = quote.totals.total_vat_cents;
   p.total_ttc_cents = quote.totals.total_ttc_cents;
@@ -102,7 +91,7 @@ QuotePdfFile QuotePdfs::get(const std::string& organization_id, const std::strin
   auto kept_print = s_.store.read([&](Db& db) -> std::optional<KeptPrint> {
     const auto quote = load_quote(db, organization_id, quote_id);
     if (quote.status == "BROUILLON") throw conflict("STATUT_INCOMPATIBLE");
-    if (read_kept(db, organization_id, quote_id)) return std::nullopt;
+    if (read_kept_pdf(db, kQuotePdfs, organization_id, quote_id)) return std::nullopt;
     return read_print(db, organization_id, quote_id);
   });
   if (!kept_print) {
@@ -119,29 +108,17 @@ QuotePdfFile QuotePdfs::get(const std::string& organization_id, const std::strin
   const std::string bytes = render_quote_pdf(p);
   const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
-    // Two first readings at once keep the first file written.
-    SQLite::Statement q(db,
-                        "INSERT OR IGNORE INTO quote_pdfs (quote_id, organization_id, pdf, sha256, file_name, "
-                        "created_at) VALUES (?, ?, ?, ?, ?, ?)");
-    q.bind(1, quote_id);
-    q.bind(2, organization_id);
-    q.bind(3, bytes.data(), int(bytes.size()));
-    q.bind(4, sha256_hex(bytes));
-    q.bind(5, quote_attachment_name(p.number));
-    q.bind(6, to_millis(now));
-    q.exec();
+    auto file = keep_pdf(db, kQuotePdfs, organization_id, quote_id, bytes, quote_attachment_name(p.number), now);
     SQLite::Statement flag(db, "UPDATE quotes SET has_pdf = 1 WHERE id = ? AND organization_id = ?");
     flag.bind(1, quote_id);
     flag.bind(2, organization_id);
     flag.exec();
-    auto file = read_kept(db, organization_id, quote_id);
-    if (!file) throw not_found("DEVIS_INTROUVABLE");
-    return *file;
+    return file;
   });
 }
 
 std::optional<QuotePdfFile> QuotePdfs::kept(const std::string& organization_id, const std::string& quote_id) {
-  return s_.store.read([&](Db& db) { return read_kept(db, organization_id, quote_id); });
+  return s_.store.read([&](Db& db) { return read_kept_pdf(db, kQuotePdfs, organization_id, quote_id); });
 }
 
 }  // namespace pelmar

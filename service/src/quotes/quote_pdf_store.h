@@ -8,16 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "documents/kept_pdfs.h"
 #include "quotes/quotes.h"
 #include "service.h"
 
 namespace pelmar {
 
-struct QuotePdfFile {
-  std::string bytes;
-  std::string sha256;
-  std::string file_name;  // the attachment's name
-};
+using QuotePdfFile = KeptPdf;
 
 // Inside the signing transaction: what the signed quote prints, from the records as they stand.
 void keep_quote_print(Db& db, const QuoteRecord& quote);

@@ -2,6 +2,7 @@
 // quote takes its yearly number, its time, its validity end, its rates and
 // its client block, and what it prints is kept: all of it for good. Its PDF
 // is then rendered from that print.
+#include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/log.h"
 #include "common/organization_dates.h"
@@ -40,7 +41,7 @@ nlohmann::json Quotes::sign(const std::string& organization_id, const std::strin
                         "UPDATE quotes SET status = 'SIGNE', number = ?, signed_at = ?, valid_until = ?, "
                         "charges_vat = ?, signed_client = ?, updated_at = ? WHERE id = ?");
     SQLite::bind(q, numbered.number, to_millis(numbered.at), add_days(numbered.date, quote.validity_days),
-                 quote.charges_vat ? 1 : 0, signed_client_block(quote_client_json(db, quote)).dump(),
+                 quote.charges_vat ? 1 : 0, printed_client_block(quote_client_json(db, quote)).dump(),
                  std::max(to_millis(numbered.at), to_millis(quote.updated_at) + 1), quote_id);
     q.exec();
     // What the document prints is kept now, from the records as they stand at signing.

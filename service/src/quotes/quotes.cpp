@@ -10,7 +10,8 @@
 #include "common/value_rules.h"
 #include "company/company_setup.h"
 #include "quotes/quote_client.h"
-#include "quotes/quote_mentions.h"
+#include "quotes/quote_invoicing.h"
+#include "documents/document_mentions.h"
 #include "settings/settings.h"
 
 namespace pelmar {
@@ -132,18 +133,6 @@ StoredQuote load_stored(Db& db, const std::string& organization_id, const std::s
   return *found;
 }
 
-// Refuses what the service cannot keep: a client or an item that is not the organisation's.
-void check_references(Db& db, const std::string& organization_id, const QuoteInput& in) {
-  if (in.client_id && !client_exists(db, organization_id, *in.client_id)) throw not_found("CLIENT_INTROUVABLE");
-  for (const auto& line : in.lines) {
-    if (!line.catalog_item_id) continue;
-    SQLite::Statement q(db, "SELECT 1 FROM catalog_items WHERE id = ? AND organization_id = ?");
-    q.bind(1, *line.catalog_item_id);
-    q.bind(2, organization_id);
-    if (!q.executeStep()) throw not_found("ARTICLE_INTROUVABLE");
-  }
-}
-
 // The quote as just written, priced the one way every quote is: over the cap, the write is undone.
 json saved_quote(Db& db, const std::string& organization_id, const std::string& quote_id, TimePoint now) {
   const auto quote = load_quote(db, organization_id, quote_id);
@@ -244,27 +233,9 @@ json by_rate_json(const DocumentTotals& t) {
 }
 }  // namespace
 
-namespace {
-// What a quote prints of its client, kept at signing; the contact details and the state are not printed.
-constexpr const char* kPrintedClientFields[] = {"name", "addressLine1", "addressLine2", "postalCode",
-                                                "city", "kind",         "siren",        "country"};
-}  // namespace
-
-json signed_client_block(const json& client) {
-  if (!client.is_object()) return nullptr;
-  json block = json::object();
-  for (const char* printed : kPrintedClientFields)
-    if (client.contains(printed)) block[printed] = client[printed];
-  return block;
-}
-
 json quote_client_json(Db& db, const QuoteRecord& r) {
   json client = r.client_id ? find_client(db, r.organization_id, *r.client_id) : json(nullptr);
-  if (!client.is_object() || !r.signed_client.is_object()) return client;
-  // The record keeps telling how to reach the client and whether it is archived or anonymised.
-  for (const char* printed : kPrintedClientFields)
-    if (r.signed_client.contains(printed)) client[printed] = r.signed_client[printed];
-  return client;
+  return with_printed_block(std::move(client), r.signed_client);
 }
 
 QuoteRecord load_quote(Db& db, const std::string& organization_id, const std::string& quote_id) {
@@ -299,6 +270,7 @@ std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& r) {
 json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
   const auto today = organization_date(db, r.organization_id, now);
   const json client = quote_client_json(db, r);
+  const auto* invoicing = quote_invoicing();
   json last_email = r.last_email_to && r.last_email_at
                         ? json{{"to", *r.last_email_to}, {"at", format_instant(*r.last_email_at)}}
                         : json(nullptr);
@@ -324,9 +296,8 @@ json quote_json(Db& db, const QuoteRecord& r, TimePoint now) {
           {"signBlockers", sign_blockers(db, r)},
           {"hasPdf", r.has_pdf},
           {"replacedByQuoteId", or_null(r.replaced_by_quote_id)},
-          // Invoices and deposits of a quote come with the invoicing area.
-          {"invoice", nullptr},
-          {"deposits", json::array()},
+          {"invoice", invoicing ? invoicing->invoice_of(db, r.organization_id, r.id, today) : json(nullptr)},
+          {"deposits", invoicing ? invoicing->deposits_of(db, r.organization_id, r.id, today) : json::array()},
           {"updatedAt", format_instant(r.updated_at)},
           {"editedAt", format_instant(r.edited_at)},
           {"localDraftId", or_null(r.local_draft_id)},
@@ -381,12 +352,12 @@ json Quotes::create(const std::string& organization_id, const QuoteSyncBody& bod
       // The same device draft sent again (an answer lost on the way): it lands on its quote.
       refuse_unless_draft(*existing);
       refuse_unless_current(db, *existing, body.base_edited_at, true);
-      check_references(db, organization_id, body.input);
+      check_references(db, organization_id, body.input.client_id, body.input.lines);
       write_content(db, existing->record.id, body.input, next_stamp(now, existing->record.edited_at));
       if (body.base_edited_at) mark_saved_from_version(db, existing->record.id);
       return saved_quote(db, organization_id, existing->record.id, now);
     }
-    check_references(db, organization_id, body.input);
+    check_references(db, organization_id, body.input.client_id, body.input.lines);
     const auto id = new_id();
     const auto stamp = to_millis(now);
     SQLite::Statement q(db,
@@ -405,7 +376,7 @@ json Quotes::update(const std::string& organization_id, const std::string& quote
     auto stored = load_stored(db, organization_id, quote_id);
     refuse_unless_draft(stored);
     refuse_unless_current(db, stored, body.base_edited_at, false);
-    check_references(db, organization_id, body.input);
+    check_references(db, organization_id, body.input.client_id, body.input.lines);
     write_content(db, quote_id, body.input, next_stamp(now, stored.record.edited_at));
     mark_saved_from_version(db, quote_id);
     return saved_quote(db, organization_id, quote_id, now);

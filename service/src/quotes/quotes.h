@@ -66,9 +66,8 @@ std::string display_state(const std::string& status, const std::optional<std::st
 // with today's contact and state), the sign blockers and the service time.
 nlohmann::json quote_json(Db& db, const QuoteRecord& quote, TimePoint now);
 // The client record a quote answers: for a signed quote, the fields it printed come from the
-// block kept at signing (`signed_client_block`), the contact details and the state from today's record.
+// block kept at signing (`printed_client_block`), the contact details and the state from today's record.
 nlohmann::json quote_client_json(Db& db, const QuoteRecord& quote);
-nlohmann::json signed_client_block(const nlohmann::json& client);
 // What prevents signing now, in the order the program lists them.
 std::vector<std::string> sign_blockers(Db& db, const QuoteRecord& quote);
 

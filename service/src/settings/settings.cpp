@@ -16,23 +16,12 @@ std::optional<std::int64_t> integer_column(const SQLite::Column& c) {
   return c.isNull() ? std::nullopt : std::optional<std::int64_t>(c.getInt64());
 }
 
-bool table_exists(Db& db, const char* name) {
-  SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  q.bind(1, name);
-  return q.executeStep();
-}
-
-// Invoices already numbered this year close the starting number for good.
+// An invoice numbered this year (its counter is there from the first one) closes the starting number for good.
 bool invoices_numbered_in(Db& db, const std::string& organization_id, int year) {
-  if (!table_exists(db, "invoices")) return false;
-  try {
-    SQLite::Statement q(db, "SELECT 1 FROM invoices WHERE organization_id = ? AND number LIKE ? LIMIT 1");
-    q.bind(1, organization_id);
-    q.bind(2, "F-" + std::to_string(year) + "-%");
-    return q.executeStep();
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  SQLite::Statement q(db, "SELECT 1 FROM invoice_counters WHERE organization_id = ? AND year = ?");
+  q.bind(1, organization_id);
+  q.bind(2, year);
+  return q.executeStep();
 }
 
 bool counter_start_set(Db& db, const std::string& organization_id, int year) {

@@ -288,7 +288,97 @@ CREATE TABLE quote_prints (
 DELETE FROM sign_in_codes;
 DELETE FROM pairing_codes;
 )sql",
-    // 10: kept files, held by the records of every area; administrative folders with their pieces,
+    // 10: invoices, deposit invoices and credit notes with their lines; their yearly counters;
+    // what an issued one prints, kept at issue, and its PDF once rendered. Written so that it can
+    // run again over a schema that has them (a database whose version was set back).
+    R"sql(
+CREATE TABLE IF NOT EXISTS invoices (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  kind TEXT NOT NULL CHECK (kind IN ('FACTURE','AVOIR','ACOMPTE')),
+  status TEXT NOT NULL CHECK (status IN ('BROUILLON','EMISE')),
+  number TEXT,
+  client_id TEXT REFERENCES clients(id),
+  quote_id TEXT REFERENCES quotes(id),
+  credited_invoice_id TEXT REFERENCES invoices(id),
+  corrects_invoice_id TEXT REFERENCES invoices(id),
+  site TEXT,
+  operation_date TEXT,
+  purchase_order TEXT,
+  payment_days INTEGER NOT NULL CHECK (payment_days BETWEEN 0 AND 60),
+  note TEXT,
+  deposit_mode TEXT CHECK (deposit_mode IN ('DEVIS','POURCENTAGE','MONTANT')),
+  deposit_value INTEGER,
+  issued_at INTEGER,
+  issued_on TEXT,
+  due_on TEXT,
+  operation_nature TEXT CHECK (operation_nature IN ('BIENS','SERVICES','BIENS_ET_SERVICES')),
+  total_ht_cents INTEGER,
+  total_vat_cents INTEGER,
+  total_ttc_cents INTEGER,
+  frozen TEXT,
+  printed_client_name TEXT,
+  deducts_deposits INTEGER NOT NULL DEFAULT 0,
+  cancelled_by TEXT REFERENCES invoices(id),
+  has_pdf INTEGER NOT NULL DEFAULT 0,
+  updated_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (organization_id, number),
+  CHECK ((status = 'BROUILLON') = (number IS NULL)),
+  CHECK ((status = 'BROUILLON') = (frozen IS NULL)),
+  CHECK ((kind = 'ACOMPTE') = (deposit_mode IS NOT NULL)),
+  CHECK ((kind = 'AVOIR') = (credited_invoice_id IS NOT NULL))
+);
+CREATE INDEX IF NOT EXISTS invoices_by_organization ON invoices(organization_id, updated_at DESC, id);
+CREATE INDEX IF NOT EXISTS invoices_by_quote ON invoices(quote_id);
+CREATE INDEX IF NOT EXISTS invoices_by_credited ON invoices(credited_invoice_id);
+CREATE INDEX IF NOT EXISTS invoices_by_client ON invoices(client_id);
+CREATE TABLE IF NOT EXISTS invoice_lines (
+  id TEXT PRIMARY KEY,
+  invoice_id TEXT NOT NULL REFERENCES invoices(id),
+  position INTEGER NOT NULL,
+  catalog_item_id TEXT REFERENCES catalog_items(id),
+  credited_line_id TEXT REFERENCES invoice_lines(id),
+  label TEXT NOT NULL,
+  unit TEXT NOT NULL,
+  qty_milli INTEGER NOT NULL CHECK (qty_milli BETWEEN 1 AND 1000000000),
+  unit_price_cents INTEGER NOT NULL CHECK (unit_price_cents >= 0),
+  vat_category TEXT NOT NULL,
+  nature TEXT NOT NULL CHECK (nature IN ('BIEN','SERVICE')),
+  back_to_stock INTEGER NOT NULL DEFAULT 0,
+  vat_bp INTEGER,
+  line_total_cents INTEGER,
+  stocked INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (invoice_id, position)
+);
+CREATE INDEX IF NOT EXISTS invoice_lines_by_credited ON invoice_lines(credited_line_id);
+CREATE TABLE IF NOT EXISTS invoice_counters (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  year INTEGER NOT NULL,
+  last_number INTEGER NOT NULL,
+  PRIMARY KEY (organization_id, year)
+);
+CREATE TABLE IF NOT EXISTS credit_note_counters (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  year INTEGER NOT NULL,
+  last_number INTEGER NOT NULL,
+  PRIMARY KEY (organization_id, year)
+);
+CREATE TABLE IF NOT EXISTS invoice_prints (
+  invoice_id TEXT PRIMARY KEY REFERENCES invoices(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  print TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS invoice_pdfs (
+  invoice_id TEXT PRIMARY KEY REFERENCES invoices(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  pdf BLOB NOT NULL,
+  sha256 TEXT NOT NULL,
+  file_name TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+)sql",
+    // 11: kept files, held by the records of every area; administrative folders with their pieces,
     // files, deposit links and link e-mails; piece lists; signed documents with their versions.
     // A deposit link's token is stored only as its keyed hash and sealed. Written so that it can
     // run again over a schema that has them (a database whose version was set back).

@@ -1,5 +1,6 @@
 import { ApiError } from '../../api/ApiError';
-import type { ListedQuote, ListedRecord, QuoteSync, ReportUpload, SyncedQuote } from '../../api/ApiClient';
+import type { ReportUpload } from '../../api/areas/fieldReports';
+import type { QuoteSync, SyncedQuote } from '../../api/areas/quotes';
 import type { Me } from '../../api/identity';
 import type { StartupApi } from '../sessionApi';
 import type { SyncApi } from '../syncApi';
@@ -43,7 +44,6 @@ export function scriptedApi(answers: Answer[] = [], offset: number | null = null
     async sendReport(missionId, report, signal) {
       calls.push({ kind: 'report', missionId, report, signal });
       await answer(signal);
-      return {};
     },
     syncQuote(draft, signal) {
       calls.push({ kind: 'quote', draft, signal });
@@ -70,7 +70,6 @@ export const owner = (userId = 'u-1', organizationId = 'org-1'): Me => ({
   serverTime: '2026-01-10T09:00:00.000Z',
 });
 
-
 /**
  * The calls of start-up, sign-out and cache warming, answering from plain
  * functions that a test replaces; the engine's calls come from the script.
@@ -78,7 +77,9 @@ export const owner = (userId = 'u-1', organizationId = 'org-1'): Me => ({
 export function startupApi(answers: Answer[] = []) {
   const { api: sync, calls } = scriptedApi(answers);
   const reads: string[] = [];
-  const read = <T,>(name: string, value: T) => async () => (reads.push(name), value);
+  const read =
+    <T>(name: string, value: T) =>
+    async () => (reads.push(name), value);
   const api: StartupApi & { token: boolean } = {
     ...sync,
     clockOffset: () => sync.clockOffset(),
@@ -92,11 +93,11 @@ export function startupApi(answers: Answer[] = []) {
     vatCategories: read('vat', [] as unknown),
     catalog: read('catalog', [] as unknown[]),
     quoteSettings: read('quote-settings', {} as unknown),
-    missions: async (state: string) => (reads.push(`missions:${state}`), [] as ListedRecord[]),
+    missions: async (state: string) => (reads.push(`missions:${state}`), [] as { id: string }[]),
     mission: async (id: string) => (reads.push(`mission:${id}`), { id }),
-    quotes: async () => (reads.push('quotes'), [] as ListedQuote[]),
+    quotes: async () => (reads.push('quotes'), [] as { id: string; status: string }[]),
     quote: async (id: string) => (reads.push(`quote:${id}`), { id }),
-    fieldMissions: async () => (reads.push('field-missions'), [] as ListedRecord[]),
+    fieldMissions: async () => (reads.push('field-missions'), [] as { id: string }[]),
     fieldMission: async (id: string) => (reads.push(`field-mission:${id}`), { id }),
   };
   return { api, sync, calls, reads };

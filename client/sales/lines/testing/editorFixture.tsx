@@ -25,18 +25,50 @@ const vat: VatState = {
 };
 
 const item = (id: string, label: string, over: Partial<CatalogItem>): CatalogItem => ({
-  id, kind: 'ARTICLE', label, reference: null, unit: 'PIECE', unitPriceCents: 1490, vatCategory: 'REDUIT',
-  purchasePriceCents: null, archived: false, hasMovements: true, onRequestLink: false, restockDays: null,
-  durationMinutes: null, stock: { physicalMilli: 8000, reservedMilli: 0, sellableMilli: 8000, state: 'DISPONIBLE' }, ...over,
+  id,
+  kind: 'ARTICLE',
+  label,
+  reference: null,
+  unit: 'PIECE',
+  unitPriceCents: 1490,
+  vatCategory: 'REDUIT',
+  purchasePriceCents: null,
+  archived: false,
+  hasMovements: true,
+  onRequestLink: false,
+  restockDays: null,
+  durationMinutes: null,
+  stock: { physicalMilli: 8000, reservedMilli: 0, sellableMilli: 8000, state: 'DISPONIBLE' },
+  ...over,
 });
 const catalog = [
   item('00000000-0000-4000-8000-000000000001', 'Robinet mitigeur', { reference: 'RM-12' }),
-  item('00000000-0000-4000-8000-000000000002', 'Pose sanitaire', { kind: 'PRESTATION', unit: 'HEURE', unitPriceCents: 4500, vatCategory: 'NORMAL', stock: null }),
+  item('00000000-0000-4000-8000-000000000002', 'Pose sanitaire', {
+    kind: 'PRESTATION',
+    unit: 'HEURE',
+    unitPriceCents: 4500,
+    vatCategory: 'NORMAL',
+    stock: null,
+  }),
 ];
 
 export const SAVED: SavedLine[] = [
-  { catalogItemId: null, label: 'Pose', unit: 'HEURE', qtyMilli: 1_234_500, unitPriceCents: 1999, vatCategory: 'NORMAL' },
-  { catalogItemId: catalog[0]!.id, label: 'Robinet mitigeur', unit: 'PIECE', qtyMilli: 2000, unitPriceCents: 1490, vatCategory: 'REDUIT' },
+  {
+    catalogItemId: null,
+    label: 'Pose',
+    unit: 'HEURE',
+    qtyMilli: 1_234_500,
+    unitPriceCents: 1999,
+    vatCategory: 'NORMAL',
+  },
+  {
+    catalogItemId: catalog[0]!.id,
+    label: 'Robinet mitigeur',
+    unit: 'PIECE',
+    qtyMilli: 2000,
+    unitPriceCents: 1490,
+    vatCategory: 'REDUIT',
+  },
 ];
 
 function startLines(): EditedLine[] {
@@ -66,7 +98,6 @@ function Harness() {
   );
 }
 
-
 declare global {
   interface Window {
     linesFixture: LinesFixture;
@@ -80,7 +111,8 @@ window.linesFixture = {
     const times: number[] = [];
     for (let r = 0; r < rounds; r += 1) {
       const start = performance.now();
-      for (let i = 0; i < 50; i += 1) liveTotals({ kind: 'quote', lines: current, checks: current.map(checkLine), vat });
+      for (let i = 0; i < 50; i += 1)
+        liveTotals({ kind: 'quote', lines: current, checks: current.map(checkLine), vat });
       times.push((performance.now() - start) / 50);
     }
     times.sort((a, b) => a - b);

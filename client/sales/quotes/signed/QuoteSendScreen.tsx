@@ -1,13 +1,11 @@
 import { useEffect, useState } from 'react';
-import { formatAmount, isApiError, type JsonObject } from '../../../core';
+import { formatAmount, isApiError, type JsonObject, type SignedQuote } from '../../../core';
 import { SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../../../frame';
 import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../../../ui';
 import {
   checkEmailForm,
   EMAIL_FORM_TEXTS,
   formFromDraft,
-  preparedSendSchema,
-  quoteEmailDraftSchema,
   quoteEmailFormSchema,
   showsSaveBox,
   type QuoteEmailDraft,
@@ -17,10 +15,10 @@ import './signed.css';
 
 // "Envoyer le devis {number}": the e-mail the service proposes, as the owner
 // changes it, sent through an approved action held 5 seconds on the strip.
-export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial: JsonObject | null }) {
+export function QuoteSendScreen({ quote, initial }: { quote: SignedQuote; initial: JsonObject | null }) {
   const { frame } = useFrame();
   const api = frame.core.api;
-  const quoteId = String(quote.id ?? '');
+  const quoteId = quote.id;
   const [draft, setDraft] = useState<QuoteEmailDraft | null>(null);
   const [form, setForm] = useState<QuoteEmailForm | null>(null);
   const reading = useCall('general');
@@ -32,8 +30,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
   useEffect(() => {
     void reading.read(
       () => api.quoteEmailDraft(quoteId),
-      (answer) => {
-        const read = quoteEmailDraftSchema.parse(answer);
+      (read) => {
         const back = quoteEmailFormSchema.safeParse(initial);
         setDraft(read);
         setForm(back.success ? back.data : formFromDraft(read));
@@ -42,7 +39,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, quoteId, initial]);
 
-  const number = draft?.quoteNumber ?? (typeof quote.number === 'string' ? quote.number : '');
+  const number = draft?.quoteNumber ?? quote.number ?? '';
   const change = (patch: Partial<QuoteEmailForm>) => setForm((f) => (f ? { ...f, ...patch } : f));
 
   async function send() {
@@ -52,7 +49,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
     const shown = form;
     await call.run(
       async () => {
-        const prepared = preparedSendSchema.parse(await api.prepareQuoteEmail(quoteId, checked.request));
+        const prepared = await api.prepareQuoteEmail(quoteId, checked.request);
         return sendPrepared(api, frame.deferred, {
           actionId: prepared.actionId,
           payloadSha256: prepared.payloadSha256,
@@ -62,7 +59,10 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
       {
         done: (outcome) => (outcome.sent ? frame.go({ name: 'devis-signe', quote }) : setError(outcome.message)),
         // Nothing was prepared: there is no action to take back.
-        failure: (failure) => (isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE' ? SEND_UNAVAILABLE : frame.core.errorMessage(failure)),
+        failure: (failure) =>
+          isApiError(failure) && failure.code === 'ENVOI_INDISPONIBLE'
+            ? SEND_UNAVAILABLE
+            : frame.core.errorMessage(failure),
       },
     );
   }
@@ -84,12 +84,29 @@ export function QuoteSendScreen({ quote, initial }: { quote: JsonObject; initial
             isDisabled={sending}
           />
           {showsSaveBox(form.to, draft.to) ? (
-            <Checkbox isSelected={form.saveEmailOnClient} onChange={(saveEmailOnClient) => change({ saveEmailOnClient })} isDisabled={sending}>
+            <Checkbox
+              isSelected={form.saveEmailOnClient}
+              onChange={(saveEmailOnClient) => change({ saveEmailOnClient })}
+              isDisabled={sending}
+            >
               {EMAIL_FORM_TEXTS.saveBox}
             </Checkbox>
           ) : null}
-          <TextField label="Objet" value={form.subject} onChange={(subject) => change({ subject })} maxLength={200} isDisabled={sending} />
-          <TextArea label="Message" value={form.text} onChange={(text) => change({ text })} rows={10} maxLength={20_000} isDisabled={sending} />
+          <TextField
+            label="Objet"
+            value={form.subject}
+            onChange={(subject) => change({ subject })}
+            maxLength={200}
+            isDisabled={sending}
+          />
+          <TextArea
+            label="Message"
+            value={form.text}
+            onChange={(text) => change({ text })}
+            rows={10}
+            maxLength={20_000}
+            isDisabled={sending}
+          />
           <dl className="quote-send__facts">
             <dt>Pièce jointe</dt>
             <dd>{draft.attachmentName}</dd>

@@ -1,9 +1,8 @@
 import { useEffect, useState } from 'react';
-import { errorMessage, isApiError, missionWords, type ErrorContext, type JsonObject } from '../../../core';
+import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
 import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
 import { Actions, Button, Card, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
-import { readQuoteRecord } from '../quoteRecord';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from './saveFile';
 import {
@@ -15,7 +14,6 @@ import {
   pdfFileName,
   SIGNED_TEXTS,
   signedQuoteButtons,
-  signedQuoteSchema,
   signedQuoteState,
   type Acceptance,
   type SignedAction,
@@ -27,55 +25,34 @@ type Asking = { text: string; yes: string; then: () => void };
 
 // "Devis {number}": a signed quote waiting for its client's answer, or answered;
 // what can be done with it now, and the quote as the client reads it.
-export function SignedQuoteScreen({ record, result }: { record: JsonObject; result?: Acceptance }) {
+export function SignedQuoteScreen({ record, result }: { record: SignedQuote; result?: Acceptance }) {
   const { frame, state, mayDownload } = useFrame();
   const api = frame.core.api;
-  const parsed = signedQuoteSchema.safeParse(record);
-  const [quote, setQuote] = useState<SignedQuote | null>(parsed.success ? parsed.data : null);
-  const [unread] = useState<string | null>(parsed.success ? null : frame.core.errorMessage(parsed.error));
+  const [quote, setQuote] = useState<SignedQuote>(record);
   const [asking, setAsking] = useState<Asking | null>(null);
   const call = useCall('general');
   const reading = useCall('general');
-  const { busy, setError } = call;
-  const error = call.error ?? unread;
+  const { busy, error, setError } = call;
   const deferred = useDeferred();
-  const id = String(record.id ?? '');
+  const id = record.id;
   const accepting = deferred.isPending(acceptanceId(id));
   const sending = deferred.isSending('quote', id);
   const timeZone = state.identity?.organization.timeZone ?? null;
 
   // The frame replaced the record (an acceptance, a follow-up reading): show it.
-  useEffect(() => {
-    const read = signedQuoteSchema.safeParse(record);
-    if (read.success) setQuote(read.data);
-  }, [record]);
+  useEffect(() => setQuote(record), [record]);
 
   // The record is read again whenever the frame refreshes (an e-mail left, an operation ran).
   useEffect(() => {
-    if (!id) return;
-    void reading.read(() => api.quote(id), {
-      done: (answer) => {
-        const read = signedQuoteSchema.safeParse(answer);
-        if (read.success) setQuote(read.data);
-      },
-      failure: () => null,
-    });
+    void reading.read(() => api.quote(id), { done: setQuote, failure: () => null });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [api, frame, id, state.refresh]);
 
-  if (!quote) {
-    return (
-      <div className="frame-page" data-screen="devis-signe">
-        <PageTitle>Devis</PageTitle>
-        {error ? <Message tone="warning">{error}</Message> : null}
-      </div>
-    );
-  }
-
-  const show = (fresh: unknown) => {
-    const read = signedQuoteSchema.parse(fresh);
+  const show = (read: SignedQuote) => {
     setQuote(read);
-    frame.replace((screen) => (screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen));
+    frame.replace((screen) =>
+      screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen,
+    );
   };
 
   function run(action: () => Promise<void>, context: ErrorContext = 'general') {
@@ -85,8 +62,16 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
 
   const q = quote;
   const handlers: Record<SignedAction, () => void> = {
-    deposit: () => void run(async () => void frame.go({ name: 'facture-acompte', invoice: (await api.depositFromQuote(q.id)) as JsonObject }), 'facture'),
-    invoice: () => void run(async () => void frame.go({ name: 'facture-brouillon', invoice: (await api.invoiceFromQuote(q.id)) as JsonObject }), 'facture'),
+    deposit: () =>
+      void run(
+        async () => void frame.go({ name: 'facture-acompte', invoice: await api.depositFromQuote(q.id) }),
+        'facture',
+      ),
+    invoice: () =>
+      void run(
+        async () => void frame.go({ name: 'facture-brouillon', invoice: await api.invoiceFromQuote(q.id) }),
+        'facture',
+      ),
     send: () => frame.go({ name: 'devis-envoi', quote: q, initial: null }),
     pdf: () =>
       void run(async () => {
@@ -96,7 +81,8 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
       }),
     accept: () => {
       const question = expiredAcceptQuestion(q);
-      if (question) setAsking({ text: question, yes: 'Oui, le client a accepté', then: () => scheduleAcceptance(frame, q) });
+      if (question)
+        setAsking({ text: question, yes: 'Oui, le client a accepté', then: () => scheduleAcceptance(frame, q) });
       else scheduleAcceptance(frame, q);
     },
     refuse: () =>
@@ -113,14 +99,14 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
         ...CONFIRMATIONS.correct,
         then: () =>
           void run(async () => {
-            const copy = readQuoteRecord(await api.correctQuote(q.id));
+            const copy = await api.correctQuote(q.id);
             frame.showNotice(SIGNED_TEXTS.corrected, 'ok');
             frame.go({ name: 'devis-brouillon', quote: copy, local: null });
           }),
       }),
     mission: () =>
       void run(async () => {
-        const draft = (await api.missionDraft(q.id)) as JsonObject;
+        const draft = await api.missionDraft(q.id);
         frame.go({ name: 'mission-form', back: { name: 'devis-signe', quote: q }, draft });
       }, 'missions'),
     cancel: () =>
@@ -146,6 +132,8 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
     missionLabel: missionWords(state.tradePack).fromQuote,
   });
   const resultLines = result ? acceptanceLines(result) : [];
+  // The quote knows its invoice and deposits by name only: the opening reads them whole.
+  const invoice = q.invoice ?? null;
 
   return (
     <div className="frame-page signed-quote" data-screen="devis-signe">
@@ -174,13 +162,13 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
               </StatusLine>
             ),
           )}
-          {q.invoice ? (
-            <Button variant="plain" onPress={() => frame.go({ name: q.invoice?.number ? 'facture-emise' : 'facture-brouillon', invoice: q.invoice ?? {} })}>
-              {invoiceLinkText(q.invoice)}
+          {invoice ? (
+            <Button variant="plain" onPress={() => void frame.open.openInvoice(invoice.id)}>
+              {invoiceLinkText(invoice)}
             </Button>
           ) : null}
           {(q.deposits ?? []).map((d) => (
-            <Button key={d.id} variant="plain" onPress={() => frame.go(d.number ? { name: 'facture-emise', invoice: d } : { name: 'facture-acompte', invoice: d })}>
+            <Button key={d.id} variant="plain" onPress={() => void frame.open.openInvoice(d.id)}>
               {depositLinkText(d)}
             </Button>
           ))}
@@ -203,7 +191,12 @@ export function SignedQuoteScreen({ record, result }: { record: JsonObject; resu
               </Button>
             ) : null}
             {others.map((b) => (
-              <Button key={b.action} isDisabled={busy} variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'} onPress={handlers[b.action]}>
+              <Button
+                key={b.action}
+                isDisabled={busy}
+                variant={b.action === 'invoice' && primary?.action === 'deposit' ? 'plain' : 'secondary'}
+                onPress={handlers[b.action]}
+              >
                 {b.label}
               </Button>
             ))}

@@ -1,20 +1,11 @@
 import { z } from 'zod';
-import { centsSchema, checkText, EMPTY_MESSAGE, normalizeEmail } from '../../../core';
+import { checkText, EMPTY_MESSAGE, normalizeEmail, type QuoteEmailDraft } from '../../../core';
 
-// The e-mail form of a signed quote: the service's draft, the form values (kept
-// by the frame to reopen the form after a cancelled send), and the check that
-// turns them into the request, with the one sentence the owner is shown.
+// The e-mail form of a signed quote: the service's draft (a core contract), the form values
+// (kept by the frame to reopen the form after a cancelled send), and the check that turns
+// them into the request, with the one sentence the owner is shown.
 
-export const quoteEmailDraftSchema = z.object({
-  quoteNumber: z.string(),
-  to: z.string(),
-  toName: z.string().nullable(),
-  subject: z.string(),
-  text: z.string(),
-  totalTtcCents: centsSchema,
-  attachmentName: z.string(),
-});
-export type QuoteEmailDraft = z.infer<typeof quoteEmailDraftSchema>;
+export { quoteEmailDraftSchema, type QuoteEmailDraft } from '../../../core';
 
 export const quoteEmailFormSchema = z.object({
   to: z.string(),
@@ -23,8 +14,6 @@ export const quoteEmailFormSchema = z.object({
   saveEmailOnClient: z.boolean(),
 });
 export type QuoteEmailForm = z.infer<typeof quoteEmailFormSchema>;
-
-export const preparedSendSchema = z.object({ actionId: z.string(), payloadSha256: z.string().regex(/^[0-9a-f]{64}$/) });
 
 export type QuoteEmailRequest = QuoteEmailForm;
 
@@ -62,11 +51,20 @@ export function checkEmailForm(form: QuoteEmailForm, draftTo: string): FormCheck
   const address = normalizeEmail(to);
   if (address === null) return { ok: false, message: EMAIL_FORM_TEXTS.badAddress };
   const subject = checkText('messageLine', { min: 1, max: 200 }, form.subject);
-  if (!subject.ok) return { ok: false, message: subject.error === EMPTY_MESSAGE ? EMAIL_FORM_TEXTS.empty : EMAIL_FORM_TEXTS.badSubject };
+  if (!subject.ok)
+    return {
+      ok: false,
+      message: subject.error === EMPTY_MESSAGE ? EMAIL_FORM_TEXTS.empty : EMAIL_FORM_TEXTS.badSubject,
+    };
   const text = checkText('messageBody', { min: 1, max: 20_000 }, form.text);
   if (!text.ok) return { ok: false, message: EMAIL_FORM_TEXTS.empty };
   return {
     ok: true,
-    request: { to: address, subject: form.subject, text: form.text, saveEmailOnClient: form.saveEmailOnClient && to !== draftTo },
+    request: {
+      to: address,
+      subject: form.subject,
+      text: form.text,
+      saveEmailOnClient: form.saveEmailOnClient && to !== draftTo,
+    },
   };
 }

@@ -1,5 +1,5 @@
 import type { FrameController } from '../../../frame';
-import { acceptanceSchema, signedQuoteSchema, SIGNED_TEXTS, type SignedQuote } from './signedQuote';
+import { SIGNED_TEXTS, type SignedQuote } from './signedQuote';
 
 // The client's acceptance is held 5 seconds on the strip before it is recorded:
 // cancelling it in time records nothing. The frame holds it, so leaving the
@@ -14,15 +14,10 @@ export function scheduleAcceptance(frame: FrameController, quote: SignedQuote): 
     label: 'Accord programmé',
     failureContext: 'general',
     async run() {
-      const answer = await api.acceptQuote(quote.id);
       // From here the service has recorded the acceptance: what follows only shows it, and
-      // neither an answer this program cannot read nor a failed reading may say otherwise.
-      const parsed = acceptanceSchema.safeParse(answer);
-      const result = parsed.success ? parsed.data : undefined;
-      const fresh = await api
-        .quote(quote.id)
-        .then((read) => signedQuoteSchema.parse(read))
-        .catch(() => null);
+      // neither an answer this program cannot read (none) nor a failed reading may say otherwise.
+      const result = (await api.acceptQuote(quote.id)) ?? undefined;
+      const fresh = await api.quote(quote.id).catch(() => null);
       frame.showNotice(result?.alreadyAccepted ? SIGNED_TEXTS.alreadyAccepted : SIGNED_TEXTS.accepted, 'ok');
       // Without a fresh record the page keeps its own, with the result, until it reads the quote again.
       frame.replace((screen) =>

@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { checkEmailForm, EMAIL_FORM_TEXTS, showsSaveBox } from './quoteEmailForm';
-import { acceptanceLines, expiredAcceptQuestion, pdfFileName, signedQuoteButtons, signedQuoteState, type Deposit, type SignedQuote } from './signedQuote';
+import {
+  acceptanceLines,
+  expiredAcceptQuestion,
+  pdfFileName,
+  signedQuoteButtons,
+  signedQuoteState,
+  type Deposit,
+  type SignedQuote,
+} from './signedQuote';
 
 const base = {
   id: 'b3c1f1aa-0000-4000-8000-000000000001',
@@ -31,11 +39,22 @@ const base = {
   lastEmail: null,
 } as SignedQuote;
 
-const deposit = (state: Deposit['state']): Deposit => ({ id: 'd1', number: 'F-2026-0001', totalTtcCents: 37037, state });
+const deposit = (state: Deposit['state']): Deposit => ({
+  id: 'd1',
+  number: 'F-2026-0001',
+  totalTtcCents: 37037,
+  state,
+});
 const idle = { sending: false, accepting: false, mayDownload: true, missionLabel: 'Créer le chantier' };
 
 describe('buttons of a signed quote', () => {
-  const cases: { name: string; quote: Partial<SignedQuote>; situation?: Partial<typeof idle>; primary: string | null; others: string[] }[] = [
+  const cases: {
+    name: string;
+    quote: Partial<SignedQuote>;
+    situation?: Partial<typeof idle>;
+    primary: string | null;
+    others: string[];
+  }[] = [
     {
       name: 'signed, waiting for the client',
       quote: {},
@@ -71,7 +90,13 @@ describe('buttons of a signed quote', () => {
       name: 'accepted, a deposit cancelled by a credit note and none asked',
       quote: { status: 'ACCEPTE', displayState: 'ACCEPTE', deposits: [deposit('ANNULEE_PAR_AVOIR')] },
       primary: 'Facturer ce devis',
-      others: ['Demander un acompte', 'Envoyer au client', 'Télécharger le PDF', 'Créer le chantier', 'Annuler ce devis'],
+      others: [
+        'Demander un acompte',
+        'Envoyer au client',
+        'Télécharger le PDF',
+        'Créer le chantier',
+        'Annuler ce devis',
+      ],
     },
     {
       name: 'accepted and invoiced',
@@ -79,7 +104,12 @@ describe('buttons of a signed quote', () => {
       primary: null,
       others: ['Envoyer au client', 'Télécharger le PDF', 'Créer le chantier'],
     },
-    { name: 'refused', quote: { status: 'REFUSE', displayState: 'REFUSE' }, primary: null, others: ['Télécharger le PDF'] },
+    {
+      name: 'refused',
+      quote: { status: 'REFUSE', displayState: 'REFUSE' },
+      primary: null,
+      others: ['Télécharger le PDF'],
+    },
   ];
   it.each(cases)('$name', ({ quote, situation, primary, others }) => {
     const decided = signedQuoteButtons({ ...base, ...quote }, { ...idle, ...situation });
@@ -96,10 +126,11 @@ describe('side panel and results', () => {
       'Signé, en attente du client',
       'Envoyé le 02/01/2026 à 17:05 à a@b.fr',
     ]);
-    expect(signedQuoteState(quote, { sending: true, accepting: true }, 'Europe/Paris').map((l) => l.text).slice(1)).toEqual([
-      "Accord en cours d'enregistrement…",
-      'Envoi au client en cours…',
-    ]);
+    expect(
+      signedQuoteState(quote, { sending: true, accepting: true }, 'Europe/Paris')
+        .map((l) => l.text)
+        .slice(1),
+    ).toEqual(["Accord en cours d'enregistrement…", 'Envoi au client en cours…']);
   });
 
   it('lists reserved stock in one sentence and each missing article on its own line', () => {
@@ -113,12 +144,19 @@ describe('side panel and results', () => {
         toOrder: [{ label: 'Carreau', unit: 'PIECE', missingMilli: 1000 }],
         folderId: 'f1',
       }),
-    ).toEqual(['Devis accepté.', 'Stock réservé : Vis × 7 pièces, Sable × 2,5 kg.', 'À commander : Carreau × 1 pièce', 'Dossier administratif ouvert.']);
+    ).toEqual([
+      'Devis accepté.',
+      'Stock réservé : Vis × 7 pièces, Sable × 2,5 kg.',
+      'À commander : Carreau × 1 pièce',
+      'Dossier administratif ouvert.',
+    ]);
     expect(acceptanceLines({ alreadyAccepted: true, reserved: [], toOrder: [], folderId: null })).toEqual([]);
   });
 
   it('asks before accepting an expired quote', () => {
-    expect(expiredAcceptQuestion({ ...base, displayState: 'EXPIRE' })).toBe("Ce devis a expiré le 31/01/2026. L'accepter quand même ?");
+    expect(expiredAcceptQuestion({ ...base, displayState: 'EXPIRE' })).toBe(
+      "Ce devis a expiré le 31/01/2026. L'accepter quand même ?",
+    );
     expect(expiredAcceptQuestion(base)).toBeNull();
   });
 
@@ -130,7 +168,12 @@ describe('side panel and results', () => {
 });
 
 describe('the e-mail form', () => {
-  const form = { to: 'martine@exemple.fr', subject: 'Votre devis', text: 'Bonjour,\n\tci-joint.', saveEmailOnClient: true };
+  const form = {
+    to: 'martine@exemple.fr',
+    subject: 'Votre devis',
+    text: 'Bonjour,\n\tci-joint.',
+    saveEmailOnClient: true,
+  };
   it.each([
     ['an address that is not one', { to: 'martine@' }, EMAIL_FORM_TEXTS.badAddress],
     ['a subject with a tab', { subject: 'Votre\tdevis' }, EMAIL_FORM_TEXTS.badSubject],
@@ -143,12 +186,17 @@ describe('the e-mail form', () => {
   });
 
   it('asks to save only another address than the draft one', () => {
-    expect(checkEmailForm(form, 'martine@exemple.fr')).toMatchObject({ ok: true, request: { saveEmailOnClient: false } });
+    expect(checkEmailForm(form, 'martine@exemple.fr')).toMatchObject({
+      ok: true,
+      request: { saveEmailOnClient: false },
+    });
     expect(checkEmailForm({ ...form, to: '  Autre@Exemple.fr ' }, 'martine@exemple.fr')).toMatchObject({
       ok: true,
       request: { to: 'autre@exemple.fr', saveEmailOnClient: true },
     });
-    expect(checkEmailForm({ ...form, to: 'autre@exemple.fr', saveEmailOnClient: false }, 'martine@exemple.fr')).toMatchObject({
+    expect(
+      checkEmailForm({ ...form, to: 'autre@exemple.fr', saveEmailOnClient: false }, 'martine@exemple.fr'),
+    ).toMatchObject({
       request: { saveEmailOnClient: false },
     });
     expect(showsSaveBox(' autre@exemple.fr ', 'martine@exemple.fr')).toBe(true);

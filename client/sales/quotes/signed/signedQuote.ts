@@ -1,35 +1,30 @@
-import { z } from 'zod';
-import { centsSchema, formatAmount, formatDate, formatDepositPercent, formatInstantDate, formatInstantTime, formatQuantityUnit, type Unit, UNITS } from '../../../core';
+import {
+  formatAmount,
+  formatDate,
+  formatDepositPercent,
+  formatInstantDate,
+  formatInstantTime,
+  formatQuantityUnit,
+  type Acceptance,
+  type Deposit,
+  type SignedQuote,
+  type Unit,
+} from '../../../core';
 import type { Tone } from '../../../ui';
-import { quoteRecordSchema } from '../quoteRecord';
 import { displayStateText } from '../quoteTexts';
 
-// A signed quote as the lifecycle reads it: the record with its invoice, deposits
-// and last e-mail; the acceptance result; and the pure decisions of the signed
-// quote screen (its state lines, its primary button and the others, in order).
+// A signed quote as the lifecycle reads it (the record with its invoice, deposits and last
+// e-mail, and the acceptance result, both core contracts), and the pure decisions of the
+// signed quote screen (its state lines, its primary button and the others, in order).
 
-export const DEPOSIT_STATES = ['BROUILLON', 'A_PAYER', 'EN_RETARD', 'PAYEE', 'ANNULEE_PAR_AVOIR', 'A_REMBOURSER'] as const;
-
-export const signedQuoteSchema = quoteRecordSchema.extend({
-  hasPdf: z.boolean().optional(),
-  replacedByQuoteId: z.string().nullable().optional(),
-  invoice: z.object({ id: z.string(), number: z.string().nullable() }).nullable().optional(),
-  deposits: z
-    .array(z.object({ id: z.string(), number: z.string().nullable(), totalTtcCents: centsSchema.nullable(), state: z.enum(DEPOSIT_STATES) }))
-    .optional(),
-  lastEmail: z.object({ to: z.string(), at: z.string() }).nullable().optional(),
-});
-export type SignedQuote = z.infer<typeof signedQuoteSchema>;
-export type Deposit = NonNullable<SignedQuote['deposits']>[number];
-
-const unitSchema = z.enum(UNITS);
-export const acceptanceSchema = z.object({
-  alreadyAccepted: z.boolean(),
-  reserved: z.array(z.object({ label: z.string(), unit: unitSchema, qtyMilli: z.number().int() })),
-  toOrder: z.array(z.object({ label: z.string(), unit: unitSchema, missingMilli: z.number().int() })),
-  folderId: z.string().nullable(),
-});
-export type Acceptance = z.infer<typeof acceptanceSchema>;
+export {
+  DEPOSIT_STATES,
+  acceptanceSchema,
+  signedQuoteSchema,
+  type Acceptance,
+  type Deposit,
+  type SignedQuote,
+} from '../../../core';
 
 export const depositStateText = (state: Deposit['state']): { text: string; tone: Tone | 'neutral' } => {
   switch (state) {
@@ -52,15 +47,7 @@ export const depositStateText = (state: Deposit['state']): { text: string; tone:
 export const isActiveDeposit = (d: Deposit): boolean => d.state !== 'BROUILLON' && d.state !== 'ANNULEE_PAR_AVOIR';
 
 export type SignedAction =
-  | 'deposit'
-  | 'invoice'
-  | 'send'
-  | 'pdf'
-  | 'accept'
-  | 'refuse'
-  | 'correct'
-  | 'mission'
-  | 'cancel';
+  'deposit' | 'invoice' | 'send' | 'pdf' | 'accept' | 'refuse' | 'correct' | 'mission' | 'cancel';
 
 export type SignedButton = { action: SignedAction; label: string };
 
@@ -75,7 +62,10 @@ export type SignedSituation = {
 };
 
 /** The primary button and the other buttons of the signed quote screen, in their order (the back button aside). */
-export function signedQuoteButtons(quote: SignedQuote, s: SignedSituation): { primary: SignedButton | null; others: SignedButton[] } {
+export function signedQuoteButtons(
+  quote: SignedQuote,
+  s: SignedSituation,
+): { primary: SignedButton | null; others: SignedButton[] } {
   const invoice = quote.invoice ?? null;
   const active = (quote.deposits ?? []).filter(isActiveDeposit);
   const signed = quote.status === 'SIGNE';
@@ -87,7 +77,8 @@ export function signedQuoteButtons(quote: SignedQuote, s: SignedSituation): { pr
   const send: SignedButton = { action: 'send', label: 'Envoyer au client' };
 
   let primary: SignedButton | null = null;
-  if (depositFirst) primary = { action: 'deposit', label: `Demander l'acompte de ${formatDepositPercent(quote.depositBp ?? 0)}` };
+  if (depositFirst)
+    primary = { action: 'deposit', label: `Demander l'acompte de ${formatDepositPercent(quote.depositBp ?? 0)}` };
   else if (invoiceable) primary = { action: 'invoice', label: invoiceLabel };
   else if (sendFirst) primary = send;
 
@@ -103,20 +94,29 @@ export function signedQuoteButtons(quote: SignedQuote, s: SignedSituation): { pr
     others.push({ action: 'correct', label: 'Corriger ce devis' });
   }
   if (quote.status === 'ACCEPTE') others.push({ action: 'mission', label: s.missionLabel });
-  if (quote.status === 'ACCEPTE' && invoice === null && active.length === 0) others.push({ action: 'cancel', label: 'Annuler ce devis' });
+  if (quote.status === 'ACCEPTE' && invoice === null && active.length === 0)
+    others.push({ action: 'cancel', label: 'Annuler ce devis' });
   return { primary, others };
 }
 
 export type StateLine = { text: string; tone: Tone | 'neutral' | 'muted' };
 
 /** The side panel's lines: signing and validity, the state, the sending. */
-export function signedQuoteState(quote: SignedQuote, s: Pick<SignedSituation, 'sending' | 'accepting'>, timeZone?: string | null): StateLine[] {
+export function signedQuoteState(
+  quote: SignedQuote,
+  s: Pick<SignedSituation, 'sending' | 'accepting'>,
+  timeZone?: string | null,
+): StateLine[] {
   const lines: StateLine[] = [];
   if (quote.signedAt) {
     const validity = quote.validUntil ? ` · valable jusqu'au ${formatDate(quote.validUntil)}` : '';
     lines.push({ text: `Signé le ${formatInstantDate(quote.signedAt, timeZone)}${validity}`, tone: 'muted' });
   }
-  lines.push(s.accepting ? { text: "Accord en cours d'enregistrement…", tone: 'pending' } : displayStateText(quote.displayState, quote.validUntil));
+  lines.push(
+    s.accepting
+      ? { text: "Accord en cours d'enregistrement…", tone: 'pending' }
+      : displayStateText(quote.displayState, quote.validUntil),
+  );
   if (s.sending) lines.push({ text: 'Envoi au client en cours…', tone: 'pending' });
   else if (quote.lastEmail)
     lines.push({
@@ -130,7 +130,9 @@ export const invoiceLinkText = (invoice: { number: string | null }): string =>
   invoice.number ? `Facturé : ${invoice.number}` : 'Facture en brouillon : la reprendre';
 
 export const depositLinkText = (d: Deposit): string =>
-  d.number ? `Acompte ${d.number} · ${formatAmount(d.totalTtcCents ?? 0)} · ${depositStateText(d.state).text}` : 'Acompte en brouillon : le reprendre';
+  d.number
+    ? `Acompte ${d.number} · ${formatAmount(d.totalTtcCents ?? 0)} · ${depositStateText(d.state).text}`
+    : 'Acompte en brouillon : le reprendre';
 
 const quantity = (label: string, milli: number, unit: Unit): string => `${label} × ${formatQuantityUnit(milli, unit)}`;
 
@@ -138,7 +140,8 @@ const quantity = (label: string, milli: number, unit: Unit): string => `${label}
 export function acceptanceLines(result: Acceptance): string[] {
   if (result.alreadyAccepted) return [];
   const lines = ['Devis accepté.'];
-  if (result.reserved.length > 0) lines.push(`Stock réservé : ${result.reserved.map((r) => quantity(r.label, r.qtyMilli, r.unit)).join(', ')}.`);
+  if (result.reserved.length > 0)
+    lines.push(`Stock réservé : ${result.reserved.map((r) => quantity(r.label, r.qtyMilli, r.unit)).join(', ')}.`);
   for (const m of result.toOrder) lines.push(`À commander : ${quantity(m.label, m.missingMilli, m.unit)}`);
   if (result.folderId) lines.push('Dossier administratif ouvert.');
   return lines;
@@ -147,7 +150,9 @@ export function acceptanceLines(result: Acceptance): string[] {
 /** The display state is expired: accepting asks first. */
 export function expiredAcceptQuestion(quote: SignedQuote): string | null {
   if (quote.displayState !== 'EXPIRE') return null;
-  return quote.validUntil ? `Ce devis a expiré le ${formatDate(quote.validUntil)}. L'accepter quand même ?` : "Ce devis a expiré. L'accepter quand même ?";
+  return quote.validUntil
+    ? `Ce devis a expiré le ${formatDate(quote.validUntil)}. L'accepter quand même ?`
+    : "Ce devis a expiré. L'accepter quand même ?";
 }
 
 export const CONFIRMATIONS = {
@@ -161,7 +166,7 @@ export const SIGNED_TEXTS = {
   refused: 'Devis classé « Refusé ».',
   cancelled: 'Devis annulé : le stock réservé est rendu.',
   corrected: "Copie prête à corriger. L'ancien devis est classé « Remplacé ».",
-  invoiced: 'Ce devis a une facture : il ne s\'annule plus. Faites plutôt un avoir sur la facture.',
+  invoiced: "Ce devis a une facture : il ne s'annule plus. Faites plutôt un avoir sur la facture.",
   alreadyAccepted: 'Ce devis était déjà accepté.',
   accepted: 'Accord du client enregistré.',
   pdfMissing: 'Le PDF de ce devis est introuvable.',

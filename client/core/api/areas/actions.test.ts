@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { actionListSchema } from './actionContract';
+import { actionListSchema } from './actions';
 
 const action = (id: string, fields: Record<string, unknown> = {}) => ({
   id,
@@ -26,7 +26,10 @@ describe('the list of actions as read', () => {
   ])('leaves out alone an action with %s', (_label, fields) => {
     const list = actionListSchema.parse({
       toApprove: [action('a1'), action('odd', fields), action('a2', { kind: 'QUOTE_EMAIL' })],
-      failed: [action('odd-failed', { ...fields, status: fields.status ?? 'FAILED' }), action('f1', { status: 'FAILED' })],
+      failed: [
+        action('odd-failed', { ...fields, status: fields.status ?? 'FAILED' }),
+        action('f1', { status: 'FAILED' }),
+      ],
     });
     expect(list.toApprove.map((a) => a.id)).toEqual(['a1', 'a2']);
     expect(list.failed.map((a) => a.id)).toEqual(['f1']);

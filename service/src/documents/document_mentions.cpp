@@ -1,4 +1,4 @@
-#include "quotes/quote_mentions.h"
+#include "documents/document_mentions.h"
 
 #include <cctype>
 

@@ -1,9 +1,9 @@
-// What a printed quote says about its seller, its client and the law, and what the
-// company must have given before it can sign one.
+// What printed documents say about their seller, their client and the law, and what the
+// company must have given before it can sign a quote.
 #include <gtest/gtest.h>
 
 #include "company/company_setup.h"
-#include "quotes/quote_mentions.h"
+#include "documents/document_mentions.h"
 
 namespace pelmar {
 namespace {
@@ -28,7 +28,7 @@ QuoteSettings insured(std::optional<std::string> insurer, std::optional<std::str
   return s;
 }
 
-TEST(QuoteMentions, SellerCarriesItsLegalFormAndIdentifiers) {
+TEST(DocumentMentions, SellerCarriesItsLegalFormAndIdentifiers) {
   InvoiceSettings plain;
   InvoiceSettings company;
   company.share_capital_cents = 100'000;
@@ -62,7 +62,7 @@ TEST(QuoteMentions, SellerCarriesItsLegalFormAndIdentifiers) {
   }
 }
 
-TEST(QuoteMentions, ClientBlockIsWhatTheRecordHolds) {
+TEST(DocumentMentions, ClientBlockIsWhatTheRecordHolds) {
   const auto party = client_party({{"name", "SCI Les Tilleuls"}, {"addressLine1", "4 place du Marché"},
                                    {"addressLine2", nullptr}, {"postalCode", "38000"}, {"city", "Grenoble"},
                                    {"siren", "123456782"}, {"email", "sci@exemple.fr"}});
@@ -71,7 +71,7 @@ TEST(QuoteMentions, ClientBlockIsWhatTheRecordHolds) {
   EXPECT_EQ(client_party(nullptr).lines, Lines{});
 }
 
-TEST(QuoteMentions, LegalMentionsFollowVatAndInsurance) {
+TEST(DocumentMentions, LegalMentionsFollowVatAndInsurance) {
   struct Case {
     const char* what;
     QuoteSettings settings;
@@ -90,7 +90,7 @@ TEST(QuoteMentions, LegalMentionsFollowVatAndInsurance) {
   for (const auto& c : cases) EXPECT_EQ(legal_mentions(c.settings, c.charges_vat), c.mentions) << c.what;
 }
 
-TEST(QuoteMentions, WhatSigningNeedsFromTheCompany) {
+TEST(DocumentMentions, WhatSigningNeedsFromTheCompany) {
   struct Case {
     const char* what;
     json identity;
@@ -115,6 +115,18 @@ TEST(QuoteMentions, WhatSigningNeedsFromTheCompany) {
     EXPECT_EQ(identity_complete(c.identity), c.complete) << c.what;
     EXPECT_EQ(insurance_required(c.identity) && !insurance_given(c.settings), c.insurance_missing) << c.what;
   }
+}
+
+// Companies print their share capital (Commercial code, article R123-238); a sole trader, an
+// association or a form outside the list has none to print.
+TEST(DocumentMentions, CompaniesMustPrintTheirCapital) {
+  const struct {
+    const char* form;
+    bool required;
+  } cases[] = {{"1000", false}, {"5498", true}, {"5499", true}, {"5710", true}, {"5720", true},
+               {"5202", true},  {"6540", true}, {"9220", false}, {"0000", false}, {"1234", false}};
+  for (const auto& c : cases) EXPECT_EQ(share_capital_required(identity({{"legalFormCode", c.form}})), c.required) << c.form;
+  EXPECT_FALSE(share_capital_required(nullptr));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// What a printed quote says about its seller, its client and the law, decided from
-// the records as they stand (the identity, the client, the settings), and the insurance a
-// building trade must have given before it may sign one (company/company_setup says which
-// trades must).
+// What printed quotes, invoices and credit notes say about their seller, their client and the
+// law, decided from the records as they stand (the identity, the client, the settings), and the
+// insurance a building trade must have given before it may sign a quote (company/company_setup
+// says which trades must).
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
