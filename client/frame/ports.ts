@@ -4,7 +4,7 @@
 import type { ApiClient } from '../core';
 import type { Identity } from './identity';
 
-export type ErrorContext = 'general' | 'facture' | 'connexion' | 'acces';
+export type ErrorContext = 'general' | 'facture' | 'dossiers' | 'documents' | 'connexion' | 'acces';
 
 /** The part of `ApiError` the frame reads. */
 export type FailureLike = { status: number; code: string };
