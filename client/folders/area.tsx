@@ -1,6 +1,10 @@
-// The folders and documents screens, still to build, as the program registers them.
+// The folders and documents screens, as the program registers them (the documents ones still to build).
 import type { Folder } from '../core';
 import { defineArea } from '../frame';
+import { FolderScreen } from './FolderScreen';
+import { FoldersScreen } from './FoldersScreen';
+import { NewFolderScreen } from './NewFolderScreen';
+import { PieceScreen } from './PieceScreen';
 import './screens';
 
 const folderOf = (folder: Folder) => ({ name: 'dossier' as const, id: folder.id });
@@ -8,10 +12,28 @@ const folderOf = (folder: Folder) => ({ name: 'dossier' as const, id: folder.id 
 export const foldersArea = defineArea({
   name: 'folders',
   screens: {
-    dossiers: { section: 'dossiers', back: 'home' },
-    dossier: { section: 'dossiers', back: { name: 'dossiers' } },
-    'dossier-nouveau': { section: 'dossiers', back: (screen) => screen.back },
-    'dossier-piece': { section: 'dossiers', back: (screen) => folderOf(screen.folder) },
+    dossiers: {
+      section: 'dossiers',
+      back: 'home',
+      render: (screen) => <FoldersScreen archived={screen.archived ?? false} />,
+    },
+    dossier: {
+      section: 'dossiers',
+      back: { name: 'dossiers' },
+      render: (screen) => <FolderScreen key={screen.id} id={screen.id} notice={screen.notice} />,
+    },
+    'dossier-nouveau': {
+      section: 'dossiers',
+      back: (screen) => screen.back,
+      render: (screen) => (
+        <NewFolderScreen clientId={screen.clientId} missionId={screen.missionId} back={screen.back} />
+      ),
+    },
+    'dossier-piece': {
+      section: 'dossiers',
+      back: (screen) => folderOf(screen.folder),
+      render: (screen) => <PieceScreen key={screen.pieceId} folder={screen.folder} pieceId={screen.pieceId} />,
+    },
     'dossier-envoi': { section: 'dossiers', back: (screen) => folderOf(screen.folder) },
     'listes-pieces': { section: 'dossiers', back: (screen) => screen.back },
     documents: { section: 'signer', back: 'home' },

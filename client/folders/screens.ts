@@ -5,7 +5,7 @@ import type { NoFields, Screen } from '../frame';
 
 declare module '../frame' {
   interface ScreenRecords {
-    dossiers: NoFields;
+    dossiers: { archived?: boolean };
     dossier: { id: string; notice?: string };
     'dossier-nouveau': { clientId: string | null; missionId: string | null; back: Screen };
     'dossier-piece': { folder: Folder; pieceId: string };
