@@ -1,5 +1,5 @@
 // An administrative folder end to end against the real stand-in: opened from the screens,
-// its link copied, the client's deposits on the service's own page in a second browser (a
+// its link sent by e-mail (a cancel on the strip brings the form back), the client's deposits on the service's own page in a second browser (a
 // hostile file refused), a file arriving while the owner looks, the piece accepted, and the
 // folder's archive downloaded.
 import { deflateSync } from 'node:zlib';
@@ -49,7 +49,7 @@ function png(width: number, height: number): Buffer {
 // Held in two halves so that this file is not itself taken for the antivirus test file.
 const HOSTILE = `X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR${'-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*'}`;
 
-test('a folder is opened, deposited into through its link, a newer file stops an acceptance, the piece is accepted and the folder downloaded', async ({
+test('a folder is opened, its link mailed, deposited into through it, a newer file stops an acceptance, the piece is accepted and the folder downloaded', async ({
   page,
   app,
   browser,
@@ -76,11 +76,26 @@ test('a folder is opened, deposited into through its link, a newer file stops an
   await expect(page.getByRole('heading', { name: 'Travaux', level: 1 })).toBeVisible();
   await expect(page.getByText('Léa <b>Martin</b> · À compléter', { exact: false })).toBeVisible();
   await expect(page.getByText('Pas encore de lien pour votre client.')).toBeVisible();
-  await page.getByRole('button', { name: 'Nouveau lien' }).click();
-  await expect(page.getByText("Nouveau lien créé : l'ancien ne marche plus.")).toBeVisible();
-  await page.getByRole('button', { name: 'Copier le lien' }).click();
-  const url = await page.getByLabel('Lien de votre client').inputValue();
-  expect(url).toMatch(/\/depot\/[0-9a-f]{32}$/);
+
+  // The link goes by e-mail; a cancel on the strip brings the form back as it was.
+  await page.getByRole('button', { name: 'Envoyer le lien au client' }).click();
+  await expect(page.getByRole('heading', { name: 'Envoyer le lien au client' })).toBeVisible();
+  await expect(page.getByLabel('Pour', { exact: false })).toHaveValue('lea@exemple.fr');
+  await page.getByLabel('Objet').fill('Vos pièces pour les travaux');
+  await page.getByRole('button', { name: 'Envoyer', exact: true }).click();
+  await expect(page.getByText('Envoi du lien programmé')).toBeVisible();
+  await page.getByRole('button', { name: /^Annuler \(\d s\)$/ }).click();
+  await expect(page.getByText("Envoi annulé : rien n'est parti.")).toBeVisible();
+  await expect(page.getByLabel('Objet')).toHaveValue('Vos pièces pour les travaux');
+  await page.getByRole('button', { name: 'Envoyer', exact: true }).click();
+  await expect(page.getByText('Envoi du lien programmé')).toBeVisible();
+  await expect
+    .poll(async () => (await fetch(`${app.service.url}/_test/mail/last?to=lea@exemple.fr`)).status, { timeout: 20_000 })
+    .toBe(200);
+  const mail = await app.service.lastMail('lea@exemple.fr');
+  expect(mail.subject).toBe('Vos pièces pour les travaux');
+  const url = /https?:\/\/\S+\/depot\/[0-9a-f]{32}/.exec(mail.text)?.[0] ?? '';
+  expect(url).not.toBe('');
 
   // The client, in a browser of its own.
   const client = await (await browser.newContext()).newPage();

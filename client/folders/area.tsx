@@ -1,6 +1,7 @@
 // The folders and documents screens, as the program registers them (the documents ones still to build).
 import type { Folder } from '../core';
 import { defineArea } from '../frame';
+import { DepotSendScreen } from './DepotSendScreen';
 import { FolderScreen } from './FolderScreen';
 import { FoldersScreen } from './FoldersScreen';
 import { NewFolderScreen } from './NewFolderScreen';
@@ -34,7 +35,11 @@ export const foldersArea = defineArea({
       back: (screen) => folderOf(screen.folder),
       render: (screen) => <PieceScreen key={screen.pieceId} folder={screen.folder} pieceId={screen.pieceId} />,
     },
-    'dossier-envoi': { section: 'dossiers', back: (screen) => folderOf(screen.folder) },
+    'dossier-envoi': {
+      section: 'dossiers',
+      back: (screen) => folderOf(screen.folder),
+      render: (screen) => <DepotSendScreen folder={screen.folder} initial={screen.initial} />,
+    },
     'listes-pieces': { section: 'dossiers', back: (screen) => screen.back },
     documents: { section: 'signer', back: 'home' },
     document: { section: 'signer', back: { name: 'documents' } },

@@ -28,16 +28,7 @@ export function formFromDraft(draft: QuoteEmailDraft): QuoteEmailForm {
   return { to: draft.to, subject: draft.subject, text: draft.text, saveEmailOnClient: true };
 }
 
-/** The loose look of an address that makes the "save it" box worth offering. */
-function looksLikeAddress(text: string): boolean {
-  return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(text) && !/\s/.test(text);
-}
-
-/** The box shows only for another address than the draft's that looks like one. */
-export function showsSaveBox(typedTo: string, draftTo: string): boolean {
-  const typed = typedTo.trim();
-  return typed !== draftTo && looksLikeAddress(typed);
-}
+export { showsSaveBox } from '../../../core';
 
 export type FormCheck = { ok: true; request: QuoteEmailRequest } | { ok: false; message: string };
 
