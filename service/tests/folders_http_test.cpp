@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "company_setup.h"
 #include "folder_http.h"
@@ -57,6 +58,13 @@ class Folders : public ::testing::Test {
   }
 
   void reload() { folder = service.get("/folders/" + folder_id, owner).body; }
+  // After the clock moved past the session's life.
+  void sign_in_again() {
+    ASSERT_EQ(service.post("/auth/login/request", {{"email", "dossiers@exemple.fr"}}).status, 204);
+    owner = service.post("/auth/login/verify",
+                         {{"email", "dossiers@exemple.fr"}, {"code", service.mailed_code("dossiers@exemple.fr")}})
+                .body["token"];
+  }
   std::string piece(int i) const { return folder["pieces"][i]["id"]; }
   Answer decide(int i, const json& decision) {
     return service.post("/folders/" + folder_id + "/pieces/" + piece(i) + "/decision", decision, owner);
@@ -192,6 +200,85 @@ TEST_F(Folders, AnArchivedFolderTakesNoDepositAndErasesNothing) {
   EXPECT_EQ(deposit_file(url, piece(0), jpeg_image(320, 320), "photo.jpg", "image/jpeg").status, 404);
   EXPECT_EQ(service.post("/folders/" + folder_id + "/files/" + file + "/erase", json::object(), owner).body["error"],
             "DOSSIER_RANGE");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Folders, TheDepotEmailCarriesTheLiveLinkAndOnlyAsLongAsItLives) {
+  const auto email = "/folders/" + folder_id + "/email";
+  const json good = {{"to", "lea@exemple.fr"},
+                     {"subject", "Vos pièces"},
+                     {"text", "Bonjour,\ndéposez-les ici : [lien du dossier]"},
+                     {"saveEmailOnClient", false}};
+  auto twice = good;
+  twice["text"] = "[lien du dossier] [lien du dossier]";
+  EXPECT_EQ(service.post(email, twice, owner).body["error"], "LIEN_MANQUANT");
+  auto header_break = good;
+  header_break["subject"] = "Vos pièces\nBcc: autre@exemple.fr";
+  EXPECT_EQ(service.post(email, header_break, owner).status, 400) << "a line break would reach the mail's headers";
+
+  const auto prepared = service.post(email, good, owner);
+  ASSERT_EQ(prepared.status, 200) << prepared.body.dump();
+  const auto action = "/actions/" + prepared.body["actionId"].get<std::string>();
+  EXPECT_EQ(service.get(action, owner).body["linkUrl"], url);
+
+  // The link cut after preparing: the action shows none and cannot be approved.
+  ASSERT_EQ(service.post("/folders/" + folder_id + "/link/revoke", json::object(), owner).status, 204);
+  EXPECT_TRUE(service.get(action, owner).body["linkUrl"].is_null());
+  EXPECT_EQ(service.post(action + "/approve", {{"payloadSha256", prepared.body["payloadSha256"]}}, owner).body["error"],
+            "LIEN_EXPIRE");
+
+  // A new link, a new e-mail: sent with the live address in place of the marker.
+  ASSERT_EQ(service.post("/folders/" + folder_id + "/link", json::object(), owner).status, 204);
+  const std::string live = service.get("/folders/" + folder_id + "/link", owner).body["url"];
+  const auto again = service.post(email, good, owner);
+  ASSERT_EQ(service.post("/actions/" + again.body["actionId"].get<std::string>() + "/approve",
+                         {{"payloadSha256", again.body["payloadSha256"]}}, owner)
+                .status,
+            200);
+  service.advance_clock_ms(6'000);
+  ASSERT_EQ(service.post("/_test/actions/run", json::object()).status, 200);
+  // The mail is written after the answer: waited for.
+  Answer mail;
+  for (int i = 0; i < 100 && mail.status != 200; ++i) {
+    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mail = service.get("/_test/mail/last?to=lea@exemple.fr");
+  }
+  ASSERT_EQ(mail.status, 200);
+  EXPECT_NE(mail.body["text"].get<std::string>().find(live), std::string::npos) << mail.body.dump();
+  EXPECT_EQ(mail.body["text"].get<std::string>().find("[lien du dossier]"), std::string::npos);
+  reload();
+  EXPECT_TRUE(folder["firstLinkSharedAt"].is_string());
+}
+
+TEST_F(Folders, FilesOfAFolderStoredAwayTwoYearsAgoAreAnnouncedThenErased) {
+  ASSERT_EQ(deposit_file(url, piece(0), jpeg_image(320, 320), "photo.jpg", "image/jpeg").status, 303);
+  reload();
+  const auto file = "/folders/" + folder_id + "/files/" + folder["pieces"][0]["files"][0]["id"].get<std::string>();
+  ASSERT_EQ(service.post("/folders/" + folder_id + "/archive", json::object(), owner).status, 204);
+  ASSERT_EQ(kept_files(service), 1u);
+
+  // 24 months less 20 days later: announced, not yet erased (the owner signs in again by then).
+  service.advance_clock_ms((730LL - 20) * 24 * 3600 * 1000);
+  ASSERT_EQ(service.post("/_test/folders/run", json::object()).status, 204);
+  sign_in_again();
+  const auto notices = service.get("/conservation", owner);
+  ASSERT_EQ(notices.status, 200);
+  ASSERT_EQ(notices.body.size(), 1u) << notices.body.dump();
+  EXPECT_NE(notices.body.dump().find(folder_id), std::string::npos);
+  EXPECT_EQ(service.get(file, owner).status, 200);
+
+  service.advance_clock_ms(30LL * 24 * 3600 * 1000);
+  ASSERT_EQ(service.post("/_test/folders/run", json::object()).status, 204);
+  sign_in_again();
+  reload();
+  ASSERT_TRUE(folder["pieces"][0]["files"][0]["erased"].is_boolean()) << folder.dump();
+  EXPECT_TRUE(folder["pieces"][0]["files"][0]["erased"]);
+  EXPECT_NE(service.get(file, owner).status, 200);
+  EXPECT_EQ(kept_files(service), 0u);
+  EXPECT_EQ(service.get("/conservation", owner).body.size(), 0u);
 }
 
 }  // namespace
