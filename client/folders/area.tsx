@@ -2,6 +2,9 @@
 import type { Folder } from '../core';
 import { defineArea } from '../frame';
 import { DepotSendScreen } from './DepotSendScreen';
+import { DocumentImportScreen, DocumentPlacementScreen } from './DocumentImportScreen';
+import { DocumentScreen } from './DocumentScreen';
+import { DocumentsScreen } from './DocumentsScreen';
 import { FolderScreen } from './FolderScreen';
 import { FoldersScreen } from './FoldersScreen';
 import { NewFolderScreen } from './NewFolderScreen';
@@ -41,14 +44,29 @@ export const foldersArea = defineArea({
       render: (screen) => <DepotSendScreen folder={screen.folder} initial={screen.initial} />,
     },
     'listes-pieces': { section: 'dossiers', back: (screen) => screen.back },
-    documents: { section: 'signer', back: 'home' },
-    document: { section: 'signer', back: { name: 'documents' } },
+    documents: {
+      section: 'signer',
+      back: 'home',
+      render: (screen) => <DocumentsScreen archived={screen.archived ?? false} />,
+    },
+    document: {
+      section: 'signer',
+      back: { name: 'documents' },
+      render: (screen) => <DocumentScreen key={screen.id} id={screen.id} notice={screen.notice} />,
+    },
     'document-signer': {
       section: 'signer',
       back: (screen) => {
         if (screen.fromFolder) return { name: 'dossier', id: screen.fromFolder };
         return screen.id ? { name: 'document', id: screen.id } : 'home';
       },
+      // The placing of blocks waits for the page view; the import is built.
+      render: (screen) =>
+        screen.id ? (
+          <DocumentPlacementScreen id={screen.id} fromFolder={screen.fromFolder} />
+        ) : (
+          <DocumentImportScreen />
+        ),
     },
     'document-envoi': { section: 'signer', back: (screen) => ({ name: 'document', id: screen.doc.id }) },
   },

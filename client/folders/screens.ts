@@ -11,7 +11,7 @@ declare module '../frame' {
     'dossier-piece': { folder: Folder; pieceId: string };
     'dossier-envoi': { folder: Folder; initial: JsonObject | null };
     'listes-pieces': { back: Screen };
-    documents: NoFields;
+    documents: { archived?: boolean };
     document: { id: string; notice?: string };
     /** `id` null for a new import; `base` is `latest` or a version. */
     'document-signer': { id: string | null; base: string; fromFolder?: string };

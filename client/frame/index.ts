@@ -19,3 +19,4 @@ export { SEND_UNAVAILABLE, sendPrepared, type SendPrepared, type SendResult } fr
 export * from './deferred';
 export { useCall, type CallSteps, type Outcome, type ScreenCall } from './useCall';
 export { saveFile } from './saveFile';
+export { Placeholder } from './Placeholder';
