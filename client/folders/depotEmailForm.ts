@@ -1,18 +1,11 @@
 // The e-mail of a folder's deposit link: the form as the owner changes it (kept by the frame to
 // reopen the form after a cancelled send) and the check that turns it into the request.
-import { z } from 'zod';
-import { checkText, normalizeEmail } from '../core';
-import type { DepotEmailDraft } from '../core';
+import { checkText, emailFormSchema, normalizeEmail, type DepotEmailDraft, type EmailForm } from '../core';
 
 export const LINK_MARKER = '[lien du dossier]';
 
-export const depotFormSchema = z.object({
-  to: z.string(),
-  subject: z.string(),
-  text: z.string(),
-  saveEmailOnClient: z.boolean(),
-});
-export type DepotForm = z.infer<typeof depotFormSchema>;
+export const depotFormSchema = emailFormSchema;
+export type DepotForm = EmailForm;
 
 export const DEPOT_FORM_TEXTS = {
   marker: 'Gardez « [lien du dossier] » une seule fois dans le message : il sera remplacé par le lien.',

@@ -3,6 +3,7 @@
 // the owner asked for it.
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 #include "actions/actions.h"
 #include "clients/client_record.h"
@@ -79,7 +80,10 @@ json Documents::prepare_email(const std::string& organization_id, const std::str
     if (!emails_in(db, d.id, "'APPROVED','EXECUTING'").empty()) throw conflict("ENVOI_EN_COURS");
     return std::make_tuple(d, text_of(client, "name"), signed_file_name(d.title, v->seq));
   });
-  const auto& [document, client_name, file_name] = checked;
+  // Named, not bound: a lambda below reads the document, which a structured binding cannot give it.
+  const auto& document = std::get<0>(checked);
+  const auto& client_name = std::get<1>(checked);
+  const auto& file_name = std::get<2>(checked);
   json payload = {{"to", body.to},
                   {"subject", body.subject},
                   {"text", body.text},

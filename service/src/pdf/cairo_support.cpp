@@ -39,4 +39,16 @@ std::unique_lock<std::mutex> drawing_lock() {
   return std::unique_lock<std::mutex>(drawing);
 }
 
+Layout font_layout(cairo_t* cr, double size, bool bold, double width) {
+  Layout l(pango_cairo_create_layout(cr));
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, "DejaVu Sans");
+  pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+  pango_layout_set_font_description(l.get(), font);
+  pango_font_description_free(font);
+  pango_layout_set_width(l.get(), int(width * PANGO_SCALE));
+  return l;
+}
+
 }  // namespace pelmar::pdf

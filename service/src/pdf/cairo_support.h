@@ -3,6 +3,7 @@
 // out through memory, and the one lock every drawing takes, since the font machinery is shared
 // by the connections' threads.
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <memory>
 #include <mutex>
@@ -14,6 +15,15 @@ struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+// A layout in the documents' one family, at `size` points, `width` points wide; its wrapping,
+// alignment and text are the caller's.
+Layout font_layout(cairo_t* cr, double size, bool bold, double width);
 
 // A cairo write function that appends to the std::string given as closure.
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length);

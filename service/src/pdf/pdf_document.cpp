@@ -22,7 +22,6 @@ constexpr double kMargin = 48;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr double kCellPadding = 3.5;
 constexpr double kGutter = 18;
-constexpr const char* kFamily = "DejaVu Sans";
 
 struct Colour {
   double r, g, b;
@@ -31,11 +30,6 @@ constexpr Colour kInk{0.10, 0.10, 0.12};
 constexpr Colour kMuted{0.42, 0.42, 0.45};
 constexpr Colour kRule{0.78, 0.78, 0.80};
 constexpr Colour kHeadingFill{0.93, 0.94, 0.95};
-
-struct LayoutDeleter {
-  void operator()(PangoLayout* l) const { g_object_unref(l); }
-};
-using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 double points(int pango_units) { return double(pango_units) / PANGO_SCALE; }
 
@@ -66,14 +60,7 @@ class Flow {
 
  private:
   Layout text_layout(const std::string& text, double size, bool bold, double width, Align align) const {
-    Layout l(pango_cairo_create_layout(cr_));
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, kFamily);
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(l.get(), font);
-    pango_font_description_free(font);
-    pango_layout_set_width(l.get(), int(width * PANGO_SCALE));
+    Layout l = font_layout(cr_, size, bold, width);
     pango_layout_set_wrap(l.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(l.get(), pango_alignment(align));
     pango_layout_set_text(l.get(), text.data(), int(text.size()));

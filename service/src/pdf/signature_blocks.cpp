@@ -11,23 +11,10 @@
 namespace pelmar::pdf {
 
 namespace {
-constexpr const char* kFamily = "DejaVu Sans";
 constexpr double kInk[3] = {0.12, 0.23, 0.54};  // the stamp's blue
 
-struct LayoutDeleter {
-  void operator()(PangoLayout* l) const { g_object_unref(l); }
-};
-using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
-
 Layout line_layout(cairo_t* cr, const std::string& text, double size, bool bold, double width) {
-  Layout l(pango_cairo_create_layout(cr));
-  PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, kFamily);
-  pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-  pango_layout_set_font_description(l.get(), font);
-  pango_font_description_free(font);
-  pango_layout_set_width(l.get(), int(width * PANGO_SCALE));
+  Layout l = font_layout(cr, size, bold, width);
   pango_layout_set_ellipsize(l.get(), PANGO_ELLIPSIZE_END);
   pango_layout_set_alignment(l.get(), PANGO_ALIGN_CENTER);
   pango_layout_set_text(l.get(), text.data(), int(text.size()));
