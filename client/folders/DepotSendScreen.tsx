@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
-import { isApiError, showsSaveBox, type DepotEmailDraft, type Folder, type JsonObject } from '../core';
-import { SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../frame';
-import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../ui';
+import { isApiError, type DepotEmailDraft, type Folder, type JsonObject } from '../core';
+import { EmailFields, SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../frame';
+import { Actions, Button, Card, Message, PageTitle } from '../ui';
 import { checkDepotForm, depotFormSchema, formFromDraft, type DepotForm } from './depotEmailForm';
 import './folders.css';
 
@@ -66,39 +66,12 @@ export function DepotSendScreen({ folder, initial }: { folder: Folder; initial: 
       {call.error ? <Message tone="warning">{call.error}</Message> : null}
       {draft && form ? (
         <Card label="Email au client">
-          <TextField
-            label={`Pour${draft.toName ? ` (${draft.toName})` : ''}`}
-            type="email"
-            value={form.to}
-            onChange={(to) => change({ to })}
-            maxLength={254}
-            placeholder="prenom.nom@exemple.fr"
-            isDisabled={sending}
-          />
-          {showsSaveBox(form.to, draft.to) ? (
-            <Checkbox
-              isSelected={form.saveEmailOnClient}
-              onChange={(saveEmailOnClient) => change({ saveEmailOnClient })}
-              isDisabled={sending}
-            >
-              Enregistrer cette adresse sur la fiche du client
-            </Checkbox>
-          ) : null}
-          <TextField
-            label="Objet"
-            value={form.subject}
-            onChange={(subject) => change({ subject })}
-            maxLength={200}
-            isDisabled={sending}
-          />
-          <TextArea
-            label="Message"
-            value={form.text}
-            onChange={(text) => change({ text })}
-            rows={10}
-            maxLength={20_000}
-            isDisabled={sending}
-            description="« [lien du dossier] » sera remplacé par le lien de votre client."
+          <EmailFields
+            draft={draft}
+            form={form}
+            change={change}
+            sending={sending}
+            messageHelp="« [lien du dossier] » sera remplacé par le lien de votre client."
           />
           <h2>Pièces demandées</h2>
           <ul>

@@ -20,3 +20,4 @@ export * from './deferred';
 export { useCall, type CallSteps, type Outcome, type ScreenCall } from './useCall';
 export { saveFile } from './saveFile';
 export { Placeholder } from './Placeholder';
+export { EmailFields } from './EmailFields';
