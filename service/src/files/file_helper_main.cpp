@@ -33,7 +33,10 @@ constexpr std::size_t kMaxInput = 48 * 1024 * 1024;  // a stored version, its bl
 constexpr std::size_t kMaxMemory = 1024ull * 1024 * 1024;
 constexpr unsigned kMaxCpuSeconds = 10;
 
-bool put(std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size(); }
+// fwrite takes no null pointer, even for nothing: an empty view may hold one.
+bool put(std::string_view bytes) {
+  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+}
 
 bool answer(const json& head, std::string_view rest = {}) {
   return put(head.dump() + "\n") && put(rest) && std::fflush(stdout) == 0;
