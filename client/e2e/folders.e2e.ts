@@ -1,4 +1,5 @@
-// An administrative folder end to end against the real stand-in: opened from the screens,
+// An administrative folder end to end against the real stand-in: its list of pieces made and
+// the folder opened from the screens,
 // its link sent by e-mail (a cancel on the strip brings the form back), the client's deposits on the service's own page in a second browser (a
 // hostile file refused), a file arriving while the owner looks, the piece accepted, and the
 // folder's archive downloaded.
@@ -57,14 +58,24 @@ test('a folder is opened, its link mailed, deposited into through it, a newer fi
   await ownerReadyToSign(page, app);
   const call = (method: string, path: string, body?: unknown) => serviceCall(app, page, method, path, body);
   await call('POST', '/clients', { name: 'Léa <b>Martin</b>', email: 'lea@exemple.fr' });
-  await call('POST', '/piece-lists', {
-    name: 'Travaux',
-    items: [{ label: 'Photo avant travaux', instructions: 'Prise de jour.', accept: 'PHOTO', checks: ['LISIBLE'] }],
-    catalogItemIds: [],
-  });
 
+  // The list of pieces, made on its screen: a building firm is offered its trade's example first.
   await page.getByRole('button', { name: 'Dossiers administratifs' }).click();
   await expect(page.getByText("Aucun dossier pour l'instant.", { exact: false })).toBeVisible();
+  await page.getByRole('button', { name: 'Mes listes de pièces' }).click();
+  await expect(page.getByRole('heading', { name: 'Aide aux travaux de rénovation' })).toBeVisible();
+  await page.getByRole('button', { name: 'Nouvelle liste' }).click();
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Donnez un nom à la liste et à chaque pièce (80 caractères au plus).')).toBeVisible();
+  await page.getByLabel('Nom de la liste').fill('Travaux');
+  await page.getByRole('textbox', { name: 'Pièce 1', exact: true }).fill('Photo avant travaux');
+  await page.getByLabel('Consigne pour le client (facultatif)').fill('Prise de jour.');
+  await page.getByRole('radiogroup', { name: 'Format accepté' }).getByText('Photo', { exact: true }).click();
+  await page.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.getByText('Liste enregistrée.')).toBeVisible();
+  await expect(page.getByRole('row', { name: 'Travaux' })).toContainText('1 pièce');
+
+  await page.getByRole('button', { name: 'Dossiers administratifs' }).click();
   await page.getByRole('button', { name: 'Ouvrir un dossier' }).click();
   await page.getByRole('button', { name: 'Ouvrir le dossier' }).click();
   await expect(page.getByText('Choisissez le client.')).toBeVisible();

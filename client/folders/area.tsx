@@ -8,6 +8,7 @@ import { DocumentsScreen } from './DocumentsScreen';
 import { FolderScreen } from './FolderScreen';
 import { FoldersScreen } from './FoldersScreen';
 import { NewFolderScreen } from './NewFolderScreen';
+import { PieceListsScreen } from './PieceListsScreen';
 import { PieceScreen } from './PieceScreen';
 import './screens';
 
@@ -43,7 +44,11 @@ export const foldersArea = defineArea({
       back: (screen) => folderOf(screen.folder),
       render: (screen) => <DepotSendScreen folder={screen.folder} initial={screen.initial} />,
     },
-    'listes-pieces': { section: 'dossiers', back: (screen) => screen.back },
+    'listes-pieces': {
+      section: 'dossiers',
+      back: (screen) => screen.back,
+      render: (screen) => <PieceListsScreen back={screen.back} />,
+    },
     documents: {
       section: 'signer',
       back: 'home',
