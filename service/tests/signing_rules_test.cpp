@@ -19,7 +19,8 @@ json contract(const std::string& name) {
 }
 
 TEST(BlockBox, SharedCases) {
-  for (const auto& c : contract("block-box.json")["cases"]) {
+  const auto cases = contract("block-box.json");  // held: a range over a part of a temporary would dangle
+  for (const auto& c : cases["cases"]) {
     SCOPED_TRACE(c["name"].get<std::string>());
     const auto& p = c["placement"];
     const auto box = pdf::block_box(c["page"]["width"], c["page"]["height"], p["x"], p["y"],
