@@ -1,6 +1,6 @@
 // Signed documents end to end against the real stand-in: a PDF too large refused before any
-// upload, a PDF imported under the name its file proposes, signed, and each version
-// downloaded under its own name.
+// upload, a PDF imported under the name its file proposes, signed, each version downloaded
+// under its own name, and the signed one sent by e-mail.
 import { expect, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall } from './harness/owner';
 import { requestsTo } from './harness/requests';
@@ -75,4 +75,27 @@ test('a PDF too large is refused on the device, another is imported, signed, and
   await page.getByRole('button', { name: /^Télécharger : Version 1 · 1 bloc · / }).click();
   expect((await signed).suggestedFilename()).toBe('Contrat 2024 - signé.pdf');
   await expect(page.getByRole('button', { name: "Recommencer depuis l'original" })).toBeVisible();
+
+  // Sent by e-mail with the signed version attached; a subject holding a tab is refused first.
+  await page.getByRole('button', { name: 'Envoyer par email' }).click();
+  await expect(page.getByRole('heading', { name: 'Envoyer le document' })).toBeVisible();
+  await expect(page.getByText(/^Contrat 2024 - signé\.pdf \(\d+ Ko\)$/)).toBeVisible();
+  await page.getByLabel('Pour', { exact: false }).fill('lea@exemple.fr');
+  await expect(page.getByText('Enregistrer cette adresse sur la fiche du client')).toHaveCount(0);
+  await page.getByLabel('Objet').fill('Votre contrat\tsigné');
+  await page.getByRole('button', { name: 'Envoyer', exact: true }).click();
+  await expect(
+    page.getByText("L'objet doit tenir sur une ligne (200 caractères au plus), sans tabulation."),
+  ).toBeVisible();
+  await page.getByLabel('Objet').fill('Votre contrat signé');
+  await page.getByRole('button', { name: 'Envoyer', exact: true }).click();
+  await expect(page.getByText('Envoi du document programmé')).toBeVisible();
+  await expect
+    .poll(async () => (await fetch(`${app.service.url}/_test/mail/last?to=lea@exemple.fr`)).status, { timeout: 20_000 })
+    .toBe(200);
+  const mail = await (await fetch(`${app.service.url}/_test/mail/last?to=lea@exemple.fr`)).json();
+  expect(mail.subject).toBe('Votre contrat signé');
+  expect(mail.attachments).toEqual([
+    expect.objectContaining({ name: 'Contrat 2024 - signé.pdf', mediaType: 'application/pdf' }),
+  ]);
 });

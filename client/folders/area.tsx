@@ -4,6 +4,7 @@ import { defineArea } from '../frame';
 import { DepotSendScreen } from './DepotSendScreen';
 import { DocumentImportScreen, DocumentPlacementScreen } from './DocumentImportScreen';
 import { DocumentScreen } from './DocumentScreen';
+import { DocumentSendScreen } from './DocumentSendScreen';
 import { DocumentsScreen } from './DocumentsScreen';
 import { FolderScreen } from './FolderScreen';
 import { FoldersScreen } from './FoldersScreen';
@@ -73,6 +74,10 @@ export const foldersArea = defineArea({
           <DocumentImportScreen />
         ),
     },
-    'document-envoi': { section: 'signer', back: (screen) => ({ name: 'document', id: screen.doc.id }) },
+    'document-envoi': {
+      section: 'signer',
+      back: (screen) => ({ name: 'document', id: screen.doc.id }),
+      render: (screen) => <DocumentSendScreen doc={screen.doc} initial={screen.initial} />,
+    },
   },
 });

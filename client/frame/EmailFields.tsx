@@ -9,12 +9,15 @@ export function EmailFields({
   change,
   sending,
   messageHelp,
+  offerSave = true,
 }: {
   draft: { to: string; toName: string | null };
   form: EmailForm;
   change: (patch: Partial<EmailForm>) => void;
   sending: boolean;
   messageHelp?: string;
+  /** Whether the address can be kept on a client's record at all. */
+  offerSave?: boolean;
 }) {
   return (
     <>
@@ -27,7 +30,7 @@ export function EmailFields({
         placeholder="prenom.nom@exemple.fr"
         isDisabled={sending}
       />
-      {showsSaveBox(form.to, draft.to) ? (
+      {offerSave && showsSaveBox(form.to, draft.to) ? (
         <Checkbox
           isSelected={form.saveEmailOnClient}
           onChange={(saveEmailOnClient) => change({ saveEmailOnClient })}
