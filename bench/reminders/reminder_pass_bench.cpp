@@ -15,6 +15,7 @@
 #include "common/ids.h"
 #include "common/keyed_hash.h"
 #include "common/options.h"
+#include "common/public_address.h"
 #include "common/secret_box.h"
 #include "invoices/invoice_pdf_store.h"
 #include "invoices/payment_reminders.h"
@@ -32,6 +33,7 @@ struct World {
   pelmar::ServiceOptions options;
   pelmar::KeyedHash codes{std::string(32, 'k')};
   pelmar::SecretBox secrets{std::string(32, 's')};
+  pelmar::PublicAddress public_address{options.public_url};
   std::unique_ptr<pelmar::Store> store;
   pelmar::Clock clock;
   std::unique_ptr<pelmar::MailSink> mail;
@@ -46,7 +48,7 @@ struct World {
     dir = mkdtemp(tmpl);
     store = std::make_unique<pelmar::Store>((dir / "pelmar.db").string(), 4);
     mail = std::make_unique<pelmar::MailSink>(dir / "mail", clock);
-    services = std::make_unique<pelmar::Services>(pelmar::Services{*store, clock, *mail, options, codes, later, secrets});
+    services = std::make_unique<pelmar::Services>(pelmar::Services{*store, clock, *mail, options, codes, later, secrets, public_address});
     clock.set_now(*pelmar::parse_instant("2026-06-01T09:00:00.000Z"));
     seed(sent);
     actions = std::make_shared<pelmar::Actions>(*services);

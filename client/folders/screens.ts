@@ -5,13 +5,13 @@ import type { NoFields, Screen } from '../frame';
 
 declare module '../frame' {
   interface ScreenRecords {
-    dossiers: NoFields;
+    dossiers: { archived?: boolean };
     dossier: { id: string; notice?: string };
     'dossier-nouveau': { clientId: string | null; missionId: string | null; back: Screen };
     'dossier-piece': { folder: Folder; pieceId: string };
     'dossier-envoi': { folder: Folder; initial: JsonObject | null };
     'listes-pieces': { back: Screen };
-    documents: NoFields;
+    documents: { archived?: boolean };
     document: { id: string; notice?: string };
     /** `id` null for a new import; `base` is `latest` or a version. */
     'document-signer': { id: string | null; base: string; fromFolder?: string };

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     MailSink mail(fs::path(options.data_dir) / "mail", clock);
     // Declared after what its jobs use, so it runs what is still queued before they go.
     Background later;
-    Services services{store, clock, mail, options, codes, later, secrets};
+    PublicAddress public_address(options.public_url);
+    Services services{store, clock, mail, options, codes, later, secrets, public_address};
     if (options.demo && seed_demo_data(services))
       log_line("demo organisation seeded (README: signing in to the demo)");
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
       log_line("stopping");
       api->stop();
     });
+    public_address.listening_on(options.host, api->port());
     const bool v6 = options.host.find(':') != std::string::npos;
     std::cout << "pelmar-service: listening on http://" << (v6 ? "[" + options.host + "]" : options.host) << ":"
               << api->port() << std::endl;

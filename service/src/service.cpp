@@ -1,5 +1,7 @@
 #include "service.h"
 
+#include <filesystem>
+
 #include "accounts/accounts_routes.h"
 #include "actions/actions_routes.h"
 #include "assistant/budget_routes.h"
@@ -8,6 +10,11 @@
 #include "company/company_routes.h"
 #include "field/field_routes.h"
 #include "invoices/client_invoices.h"
+#include "conservation/conservation_routes.h"
+#include "documents/documents_routes.h"
+#include "files/file_store.h"
+#include "folders/folders_routes.h"
+#include "public/public_page.h"
 #include "invoices/invoices_routes.h"
 #include "invoices/quote_invoices.h"
 #include "planning/planning_routes.h"
@@ -38,10 +45,34 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto actions = std::make_shared<Actions>(s);
   add_action_routes(*api, actions);
   add_budget_routes(*api, s);
-  // The clients' sheets show the quotes and invoices that name them through what those areas hand in.
+
+  // Folders sit above documents: a folder's PDF becomes a document, whose signed versions go back
+  // into the folder through the filing handed in here (held weakly, so that neither keeps the other).
+  auto files = std::make_shared<FileStore>(std::filesystem::path(s.options.data_dir) / "files");
+  auto documents = std::make_shared<Documents>(s, actions, files);
+  auto folders = std::make_shared<Folders>(s, actions, files, documents);
+  documents->set_folder_filing([weak = std::weak_ptr<Folders>(folders)](const std::string& organization_id,
+                                                                        const std::string& file_id,
+                                                                        const std::string& sha256, std::int64_t size) {
+    const auto f = weak.lock();
+    return f ? f->file_signed_version(organization_id, file_id, sha256, size) : std::string("PAS_DE_PLACE");
+  });
+
+  const auto folder_section = [folders](Db& db, const std::string& organization_id, const std::string& client_id,
+                                        const std::string& zone, TimePoint, std::size_t limit) {
+    return folders->client_section(db, organization_id, client_id, zone, limit);
+  };
+  const auto document_section = [documents](Db& db, const std::string& organization_id, const std::string& client_id,
+                                            const std::string& zone, TimePoint, std::size_t limit) {
+    return documents->client_section(db, organization_id, client_id, zone, limit);
+  };
+  // The clients' sheets show the quotes, invoices, folders and documents that name them through
+  // what those areas hand in.
   add_client_routes(*api, std::make_shared<Clients>(s,
                                                     std::vector<ClientSection>{{"QUOTES", client_quotes_section},
-                                                                               {"INVOICES", client_invoices_section}},
+                                                                               {"INVOICES", client_invoices_section},
+                                                                               {"FOLDERS", folder_section},
+                                                                               {"DOCUMENTS", document_section}},
                                                     ClientInvoicing{client_dues, client_invoiced}));
   add_catalog_routes(*api, std::make_shared<Catalog>(s));
   auto company = std::make_shared<Company>(s);
@@ -51,9 +82,22 @@ std::unique_ptr<Api> build_api(Services& s) {
   s.store.write([](Db&) {});
   add_quote_routes(*api, std::make_shared<Quotes>(s));
   auto quote_pdfs = std::make_shared<QuotePdfs>(s);
-  add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s), quote_pdfs,
+  const auto acceptance_folder = [folders](Db& db, const QuoteRecord& quote, bool may_open, TimePoint now) {
+    return folders->folder_for_accepted_quote(db, quote, may_open, now);
+  };
+  add_quote_lifecycle_routes(*api, std::make_shared<QuoteLifecycle>(s, acceptance_folder), quote_pdfs,
                              std::make_shared<QuoteEmails>(s, actions, quote_pdfs));
   add_settings_routes(*api, std::make_shared<Settings>(s));
+  add_folder_routes(*api, folders);
+  add_document_routes(*api, documents);
+  add_conservation_routes(*api, s,
+                          {[folders](Db& db, const std::string& org, const std::string& today, const std::string& last) {
+                             return folders->due_erasures(db, org, today, last);
+                           },
+                           [documents](Db& db, const std::string& org, const std::string& today, const std::string& last) {
+                             return documents->due_erasures(db, org, today, last);
+                           }});
+  add_public_page_routes(*api);
   // Quotes show the invoices made from them through what the invoicing area tells them.
   static const InvoicesOfQuotes invoices_of_quotes;
   provide_quote_invoicing(&invoices_of_quotes);
@@ -76,6 +120,7 @@ std::unique_ptr<Api> build_api(Services& s) {
     add_action_test_hooks(*api, actions);
     add_company_test_hooks(*api, company);
     add_calendar_test_hooks(*api, calendar_source);
+    add_folder_test_hooks(*api, folders, [documents] { documents->erase_due(); });
   }
   return api;
 }

@@ -1,6 +1,8 @@
 #include "route_fixtures.h"
 
 #include "company_setup.h"
+#include "folder_http.h"
+#include "pdf_fixtures.h"
 
 #include <atomic>
 #include <cstdio>
@@ -80,6 +82,34 @@ json email_request() {
           {"saveEmailOnClient", false}};
 }
 
+json piece_list_body() {
+  return {{"name", unique("Liste témoin")},
+          {"items", {piece_template_body("Justificatif de domicile")}},
+          {"catalogItemIds", json::array()}};
+}
+
+json open_folder_body(const SweepOrg& org) {
+  return {{"clientId", org.owner_call("POST", "/clients", client_body())["id"]},
+          {"listIds", {org.owner_call("POST", "/piece-lists", piece_list_body())["id"]}}};
+}
+
+// A folder whose first piece holds one PDF the client deposited through the folder's link.
+std::string folder_with_file(const SweepOrg& org) {
+  const std::string folder = org.owner_call("POST", "/folders", open_folder_body(org))["id"];
+  org.owner_call("POST", "/folders/" + folder + "/link");
+  const std::string url = org.owner_call("GET", "/folders/" + folder + "/link")["url"];
+  const std::string piece = org.owner_call("GET", "/folders/" + folder)["pieces"][0]["id"];
+  const auto sent = deposit_file(url, piece, one_page_pdf(), "devis.pdf", "application/pdf");
+  if (sent.status != 303) throw std::runtime_error("deposit answered " + std::to_string(sent.status));
+  // Its opinion made now, so that it does not change under the sweep.
+  org.send("POST", "/_test/folders/run", {}, "");
+  return folder;
+}
+
+Outgoing document_import() {
+  return {"", one_page_pdf(), "application/pdf", {{"x-document-title", "Contrat%20t%C3%A9moin"}}};
+}
+
 // A GET answer sent back as it was read, minus what the server derives.
 OutgoingMaker as_read(const std::string& path, std::vector<std::string> derived = {}) {
   return [path, derived](const SweepOrg& org) {
@@ -115,6 +145,7 @@ RawAnswer SweepOrg::send(const std::string& method, const std::string& path, con
   req.method = method;
   req.path = path + out.query;
   if (!token.empty()) req.headers.emplace("Authorization", "Bearer " + token);
+  for (const auto& header : out.headers) req.headers.insert(header);
   if (method != "GET" && method != "DELETE") {
     req.body = out.body;
     req.headers.emplace("Content-Type", out.media_type);
@@ -161,6 +192,23 @@ const std::map<std::string, IdMaker>& id_makers() {
       {"catalog/{id}",
        [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/catalog", item_body())["id"]; }},
       {"quotes/{id}", [](const SweepOrg& o, const PathIds&) { return signed_quote(o); }},
+      {"piece-lists/{listId}",
+       [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/piece-lists", piece_list_body())["id"]; }},
+      {"folders/{folderId}", [](const SweepOrg& o, const PathIds&) { return folder_with_file(o); }},
+      {"pieces/{pieceId}",
+       [](const SweepOrg& o, const PathIds& earlier) {
+         return o.owner_call("GET", "/folders/" + earlier.at("folderId"))["pieces"][0]["id"];
+       }},
+      {"files/{fileId}",
+       [](const SweepOrg& o, const PathIds& earlier) {
+         return o.owner_call("GET", "/folders/" + earlier.at("folderId"))["pieces"][0]["files"][0]["id"];
+       }},
+      {"documents/{documentId}",
+       [](const SweepOrg& o, const PathIds&) {
+         const auto a = o.send("POST", "/documents", document_import(), o.owner());
+         if (a.status != 200) throw std::runtime_error("import answered " + std::to_string(a.status) + " " + a.bytes);
+         return a.json()["id"];
+       }},
       {"invoices/{id}", [](const SweepOrg& o, const PathIds&) { return issued_invoice(o); }},
       {"missions/{id}",
        [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/missions", mission_body())["id"]; }},
@@ -179,7 +227,7 @@ const std::map<std::string, IdMaker>& id_makers() {
 }
 
 const std::map<std::string, std::string>& plain_path_values() {
-  static const std::map<std::string, std::string> values = {};
+  static const std::map<std::string, std::string> values = {{"versions/{seq}", "0"}};
   return values;
 }
 
@@ -235,6 +283,30 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"PUT /quote-settings", as_read("/quote-settings")},
       {"PUT /invoice-settings", as_read("/invoice-settings", {"proposedVatNumber", "counterStartOpen", "counterYear"})},
       {"POST /invoice-settings/counter-start", fixed({{"lastNumber", 41}})},
+      {"POST /piece-lists", [](const SweepOrg&) { return Outgoing::of(piece_list_body()); }},
+      {"PUT /piece-lists/{listId}", [](const SweepOrg&) { return Outgoing::of(piece_list_body()); }},
+      {"POST /folders", [](const SweepOrg& o) { return Outgoing::of(open_folder_body(o)); }},
+      {"POST /folders/{folderId}/pieces", fixed(piece_template_body("Photo avant travaux"))},
+      {"POST /folders/{folderId}/pieces/{pieceId}/decision",
+       fixed({{"decision", "REFAIRE"}, {"reason", "La date ne se lit pas."}})},
+      {"POST /folders/{folderId}/email",
+       fixed({{"to", "client@exemple.fr"},
+              {"subject", "Vos pièces"},
+              {"text", "Bonjour,\ndéposez vos pièces ici : [lien du dossier]"},
+              {"saveEmailOnClient", false}})},
+      {"POST /documents", [](const SweepOrg&) { return document_import(); }},
+      {"POST /documents/{documentId}/sign",
+       fixed({{"expectedSha256", std::string(64, 'a')},
+              {"baseSeq", 0},
+              {"expectedLatestSeq", 0},
+              {"placements", {{{"page", 1}, {"x", 0.5}, {"y", 0.5}, {"size", "NORMAL"}, {"kind", "PARAPHE"}}}}})},
+      {"POST /documents/{documentId}/email",
+       fixed({{"seq", 0},
+              {"expectedSha256", std::string(64, 'a')},
+              {"to", "client@exemple.fr"},
+              {"subject", "Votre contrat"},
+              {"text", "Bonjour,\nle voici."},
+              {"saveEmailOnClient", false}})},
       {"POST /invoices", fixed(invoice_draft_body(nullptr))},
       {"PUT /invoices/{id}", fixed(invoice_draft_body(nullptr))},
       {"POST /invoices/{id}/issue", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
@@ -293,6 +365,10 @@ const std::map<std::string, PublicRoute>& public_routes() {
           const std::string url = o.owner_call("GET", "/agenda/feed")["url"];
           return url.substr(url.find("/agenda/"));
         }}},
+      // A deposit page is reached by its link's token alone: an address that is no link shows nothing.
+      {"GET /depot/{token}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
+      {"POST /depot/{token}/pieces/{pieceId}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
+      {"GET /public/style.css", {[](const SweepOrg&) { return Outgoing{}; }, 200}},
   };
   return routes;
 }

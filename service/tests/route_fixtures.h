@@ -18,11 +18,12 @@ struct RawAnswer {
   nlohmann::json json() const;  // null when the body is not JSON
 };
 
-// What a call sends: a query (with its `?`), the body and its media type.
+// What a call sends: a query (with its `?`), the body, its media type and any other headers.
 struct Outgoing {
   std::string query;
   std::string body = "{}";
   std::string media_type = "application/json";
+  httplib::Headers headers = {};
   static Outgoing of(const nlohmann::json& body) { return {"", body.dump(), "application/json"}; }
 };
 

@@ -2,6 +2,8 @@ import { ApiError } from '../api/ApiError';
 import {
   BANQUE_MESSAGES,
   CHIFFRES_MESSAGES,
+  DOCUMENTS_MESSAGES,
+  DOSSIERS_MESSAGES,
   FACTURE_MESSAGES,
   FRAIS_MESSAGES,
   GENERAL_MESSAGES,
@@ -20,6 +22,8 @@ export const ERROR_CONTEXTS = [
   'frais',
   'missions',
   'planning',
+  'dossiers',
+  'documents',
   'connexion',
   'acces',
 ] as const;
@@ -33,6 +37,8 @@ const CONTEXT_TABLES: Partial<Record<ErrorContext, MessageTable>> = {
   banque: BANQUE_MESSAGES,
   facture: FACTURE_MESSAGES,
   chiffres: CHIFFRES_MESSAGES,
+  dossiers: DOSSIERS_MESSAGES,
+  documents: DOCUMENTS_MESSAGES,
 };
 
 export const GENERIC_MESSAGE = 'Une erreur est survenue. Réessayez.';

@@ -188,3 +188,49 @@ export const PLANNING_MESSAGES: MessageTable = {
   TROP_TOT: "Déjà actualisé il y a moins d'une minute.",
   INTROUVABLE: 'Cet agenda a déjà été retiré. Rechargez la page.',
 };
+
+export const DOSSIERS_MESSAGES: MessageTable = {
+  IDENTITE_MANQUANTE:
+    "Complétez d'abord la raison sociale et le SIRET de votre entreprise : ils apparaissent sur la page de votre client.",
+  LIEN_INDISPONIBLE: "Le lien de dépôt n'est pas encore activé.",
+  LIEN_EXPIRE: "Ce lien n'est plus valable : créez un nouveau lien.",
+  LIEN_A_REFAIRE: "Ce lien n'est plus valable : créez un nouveau lien.",
+  PAS_DE_LIEN: "Pas encore de lien : envoyez-le d'abord à votre client.",
+  DEJA_RECONTROLE: 'Ce fichier a déjà été recontrôlé une fois.',
+  EN_COURS: 'Un avis est déjà en préparation pour ce fichier.',
+  FICHIER_EFFACE: 'Ce fichier a été effacé.',
+  DOSSIER_RANGE: 'Ce dossier est rangé.',
+  RIEN_A_DEMANDER: 'Toutes les pièces sont déjà reçues ou acceptées : rien à demander.',
+  ENVOI_EN_COURS: "Un envoi du lien est déjà en cours. Attendez qu'il soit parti.",
+  LIEN_MANQUANT: 'Gardez « [lien du dossier] » une seule fois dans le message : il sera remplacé par le lien.',
+  TROP_DE_PIECES: '30 pièces au plus par dossier.',
+  DEJA_DECIDEE: 'Cette pièce a déjà été tranchée. Rechargez le dossier.',
+  FICHIER_NOUVEAU: "Un nouveau fichier vient d'arriver : regardez-le avant d'accepter.",
+  PIECE_ACCEPTEE: "Cette pièce est acceptée : faites-la refaire d'abord pour effacer ses fichiers.",
+  RIEN_A_ACCEPTER: 'Rien à accepter : aucun fichier reçu pour cette pièce.',
+  LISTE_INTROUVABLE: "Cette liste de pièces n'existe plus.",
+  CLIENT_INTROUVABLE: "Ce client n'existe plus.",
+  PAS_DIRIGEANT: 'Seul le dirigeant peut faire ceci.',
+  PAS_UNE_PHOTO: 'Seule une photo peut être rangée dans le dossier.',
+  EFFACEE: 'Cette photo a été effacée.',
+  FICHIER_REMPLACE: 'Ce fichier a été remplacé : signez le plus récent.',
+};
+
+export const DOCUMENTS_MESSAGES: MessageTable = {
+  PAS_UN_PDF: "Ce fichier n'est pas un PDF.",
+  PDF_ILLISIBLE: 'Ce PDF est abîmé ou illisible.',
+  PDF_PROTEGE: 'Ce PDF est protégé : demandez une version non protégée.',
+  FORMULAIRE_DYNAMIQUE:
+    "Ce formulaire ne peut pas être signé ici : enregistrez-le d'abord en PDF classique (Imprimer → PDF).",
+  TROP_DE_PAGES: 'Ce document a plus de 50 pages.',
+  TROP_GROS: 'Ce fichier dépasse 10 Mo.',
+  PLACE_PLEINE: 'Place pleine : rangez des documents ou contactez-nous.',
+  CLIENT_INTROUVABLE: "Ce client n'existe plus. Choisissez-en un autre.",
+  DOCUMENT_CHANGE:
+    "Ce document a changé entre-temps (autre fenêtre ?). Rien n'a été signé : vérifiez la dernière version.",
+  TROP_DE_VERSIONS: 'Ce document a déjà 20 versions. Importez-le à nouveau pour le signer.',
+  SIGNATURE_MANQUANTE: "Enregistrez d'abord votre signature : elle sera posée sur le document.",
+  IDENTITE_MANQUANTE: "Complétez d'abord le nom et l'adresse de votre entreprise : ils figurent sur votre tampon.",
+  FICHIER_PURGE: "Ce fichier n'est plus conservé.",
+  PAGE_INCONNUE: "Une des pages choisies n'existe pas dans ce document.",
+};

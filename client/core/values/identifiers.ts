@@ -107,3 +107,14 @@ export const sixDigitCodeSchema = z.string().transform((text, ctx) => {
   ctx.addIssue({ code: 'custom', message: 'code à 6 chiffres attendu' });
   return z.NEVER;
 });
+
+/** The loose look of an address that makes the "save it" box worth offering. */
+function looksLikeAddress(text: string): boolean {
+  return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(text) && !/\s/.test(text);
+}
+
+/** A sending form's "save this address" box shows only for another address than the draft's that looks like one. */
+export function showsSaveBox(typedTo: string, draftTo: string): boolean {
+  const typed = typedTo.trim();
+  return typed !== draftTo && looksLikeAddress(typed);
+}

@@ -41,7 +41,7 @@ Row read_row(SQLite::Statement& q) {
   return r;
 }
 
-json to_json(const Row& r) {
+json to_json(const Row& r, const std::optional<std::string>& link_url) {
   return {{"id", r.id},
           {"kind", r.kind},
           {"payloadSha256", r.sha256},
@@ -50,7 +50,7 @@ json to_json(const Row& r) {
           {"outcome", r.outcome ? json(*r.outcome) : json(nullptr)},
           {"createdAt", format_instant(from_millis(r.created_at))},
           {"payload", r.payload},
-          {"linkUrl", r.kind == "DEPOT_EMAIL" && r.link_url ? json(*r.link_url) : json(nullptr)}};
+          {"linkUrl", r.kind == "DEPOT_EMAIL" && link_url ? json(*link_url) : json(nullptr)}};
 }
 
 // The action of this organisation; an id of another organisation reads as unknown.
@@ -73,15 +73,27 @@ void set_status(Db& db, const std::string& action_id, const std::string& status,
   q.exec();
 }
 
-json list_where(Db& db, const std::string& organization_id, const char* condition) {
+}  // namespace
+
+std::optional<std::string> Actions::link_of(Db& db, const std::string& organization_id, const std::string& kind,
+                                            const json& payload, const std::optional<std::string>& stored) const {
+  // Only an action made by the test hooks stores its link; the area that prepares the kind reads it live.
+  if (stored) return stored;
+  const auto hooks = sending_hooks(kind);
+  if (hooks.link_url) return hooks.link_url(db, organization_id, payload);
+  return std::nullopt;
+}
+
+json Actions::list_where(Db& db, const std::string& organization_id, const char* condition) const {
   SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM actions WHERE organization_id = ? AND " +
                               condition);
   q.bind(1, organization_id);
+  std::vector<Row> rows;
+  while (q.executeStep()) rows.push_back(read_row(q));
   auto out = json::array();
-  while (q.executeStep()) out.push_back(to_json(read_row(q)));
+  for (const auto& r : rows) out.push_back(to_json(r, link_of(db, organization_id, r.kind, r.payload, r.link_url)));
   return out;
 }
-}  // namespace
 
 Actions::Actions(Services& services) : s_(services) {
   // A sending under way when the service stopped may or may not have left: it is not confirmed.
@@ -109,7 +121,10 @@ json Actions::list(const std::string& organization_id) {
 }
 
 json Actions::get(const std::string& organization_id, const std::string& action_id) {
-  return s_.store.read([&](Db& db) { return to_json(find(db, organization_id, action_id)); });
+  return s_.store.read([&](Db& db) {
+    const auto r = find(db, organization_id, action_id);
+    return to_json(r, link_of(db, organization_id, r.kind, r.payload, r.link_url));
+  });
 }
 
 json Actions::approve(const std::string& organization_id, const std::string& action_id, const std::string& sha256) {
@@ -120,7 +135,8 @@ json Actions::approve(const std::string& organization_id, const std::string& act
     if (!equal_constant_time(r.sha256, sha256)) throw conflict("CONTENU_MODIFIE");
     if (r.kind == "REQUEST_REPLY" && !r.payload.value("slot", json()).is_null() && r.slot_taken)
       throw conflict("CRENEAU_PRIS");
-    if (r.kind == "DEPOT_EMAIL" && !r.link_url) throw conflict("LIEN_EXPIRE");
+    if (r.kind == "DEPOT_EMAIL" && !link_of(db, organization_id, r.kind, r.payload, r.link_url))
+      throw conflict("LIEN_EXPIRE");
     if (!mail_available_) throw Failure(FailureKind::Unavailable, "ENVOI_INDISPONIBLE");
     const auto execute_at = now + kExecutionDelay;
     set_status(db, action_id, "APPROVED", to_millis(execute_at));
@@ -159,7 +175,8 @@ json Actions::adjust(const std::string& organization_id, const std::string& acti
   return s_.store.write([&](Db& db) {
     auto r = find(db, organization_id, action_id);
     if (r.status != "PENDING_APPROVAL") throw conflict("DEJA_TRAITEE");
-    if (!is_adjustable_kind(r.kind) || (r.kind == "DEPOT_EMAIL" && !r.link_url)) throw conflict("NON_AJUSTABLE");
+    const auto link = link_of(db, organization_id, r.kind, r.payload, r.link_url);
+    if (!is_adjustable_kind(r.kind) || (r.kind == "DEPOT_EMAIL" && !link)) throw conflict("NON_AJUSTABLE");
     auto payload = r.payload;
     payload["subject"] = subject;
     payload["text"] = text;
@@ -171,7 +188,7 @@ json Actions::adjust(const std::string& organization_id, const std::string& acti
     q.bind(2, r.sha256);
     q.bind(3, action_id);
     q.exec();
-    return to_json(r);
+    return to_json(r, link);
   });
 }
 
@@ -184,7 +201,7 @@ json Actions::prepare_again(const std::string& organization_id, const std::strin
     r.status = "PENDING_APPROVAL";
     r.execute_at.reset();
     r.outcome.reset();
-    return to_json(r);
+    return to_json(r, link_of(db, organization_id, r.kind, r.payload, r.link_url));
   });
 }
 
@@ -244,11 +261,14 @@ void Actions::execute(const std::string& action_id) {
   std::string status = "DONE";
   std::optional<std::string> outcome;
   const SendingHooks hooks = sending_hooks(claimed->kind);
+  std::optional<std::string> link_url;
   const std::string organization_id = s_.store.read([&](Db& db) {
     SQLite::Statement q(db, "SELECT organization_id FROM actions WHERE id = ?");
     q.bind(1, action_id);
     q.executeStep();
-    return q.getColumn(0).getString();
+    const auto org = q.getColumn(0).getString();
+    link_url = link_of(db, org, claimed->kind, claimed->payload, claimed->link_url);
+    return org;
   });
   if (!mail_available_) {
     status = "FAILED";
@@ -256,11 +276,15 @@ void Actions::execute(const std::string& action_id) {
   } else if (is_refused(claimed->payload.value("to", std::string()))) {
     status = "FAILED";
     outcome = "REFUSE";
+  } else if (claimed->kind == "DEPOT_EMAIL" && !link_url) {
+    // The link was cut or ran out after approval: a mail with a dead link does not leave.
+    status = "FAILED";
+    outcome = "ERREUR";
   } else {
     try {
       const auto& p = claimed->payload;
       Mail mail{p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
-                text_to_send(claimed->kind, p.at("text").get<std::string>(), claimed->link_url), {}};
+                text_to_send(claimed->kind, p.at("text").get<std::string>(), link_url), {}};
       if (hooks.attachments) mail.attachments = hooks.attachments(organization_id, p);
       s_.mail.send(mail);
     } catch (const std::exception&) {

@@ -46,6 +46,10 @@ struct SendingHooks {
   std::function<void(Db& db, const std::string& organization_id, const std::string& action_id,
                      const nlohmann::json& payload, TimePoint sent_at)>
       sent;
+  // For a kind that carries a link (DEPOT_EMAIL): the link's address as it stands now, read when
+  // the action is shown, approved and sent; none once the link is cut, replaced or expired.
+  std::function<std::optional<std::string>(Db& db, const std::string& organization_id, const nlohmann::json& payload)>
+      link_url;
 };
 
 class Actions {
@@ -83,6 +87,10 @@ class Actions {
 
  private:
   void execute(const std::string& action_id);
+  // The link an action carries: the one a test hook stored with it, else its kind's live one.
+  std::optional<std::string> link_of(Db& db, const std::string& organization_id, const std::string& kind,
+                                     const nlohmann::json& payload, const std::optional<std::string>& stored) const;
+  nlohmann::json list_where(Db& db, const std::string& organization_id, const char* condition) const;
   void executor_loop();
 
   Services& s_;

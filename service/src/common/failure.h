@@ -13,8 +13,10 @@ enum class FailureKind {
   Forbidden,        // 403: a session without the right
   NotFound,         // 404: unknown id, or an id of another organisation
   Conflict,         // 409: a refusal named by a code word
+  Gone,             // 410: the content existed but is no longer kept
   TooLarge,         // 413
   UnsupportedType,  // 415
+  Unprocessable,    // 422: a file of the right type whose content is refused
   TooMany,          // 429, with retry-after
   Unavailable,      // 503: an outside system switched off
 };

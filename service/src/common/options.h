@@ -11,6 +11,9 @@ struct ServiceOptions {
   int port = 3000;
   std::string data_dir;
   std::vector<std::string> allowed_origins;
+  // Where clients reach the public pages (a folder's deposit page), without a trailing slash;
+  // empty for the address the service listens on.
+  std::string public_url;
   bool test_hooks = false;
   bool demo = false;
   bool help = false;

@@ -24,4 +24,14 @@ std::string add_days(const std::string& text, std::int64_t days) {
   return date::format("%F", start + date::days{days});
 }
 
+std::string add_months(const std::string& text, int months) {
+  const int y = std::stoi(text.substr(0, 4));
+  const unsigned m = unsigned(std::stoi(text.substr(5, 2)));
+  const unsigned d = unsigned(std::stoi(text.substr(8, 2)));
+  const auto month = date::year_month{date::year{y}, date::month{m}} + date::months{months};
+  const auto last = (month / date::last).day();
+  const auto day = date::day{d} > last ? last : date::day{d};
+  return date::format("%F", date::sys_days{month / day});
+}
+
 }  // namespace pelmar

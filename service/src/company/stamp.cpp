@@ -53,6 +53,12 @@ constexpr int kLineGap = 4;
 constexpr int kMaxTextWidth = 520;
 }  // namespace
 
+std::vector<pdf::StampLine> stamp_lines(const nlohmann::json& identity) {
+  std::vector<pdf::StampLine> out;
+  for (const auto& line : lines_of(identity)) out.push_back({line.text, line.bold});
+  return out;
+}
+
 std::string render_stamp(const nlohmann::json& identity) {
   static const bool registered = std::atexit(release_font_caches) == 0;
   (void)registered;

@@ -19,8 +19,10 @@ int status_of(FailureKind kind) {
     case FailureKind::Forbidden: return 403;
     case FailureKind::NotFound: return 404;
     case FailureKind::Conflict: return 409;
+    case FailureKind::Gone: return 410;
     case FailureKind::TooLarge: return 413;
     case FailureKind::UnsupportedType: return 415;
+    case FailureKind::Unprocessable: return 422;
     case FailureKind::TooMany: return 429;
     case FailureKind::Unavailable: return 503;
   }
@@ -39,6 +41,7 @@ std::string default_code(int status) {
     case 411: return "LONGUEUR_REQUISE";
     case 413: return "TROP_GROS";
     case 415: return "TYPE_NON_ACCEPTE";
+    case 422: return "FICHIER_REFUSE";
     case 429: return "TROP_D_ESSAIS";
     case 503: return "INDISPONIBLE";
     default: return "ERREUR_INTERNE";
@@ -68,6 +71,26 @@ void write_failure(httplib::Response& res, int status, const std::string& code, 
   res.status = status;
   res.set_content(refusal_body(code, issues), "application/json");
 }
+
+namespace {
+void write_reply(httplib::Response& res, const Reply& reply) {
+  res.status = reply.status;
+  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+  if (!reply.media_type.empty()) {
+    res.set_content(reply.bytes, reply.media_type);
+    res.set_header("X-Content-Type-Options", "nosniff");
+  } else if (reply.status != 204) {
+    res.set_content(reply.body.dump(), "application/json");
+  }
+}
+
+// The refusal of a route, as its own page when it shows pages.
+void refuse(const BodyRule& rule, httplib::Response& res, int status, const std::string& code,
+            const nlohmann::json& issues = nullptr) {
+  if (rule.refusal_page) write_reply(res, rule.refusal_page(status, code));
+  else write_failure(res, status, code, issues);
+}
+}  // namespace
 
 std::string Call::param(const std::string& name) const {
   for (size_t i = 0; i < names_.size(); ++i)
@@ -189,12 +212,12 @@ httplib::Server::HandlerResponse Api::before_reading(const httplib::Request& req
   // its size, and closes the connection after an answer given without reading the body.
   // A body whose size is not announced could be of any size: refused before any of it is read.
   if (req.has_header("Transfer-Encoding")) {
-    write_failure(res, 411, "LONGUEUR_REQUISE");
+    refuse(route->body, res, 411, "LONGUEUR_REQUISE");
     return HR::Handled;
   }
   const auto length = req.get_header_value<uint64_t>("Content-Length");
   if (length > route->body.max_bytes) {
-    write_failure(res, 413, "TROP_GROS");
+    refuse(route->body, res, 413, "TROP_GROS");
     return HR::Handled;
   }
   if (length > 0 && route->body.json && !is_json_type(req.get_header_value("Content-Type"))) {
@@ -217,24 +240,17 @@ void Api::serve(const Route& route, const httplib::Request& req, httplib::Respon
       if (!allowed) throw Failure(FailureKind::Forbidden, "ACCES_REFUSE");
     }
     Call call(req, route.names, std::move(caller));
-    Reply reply = route.handler(call);
-    res.status = reply.status;
-    if (!reply.media_type.empty()) {
-      res.set_content(reply.bytes, reply.media_type);
-      res.set_header("X-Content-Type-Options", "nosniff");
-    } else if (reply.status != 204) {
-      res.set_content(reply.body.dump(), "application/json");
-    }
+    write_reply(res, route.handler(call));
   } catch (const Failure& f) {
     const int status = status_of(f.kind());
-    write_failure(res, status, f.code(), f.issues());
+    refuse(route.body, res, status, f.code(), f.issues());
     if (status == 429) res.set_header("Retry-After", std::to_string(std::max(1L, f.retry_after_s())));
   } catch (const SQLite::Exception& e) {
     log_line(std::string("database failure: ") + e.getErrorStr());
-    write_failure(res, 500, "ERREUR_INTERNE");
+    refuse(route.body, res, 500, "ERREUR_INTERNE");
   } catch (const std::exception& e) {
     log_line("unexpected failure while serving a request");
-    write_failure(res, 500, "ERREUR_INTERNE");
+    refuse(route.body, res, 500, "ERREUR_INTERNE");
   }
 }
 

@@ -26,15 +26,6 @@ struct Caller {
   std::string token_hash;
 };
 
-inline constexpr size_t kJsonBodyLimit = 64 * 1024;
-
-// What a route accepts as body, checked on the headers before any byte is read.
-struct BodyRule {
-  size_t max_bytes = kJsonBodyLimit;
-  bool json = true;  // false for uploads, whose handler types the bytes itself
-};
-inline BodyRule json_body(size_t max_bytes = kJsonBodyLimit) { return {max_bytes, true}; }
-inline BodyRule raw_body(size_t max_bytes) { return {max_bytes, false}; }
 
 class Call {
  public:
@@ -63,14 +54,33 @@ struct Reply {
   // A file answer: its bytes with their stored media type, never sniffed by the receiver.
   std::string bytes;
   std::string media_type;
-  static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body), {}, {}}; }
-  static Reply no_content() { return {204, nullptr, {}, {}}; }
+  // Headers of the answer beyond the type (a public page's policy, a redirection's Location).
+  std::vector<std::pair<std::string, std::string>> headers;
+  static Reply json(nlohmann::json body, int status = 200) { return {status, std::move(body), {}, {}, {}}; }
+  static Reply no_content() { return {204, nullptr, {}, {}, {}}; }
   // JSON already written as text (a long list written as it goes).
-  static Reply json_text(std::string text) { return {200, nullptr, std::move(text), "application/json"}; }
+  static Reply json_text(std::string text) { return {200, nullptr, std::move(text), "application/json", {}}; }
   static Reply file(std::string bytes, std::string media_type) {
-    return {200, nullptr, std::move(bytes), std::move(media_type)};
+    return {200, nullptr, std::move(bytes), std::move(media_type), {}};
   }
 };
+
+inline constexpr size_t kJsonBodyLimit = 64 * 1024;
+
+// How a route that answers pages (a public page a browser shows) answers a refusal, whether of its
+// headers (a body too large) or of its handler: a page of its own instead of the JSON error body.
+using RefusalPage = std::function<Reply(int status, const std::string& code)>;
+
+// What a route accepts as body, checked on the headers before any byte is read.
+struct BodyRule {
+  size_t max_bytes = kJsonBodyLimit;
+  bool json = true;  // false for uploads, whose handler types the bytes itself
+  RefusalPage refusal_page = nullptr;
+};
+inline BodyRule json_body(size_t max_bytes = kJsonBodyLimit) { return {max_bytes, true, nullptr}; }
+inline BodyRule raw_body(size_t max_bytes) { return {max_bytes, false, nullptr}; }
+// A page route: any body up to `max_bytes` (none for a GET), refusals shown by `refusals`.
+inline BodyRule page_body(size_t max_bytes, RefusalPage refusals) { return {max_bytes, false, std::move(refusals)}; }
 
 using RouteHandler = std::function<Reply(Call&)>;
 

@@ -1,5 +1,7 @@
 #include "pdf/pdf_document.h"
 
+#include "pdf/cairo_support.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -20,7 +22,6 @@ constexpr double kMargin = 48;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr double kCellPadding = 3.5;
 constexpr double kGutter = 18;
-constexpr const char* kFamily = "DejaVu Sans";
 
 struct Colour {
   double r, g, b;
@@ -30,16 +31,6 @@ constexpr Colour kMuted{0.42, 0.42, 0.45};
 constexpr Colour kRule{0.78, 0.78, 0.80};
 constexpr Colour kHeadingFill{0.93, 0.94, 0.95};
 
-struct LayoutDeleter {
-  void operator()(PangoLayout* l) const { g_object_unref(l); }
-};
-using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
 double points(int pango_units) { return double(pango_units) / PANGO_SCALE; }
 
 PangoAlignment pango_alignment(Align a) {
@@ -48,35 +39,6 @@ PangoAlignment pango_alignment(Align a) {
     case Align::Right: return PANGO_ALIGN_RIGHT;
     default: return PANGO_ALIGN_LEFT;
   }
-}
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-struct PngReader {
-  const std::string& bytes;
-  size_t offset = 0;
-};
-
-cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<PngReader*>(closure);
-  if (r->offset + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, r->bytes.data() + r->offset, length);
-  r->offset += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// A decoded PNG, or none when the bytes are not one.
-Surface decode_png(const std::string& png) {
-  if (png.empty()) return nullptr;
-  PngReader reader{png};
-  Surface s(cairo_image_surface_create_from_png_stream(read_png_bytes, &reader));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s.get()) <= 0 ||
-      cairo_image_surface_get_height(s.get()) <= 0)
-    return nullptr;
-  return s;
 }
 
 // Lays the blocks out page by page. It runs twice: once to count the pages,
@@ -98,14 +60,7 @@ class Flow {
 
  private:
   Layout text_layout(const std::string& text, double size, bool bold, double width, Align align) const {
-    Layout l(pango_cairo_create_layout(cr_));
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, kFamily);
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(l.get(), font);
-    pango_font_description_free(font);
-    pango_layout_set_width(l.get(), int(width * PANGO_SCALE));
+    Layout l = font_layout(cr_, size, bold, width);
     pango_layout_set_wrap(l.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(l.get(), pango_alignment(align));
     pango_layout_set_text(l.get(), text.data(), int(text.size()));
@@ -376,9 +331,8 @@ class Flow {
 }  // namespace
 
 std::string render(const Document& doc) {
-  // Font maps and fontconfig are shared by the connections' threads: one rendering at a time.
-  static std::mutex rendering;
-  std::lock_guard lock(rendering);
+  // Font maps and fontconfig are shared by the connections' threads: one drawing at a time.
+  const auto lock = drawing_lock();
   std::string out;
   Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &out, kPageWidth, kPageHeight));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo: no PDF surface");

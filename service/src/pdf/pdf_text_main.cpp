@@ -2,13 +2,10 @@
 // one a line. The service runs it once for each uploaded file (pdf_text_apart.h), so that
 // a file that would make the PDF library take all memory or time ends this process,
 // never the service: it limits itself before it reads a byte.
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "common/helper_limits.h"
 #include "pdf/pdf_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,38 +16,22 @@
 #endif
 #endif
 
-namespace {
-constexpr std::size_t kMaxInput = 8 * 1024 * 1024;  // above the upload limit of every route
-constexpr rlim_t kMaxMemory = 768ull * 1024 * 1024;
-constexpr rlim_t kMaxCpuSeconds = 5;
-
-void limit(int resource, rlim_t soft, rlim_t hard) {
-  const rlimit value{soft, hard};
-  setrlimit(resource, &value);
-}
-}  // namespace
-
 #ifdef PELMAR_ASAN
 // The sanitizers reserve terabytes of address space, so there the bound is on resident memory.
 extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=768"; }
 #endif
 
-int main() {
-  // Ends with the service, should it end first.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  limit(RLIMIT_CPU, kMaxCpuSeconds, kMaxCpuSeconds + 1);
-  limit(RLIMIT_CORE, 0, 0);
-#ifndef PELMAR_ASAN
-  limit(RLIMIT_AS, kMaxMemory, kMaxMemory);
-#endif
+namespace {
+constexpr std::size_t kMaxInput = 8 * 1024 * 1024;  // above the upload limit of every route
+constexpr std::size_t kMaxMemory = 768ull * 1024 * 1024;
+constexpr unsigned kMaxCpuSeconds = 5;
+}  // namespace
 
-  std::string pdf;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
-    pdf.append(buffer, n);
-    if (pdf.size() > kMaxInput) return 2;
-  }
+int main() {
+  pelmar::limit_this_helper(kMaxCpuSeconds, kMaxMemory);
+  const auto pdf = pelmar::read_standard_input(kMaxInput);
+  if (!pdf) return 2;
   std::string out;
-  for (const auto& line : pelmar::pdf_text_lines(pdf)) out += line + '\n';
+  for (const auto& line : pelmar::pdf_text_lines(*pdf)) out += line + '\n';
   return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -33,19 +33,21 @@ bool has_invoice_or_active_deposit(const json& record) {
 }
 }  // namespace
 
-QuoteLifecycle::QuoteLifecycle(Services& services) : s_(services) {}
+QuoteLifecycle::QuoteLifecycle(Services& services, AcceptanceFolder folder)
+    : s_(services), folder_(std::move(folder)) {}
 
 json QuoteLifecycle::accept(const std::string& organization_id, const std::string& user_id,
                             const std::string& quote_id) {
   const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
     const auto quote = load_quote(db, organization_id, quote_id);
+    const auto folder = [&](bool may_open) { return folder_ ? folder_(db, quote, may_open, now) : std::nullopt; };
     // Accepting twice (a retry after a lost answer, a second device) is not an error.
-    if (quote.status == "ACCEPTE") return acceptance_json(true, recorded_reservations(db, quote.id));
+    if (quote.status == "ACCEPTE") return acceptance_json(true, recorded_reservations(db, quote.id), folder(false));
     if (quote.status != "SIGNE") throw conflict("STATUT_INCOMPATIBLE");
     auto reservations = reserve_quote_stock(db, quote, user_id, now);
     set_status(db, quote, "ACCEPTE", now);
-    return acceptance_json(false, reservations);
+    return acceptance_json(false, reservations, folder(true));
   });
 }
 

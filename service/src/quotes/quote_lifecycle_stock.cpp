@@ -118,15 +118,18 @@ std::vector<Reservation> recorded_reservations(Db& db, const std::string& quote_
   return out;
 }
 
-json acceptance_json(bool already_accepted, const std::vector<Reservation>& reservations) {
+json acceptance_json(bool already_accepted, const std::vector<Reservation>& reservations,
+                     const std::optional<std::string>& folder_id) {
   json reserved = json::array(), to_order = json::array();
   for (const auto& r : reservations) {
     if (r.qty_milli > 0) reserved.push_back({{"label", r.label}, {"unit", r.unit}, {"qtyMilli", r.qty_milli}});
     if (r.missing_milli > 0)
       to_order.push_back({{"label", r.label}, {"unit", r.unit}, {"missingMilli", r.missing_milli}});
   }
-  // Administrative folders opened on acceptance come with the folders area.
-  return {{"alreadyAccepted", already_accepted}, {"reserved", reserved}, {"toOrder", to_order}, {"folderId", nullptr}};
+  return {{"alreadyAccepted", already_accepted},
+          {"reserved", reserved},
+          {"toOrder", to_order},
+          {"folderId", folder_id ? json(*folder_id) : json(nullptr)}};
 }
 
 }  // namespace pelmar

@@ -4,6 +4,7 @@
 // Each move is a stock movement of the article, like receptions and recounts.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ std::int64_t take_reserved(Db& db, const std::string& organization_id, const std
 std::vector<Reservation> recorded_reservations(Db& db, const std::string& quote_id);
 
 // `{alreadyAccepted, reserved, toOrder, folderId}`.
-nlohmann::json acceptance_json(bool already_accepted, const std::vector<Reservation>& reservations);
+nlohmann::json acceptance_json(bool already_accepted, const std::vector<Reservation>& reservations,
+                               const std::optional<std::string>& folder_id);
 
 }  // namespace pelmar

@@ -545,6 +545,139 @@ CREATE TABLE IF NOT EXISTS invoice_reminder_stops (
   organization_id TEXT NOT NULL REFERENCES organizations(id)
 );
 )sql",
+    // 15: kept files, held by the records of every area; administrative folders with their pieces,
+    // files, deposit links and link e-mails; piece lists; signed documents with their versions.
+    // A deposit link's token is stored only as its keyed hash and sealed. Written so that it can
+    // run again over a schema that has them (a database whose version was set back).
+    R"sql(
+CREATE TABLE IF NOT EXISTS kept_files (
+  sha256 TEXT PRIMARY KEY,
+  holders INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS piece_lists (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  name TEXT NOT NULL,
+  items TEXT NOT NULL,
+  catalog_item_ids TEXT NOT NULL,
+  archived INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS piece_lists_by_organization ON piece_lists(organization_id, archived, created_at);
+CREATE TABLE IF NOT EXISTS folders (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  client_id TEXT NOT NULL REFERENCES clients(id),
+  title TEXT NOT NULL,
+  quote_id TEXT REFERENCES quotes(id),
+  mission_id TEXT,
+  opened_at INTEGER NOT NULL,
+  archived_at INTEGER,
+  first_link_shared_at INTEGER,
+  last_link_sent_at INTEGER,
+  purged_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS folders_by_organization ON folders(organization_id, archived_at, opened_at);
+CREATE INDEX IF NOT EXISTS folders_by_client ON folders(client_id);
+CREATE UNIQUE INDEX IF NOT EXISTS folders_by_quote ON folders(quote_id) WHERE quote_id IS NOT NULL;
+CREATE TABLE IF NOT EXISTS folder_pieces (
+  id TEXT PRIMARY KEY,
+  folder_id TEXT NOT NULL REFERENCES folders(id),
+  position INTEGER NOT NULL,
+  label TEXT NOT NULL,
+  instructions TEXT NOT NULL,
+  accept TEXT NOT NULL CHECK (accept IN ('PHOTO','PDF','LES_DEUX')),
+  checks TEXT NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('A_DEPOSER','RECUE','A_REFAIRE','ACCEPTEE','RETIREE')),
+  redo_reason TEXT,
+  UNIQUE (folder_id, position)
+);
+CREATE TABLE IF NOT EXISTS folder_files (
+  id TEXT PRIMARY KEY,
+  piece_id TEXT NOT NULL REFERENCES folder_pieces(id),
+  folder_id TEXT NOT NULL REFERENCES folders(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  seq INTEGER NOT NULL,
+  source TEXT NOT NULL CHECK (source IN ('CLIENT','TERRAIN','SIGNATURE','DIRIGEANT')),
+  mime TEXT NOT NULL,
+  byte_size INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  width INTEGER NOT NULL DEFAULT 0,
+  height INTEGER NOT NULL DEFAULT 0,
+  received_at INTEGER NOT NULL,
+  set_aside INTEGER NOT NULL DEFAULT 0,
+  erased_at INTEGER,
+  ai_status TEXT NOT NULL CHECK (ai_status IN ('A_FAIRE','EN_COURS','FAITE','ECHEC','SAUTEE')),
+  ai_verdict TEXT CHECK (ai_verdict IN ('OK','A_VERIFIER','ILLISIBLE')),
+  ai_motif TEXT,
+  rechecks INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (piece_id, seq)
+);
+CREATE INDEX IF NOT EXISTS folder_files_by_folder ON folder_files(folder_id);
+CREATE INDEX IF NOT EXISTS folder_files_by_organization ON folder_files(organization_id);
+CREATE INDEX IF NOT EXISTS folder_files_waiting ON folder_files(ai_status) WHERE ai_status IN ('A_FAIRE','EN_COURS');
+CREATE TABLE IF NOT EXISTS folder_links (
+  id TEXT PRIMARY KEY,
+  folder_id TEXT NOT NULL REFERENCES folders(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  token_hash TEXT NOT NULL UNIQUE,
+  token_sealed BLOB NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  revoked_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS folder_links_by_folder ON folder_links(folder_id, created_at);
+CREATE TABLE IF NOT EXISTS folder_emails (
+  action_id TEXT PRIMARY KEY REFERENCES actions(id),
+  folder_id TEXT NOT NULL REFERENCES folders(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  save_email_on_client INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS folder_emails_by_folder ON folder_emails(folder_id);
+CREATE TABLE IF NOT EXISTS folder_reminders (
+  folder_id TEXT NOT NULL REFERENCES folders(id),
+  sent_from INTEGER NOT NULL,
+  step INTEGER NOT NULL,
+  action_id TEXT,
+  PRIMARY KEY (folder_id, sent_from, step)
+);
+CREATE TABLE IF NOT EXISTS documents (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  title TEXT NOT NULL,
+  client_id TEXT REFERENCES clients(id),
+  state TEXT NOT NULL CHECK (state IN ('IMPORTE','SIGNE','ENVOYE')),
+  page_count INTEGER NOT NULL,
+  prior_signature INTEGER NOT NULL,
+  folder_file_id TEXT UNIQUE REFERENCES folder_files(id),
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  archived_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS documents_by_organization ON documents(organization_id, archived_at, updated_at);
+CREATE INDEX IF NOT EXISTS documents_by_client ON documents(client_id);
+CREATE TABLE IF NOT EXISTS document_versions (
+  document_id TEXT NOT NULL REFERENCES documents(id),
+  seq INTEGER NOT NULL,
+  base_seq INTEGER,
+  sha256 TEXT NOT NULL,
+  byte_size INTEGER NOT NULL,
+  placement_count INTEGER NOT NULL,
+  signed_at INTEGER,
+  purged_at INTEGER,
+  PRIMARY KEY (document_id, seq)
+);
+CREATE TABLE IF NOT EXISTS document_emails (
+  action_id TEXT PRIMARY KEY REFERENCES actions(id),
+  document_id TEXT NOT NULL REFERENCES documents(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  save_email_on_client INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS document_emails_by_document ON document_emails(document_id);
+)sql",
 };
 }  // namespace
 

@@ -90,6 +90,15 @@ export const emailDraftFields = {
   text: z.string(),
 };
 
+/** A sending form as the owner leaves it (kept by the frame to reopen the form after a cancelled send). */
+export const emailFormSchema = z.object({
+  to: z.string(),
+  subject: z.string(),
+  text: z.string(),
+  saveEmailOnClient: z.boolean(),
+});
+export type EmailForm = z.infer<typeof emailFormSchema>;
+
 /** The answer of every preparation of a message (quote, invoice, document, folder e-mails). */
 export const preparedSendSchema = z.object({ actionId: z.string(), payloadSha256: digestSchema });
 export type PreparedSend = z.infer<typeof preparedSendSchema>;

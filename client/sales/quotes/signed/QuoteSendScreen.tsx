@@ -1,13 +1,11 @@
 import { useEffect, useState } from 'react';
 import { formatAmount, isApiError, type JsonObject, type SignedQuote } from '../../../core';
-import { SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../../../frame';
-import { Actions, Button, Card, Checkbox, Message, PageTitle, TextArea, TextField } from '../../../ui';
+import { EmailFields, SEND_UNAVAILABLE, sendPrepared, useCall, useFrame } from '../../../frame';
+import { Actions, Button, Card, Message, PageTitle } from '../../../ui';
 import {
   checkEmailForm,
-  EMAIL_FORM_TEXTS,
   formFromDraft,
   quoteEmailFormSchema,
-  showsSaveBox,
   type QuoteEmailDraft,
   type QuoteEmailForm,
 } from './quoteEmailForm';
@@ -74,39 +72,7 @@ export function QuoteSendScreen({ quote, initial }: { quote: SignedQuote; initia
       {error ? <Message tone="warning">{error}</Message> : null}
       {draft && form ? (
         <Card className="quote-send__card" label="Email au client">
-          <TextField
-            label={`Pour${draft.toName ? ` (${draft.toName})` : ''}`}
-            type="email"
-            value={form.to}
-            onChange={(to) => change({ to })}
-            maxLength={254}
-            placeholder="prenom.nom@exemple.fr"
-            isDisabled={sending}
-          />
-          {showsSaveBox(form.to, draft.to) ? (
-            <Checkbox
-              isSelected={form.saveEmailOnClient}
-              onChange={(saveEmailOnClient) => change({ saveEmailOnClient })}
-              isDisabled={sending}
-            >
-              {EMAIL_FORM_TEXTS.saveBox}
-            </Checkbox>
-          ) : null}
-          <TextField
-            label="Objet"
-            value={form.subject}
-            onChange={(subject) => change({ subject })}
-            maxLength={200}
-            isDisabled={sending}
-          />
-          <TextArea
-            label="Message"
-            value={form.text}
-            onChange={(text) => change({ text })}
-            rows={10}
-            maxLength={20_000}
-            isDisabled={sending}
-          />
+          <EmailFields draft={draft} form={form} change={change} sending={sending} />
           <dl className="quote-send__facts">
             <dt>Pièce jointe</dt>
             <dd>{draft.attachmentName}</dd>

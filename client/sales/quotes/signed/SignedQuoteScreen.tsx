@@ -5,7 +5,7 @@ import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
 import { Actions, Button, Card, Icon, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
-import { saveFile } from './saveFile';
+import { saveFile } from '../../../frame';
 import {
   acceptanceLines,
   CONFIRMATIONS,

@@ -1,5 +1,4 @@
-import { z } from 'zod';
-import { checkText, EMPTY_MESSAGE, normalizeEmail, type QuoteEmailDraft } from '../../../core';
+import { checkText, EMPTY_MESSAGE, normalizeEmail, type EmailForm, type QuoteEmailDraft } from '../../../core';
 
 // The e-mail form of a signed quote: the service's draft (a core contract), the form values
 // (kept by the frame to reopen the form after a cancelled send), and the check that turns
@@ -7,15 +6,9 @@ import { checkText, EMPTY_MESSAGE, normalizeEmail, type QuoteEmailDraft } from '
 
 export { quoteEmailDraftSchema, type QuoteEmailDraft } from '../../../core';
 
-export const quoteEmailFormSchema = z.object({
-  to: z.string(),
-  subject: z.string(),
-  text: z.string(),
-  saveEmailOnClient: z.boolean(),
-});
-export type QuoteEmailForm = z.infer<typeof quoteEmailFormSchema>;
+export { emailFormSchema as quoteEmailFormSchema, type EmailForm as QuoteEmailForm } from '../../../core';
 
-export type QuoteEmailRequest = QuoteEmailForm;
+export type QuoteEmailRequest = EmailForm;
 
 export const EMAIL_FORM_TEXTS = {
   badAddress: 'Indiquez une adresse email valide pour le client.',
@@ -24,20 +17,11 @@ export const EMAIL_FORM_TEXTS = {
   saveBox: 'Enregistrer cette adresse sur la fiche du client',
 } as const;
 
-export function formFromDraft(draft: QuoteEmailDraft): QuoteEmailForm {
+export function formFromDraft(draft: QuoteEmailDraft): EmailForm {
   return { to: draft.to, subject: draft.subject, text: draft.text, saveEmailOnClient: true };
 }
 
-/** The loose look of an address that makes the "save it" box worth offering. */
-function looksLikeAddress(text: string): boolean {
-  return /^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(text) && !/\s/.test(text);
-}
-
-/** The box shows only for another address than the draft's that looks like one. */
-export function showsSaveBox(typedTo: string, draftTo: string): boolean {
-  const typed = typedTo.trim();
-  return typed !== draftTo && looksLikeAddress(typed);
-}
+export { showsSaveBox } from '../../../core';
 
 export type FormCheck = { ok: true; request: QuoteEmailRequest } | { ok: false; message: string };
 
@@ -46,7 +30,7 @@ export type FormCheck = { ok: true; request: QuoteEmailRequest } | { ok: false; 
  * draft's own address never asks to be saved, whatever the box says. A blank
  * subject reads as an empty form, not as a subject on more than one line.
  */
-export function checkEmailForm(form: QuoteEmailForm, draftTo: string): FormCheck {
+export function checkEmailForm(form: EmailForm, draftTo: string): FormCheck {
   const to = form.to.trim();
   const address = normalizeEmail(to);
   if (address === null) return { ok: false, message: EMAIL_FORM_TEXTS.badAddress };

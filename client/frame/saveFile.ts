@@ -1,4 +1,4 @@
-// Saves a file the service answered under the given name, through the web view's download.
+// Saves a file the service answered under the given name, through the web view's download; every screen that downloads goes through it.
 export function saveFile(file: Blob, name: string): void {
   const url = URL.createObjectURL(file);
   const link = document.createElement('a');
