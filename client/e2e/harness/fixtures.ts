@@ -3,7 +3,7 @@
 import { test as base, expect, type Page } from '@playwright/test';
 import { randomUUID } from 'node:crypto';
 import { serveInterface, type StaticSite } from './staticServer';
-import { TestService } from './service';
+import { onFreePort, TestService } from './service';
 import { signUp } from './owner';
 import { PolicyWatch } from './policyWatch';
 
@@ -41,14 +41,23 @@ export const test = base.extend<{ app: App; policy: PolicyWatch }>({
     { auto: true },
   ],
   app: async ({}, use) => {
-    const service = await TestService.create();
-    let site: StaticSite | null = null;
+    const { service, site } = await onFreePort(async () => {
+      const service = await TestService.create();
+      let site: StaticSite | null = null;
+      try {
+        site = await serveInterface(service.url);
+        await service.start(site.origin);
+        return { service, site };
+      } catch (error) {
+        await site?.close();
+        await service.dispose();
+        throw error;
+      }
+    });
     try {
-      site = await serveInterface(service.url);
-      await service.start(site.origin);
       await use({ service, origin: site.origin, newEmail: () => `owner-${randomUUID().slice(0, 8)}@example.fr` });
     } finally {
-      await site?.close();
+      await site.close();
       await service.dispose();
     }
   },

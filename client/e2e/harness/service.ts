@@ -19,6 +19,21 @@ async function freePort(): Promise<number> {
   });
 }
 
+/**
+ * Makes and starts a service (with what depends on its address) again on another free port when
+ * the port found free was taken meanwhile by another program: several test runs share the machine.
+ */
+export async function onFreePort<T>(make: () => Promise<T>): Promise<T> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await make();
+    } catch (error) {
+      const taken = error instanceof Error && error.message.includes('cannot listen on');
+      if (!taken || attempt >= 5) throw error;
+    }
+  }
+}
+
 export class TestService {
   private child: ChildProcess | null = null;
   private constructor(

@@ -1,17 +1,25 @@
 // One real host window beside its own stand-in service, for a file of host tests.
 import { expect } from '@playwright/test';
 import { HostDriver, type WebDriverSession } from './webdriver';
-import { TestService } from '../harness/service';
+import { onFreePort, TestService } from '../harness/service';
 import { fill, press, waitForText } from './pageScript';
 
 export type HostSuite = { service: TestService; host: HostDriver; session: WebDriverSession };
 
 /** The service listens on a free port; the automation host is told its address at start. */
 export async function openHostSuite(prepare?: (service: TestService) => Promise<void>): Promise<HostSuite> {
-  const service = await TestService.create();
+  const service = await onFreePort(async () => {
+    const started = await TestService.create();
+    try {
+      await started.start('pelmar://localhost');
+      return started;
+    } catch (error) {
+      await started.dispose();
+      throw error;
+    }
+  });
   const host = new HostDriver({ serviceUrl: service.url });
   try {
-    await service.start('pelmar://localhost');
     await prepare?.(service);
     await host.start();
     return { service, host, session: await host.open() };
