@@ -6,7 +6,7 @@ BUILD := build
 # The project's own Node.js, when setup had to install one (scripts/setup-node.sh), comes first.
 export PATH := $(CURDIR)/.node/bin:$(PATH)
 
-.PHONY: setup client build run test bench demo dev screens clean
+.PHONY: setup client build run test fix bench demo dev screens clean
 
 setup:
 	@scripts/setup.sh
@@ -24,6 +24,10 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+# Applies the formatters (Prettier, ESLint's fixes, clang-format); `make test` checks them first.
+fix: setup
+	@scripts/fix.sh
 
 bench: build
 	@scripts/bench.sh

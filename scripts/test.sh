@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every test of the project: the Node.js set-up, host and service (CTest), the service again
-# under the address and undefined-behaviour sanitizers, a short run of each fuzz target, the
+# Every test of the project: first the format and lint checks (scripts/lint.sh), then the
+# Node.js set-up, host and service (CTest), the service again under the address and
+# undefined-behaviour sanitizers, a short run of each fuzz target, the
 # interface's unit tests, the browser tests in Chromium against the real stand-in service, and
 # the real desktop host under a virtual display.
 set -euo pipefail
@@ -8,6 +9,8 @@ cd "$(dirname "$0")/.."
 source scripts/node-path.sh
 jobs=${JOBS:-$(nproc)}
 step() { printf '\n== %s\n' "$*"; }
+
+scripts/lint.sh
 
 step "set-up of Node.js (scripts)"
 scripts/tests/setup_node_test.sh

@@ -1,4 +1,3 @@
-/// <reference path="../env.d.ts" />
 // Build settings of the interface (see build-settings.json at the repository root).
 import { HOST_MARKER } from './platform';
 

@@ -2,6 +2,7 @@
 // service's (contracts/signed_file_name.json holds the cases).
 
 // Controls, the line and paragraph separators, and what file systems or mail headers refuse.
+// eslint-disable-next-line no-control-regex -- control characters are among what file systems refuse
 const REFUSED = /[\u0000-\u001f\u007f-\u009f\u2028\u2029"\\/;:*?<>|]/g;
 
 /** The cleaned title without a final ".pdf", at most 100 whole characters; empty when nothing is left. */

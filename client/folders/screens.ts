@@ -1,7 +1,7 @@
 // The records of the administrative folders and signed documents screens. Until the sending
 // screens are built, the form the cancel strip kept travels as it was.
 import type { Folder, JsonObject, SignedDocument } from '../core';
-import type { NoFields, Screen } from '../frame';
+import type { Screen } from '../frame';
 
 declare module '../frame' {
   interface ScreenRecords {

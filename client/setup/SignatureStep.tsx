@@ -1,7 +1,7 @@
 // The signature step: the stamp made by the service, a drawing frame or a photo, and the
 // PNG sent for the signature.
 import { useEffect, useRef, useState } from 'react';
-import { Actions, Button, Message } from '../ui';
+import { Actions, Button } from '../ui';
 import { useCall, useFrame } from '../frame';
 import type { InkImage } from './ink';
 import { STEP_TITLES } from './journey';

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
               << api->port() << std::endl;
     api->run();
     // run() can also end without a signal (the listening socket failed): wake the waiter so it can be joined.
+    // The waiter sleeps in sigwait for this very signal: it wakes, it is not killed.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
     if (!signalled.exchange(true)) pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
   } catch (const std::exception& e) {

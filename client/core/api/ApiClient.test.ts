@@ -454,7 +454,7 @@ describe('session', () => {
     const late = failure(api.team());
     await arrived(1);
     storage.setItem(SESSION_KEY, 'jeton-b');
-    pending[0] && reply(pending[0], 401, { error: 'SESSION_EXPIREE' });
+    if (pending[0]) reply(pending[0], 401, { error: 'SESSION_EXPIREE' });
     expect((await late).status).toBe(401);
     expect(storage.getItem(SESSION_KEY)).toBe('jeton-b');
     expect(heard).toBe(0);

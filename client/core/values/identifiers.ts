@@ -12,7 +12,7 @@ export function isUuid(text: string): boolean {
 
 const EMAIL_MAX_TYPED = 254;
 const EMAIL_FORM =
-  /^(?:[A-Za-z0-9_'+\-]+\.)*[A-Za-z0-9_'+\-]*[A-Za-z0-9_+-]@(?:[A-Za-z0-9][A-Za-z0-9\-]*\.)+[A-Za-z]{2,}$/;
+  /^(?:[A-Za-z0-9_'+-]+\.)*[A-Za-z0-9_'+-]*[A-Za-z0-9_+-]@(?:[A-Za-z0-9][A-Za-z0-9-]*\.)+[A-Za-z]{2,}$/;
 
 /** The address as it is sent (trimmed, lower case), or null when it is not an address. */
 export function normalizeEmail(input: string): string | null {

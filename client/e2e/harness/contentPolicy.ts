@@ -13,6 +13,7 @@ export async function releasePolicy(serviceUrl: string): Promise<string> {
   } catch (error) {
     throw new Error(
       `${contentPolicyPrinter} cannot print the policy (${String(error)}): build it with cmake --build build --target pelmar-content-policy`,
+      { cause: error },
     );
   }
 }

@@ -1,7 +1,7 @@
 import { expect, test } from '@playwright/test';
 import type { HostDriver, WebDriverSession } from './webdriver';
 import { closeHostSuite, openHostSuite, signUpInHost } from './hostSuite';
-import { fill, frameKind, press, waitForText } from './pageScript';
+import { frameKind, press, waitForText } from './pageScript';
 import type { TestService } from '../harness/service';
 
 test.describe.configure({ mode: 'serial' });

@@ -68,7 +68,7 @@ export function sheetButtons(mission: Mission, quote: SignedQuote | null, words:
   const reopen: SheetAction | null = reopenTo ? { kind: 'move', to: reopenTo, label: 'Rouvrir' } : null;
   const invoice = canPrepareInvoice(mission, quote);
 
-  let primary: SheetAction | null = null;
+  let primary: SheetAction | null;
   if (mission.status === 'A_FAIRE') primary = start;
   else if (mission.status === 'COMMENCEE') primary = finish;
   else if (invoice) primary = { kind: 'invoice', label: 'Préparer la facture' };

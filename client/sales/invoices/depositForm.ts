@@ -64,7 +64,7 @@ export function depositPreview(
 ): { text: string; beyond: boolean } | null {
   const deposit = invoice.deposit;
   if (!deposit) return null;
-  let cents: number | null = null;
+  let cents: number | null;
   if (form.mode === 'DEVIS') cents = deposit.mode === 'DEVIS' ? invoice.totalTtcCents : null;
   else if (form.mode === 'POURCENTAGE') {
     const bp = readPercent(form.percentText);

@@ -63,7 +63,7 @@ export function quoteOpenings(frame: FrameController) {
   async function openQuote(quoteId: string, returnScreen?: Screen): Promise<void> {
     const token = frame.token();
     const open = session();
-    let local: QuoteDraft | null = null;
+    let local: QuoteDraft | null;
     try {
       local = open ? ((await open.store.drafts.list()).find((d) => d.quoteId === quoteId) ?? null) : null;
     } catch {

@@ -207,7 +207,7 @@ json Actions::prepare_again(const std::string& organization_id, const std::strin
 
 std::string Actions::create(const std::string& organization_id, const NewAction& a) {
   auto payload = checked_payload(a.kind, a.payload);
-  const auto id = new_id();
+  auto id = new_id();
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) {
     SQLite::Statement q(db,

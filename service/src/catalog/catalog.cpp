@@ -185,7 +185,7 @@ json Catalog::update(const std::string& organization_id, const std::string& item
 
 json Catalog::set_archived(const std::string& organization_id, const std::string& item_id, bool archived) {
   return s_.store.write([&](Db& db) {
-    const json stored = read_item(db, organization_id, item_id);
+    json stored = read_item(db, organization_id, item_id);
     if (stored["archived"].get<bool>() == archived) return stored;
     if (!archived) check_room(db, organization_id);
     SQLite::Statement q(db, "UPDATE catalog_items SET archived = ? WHERE id = ? AND organization_id = ?");

@@ -23,7 +23,7 @@ std::string demo_organization(Services& s, bool& created) {
     SQLite::Statement known(db, "SELECT organization_id FROM users WHERE email = ?");
     known.bind(1, kDemoOwnerEmail);
     if (known.executeStep()) return known.getColumn(0).getString();
-    const auto organization_id = new_id();
+    auto organization_id = new_id();
     SQLite::Statement org(db, "INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)");
     org.bind(1, organization_id);
     org.bind(2, "Atelier Démo");
