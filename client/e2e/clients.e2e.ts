@@ -206,3 +206,29 @@ test('a client is not anonymised while an approved e-mail to them waits, and is 
   await expect(page.getByText('Client anonymisé.')).toBeVisible();
   await expect(page.getByText(to)).toHaveCount(0);
 });
+
+test('a refused client form marks the fields at fault and focuses the first', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await page.getByRole('button', { name: 'Nouveau client' }).click();
+  await page.getByLabel('Nom').fill('Dupont');
+  const email = page.getByLabel('Email (facultatif)');
+  await email.fill('jean@dupont');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(email).toBeFocused();
+  await expect(email).toHaveAttribute('aria-invalid', 'true');
+  await expect(email).toHaveAccessibleDescription("Cette adresse email n'est pas valable.");
+  await expect(page.getByRole('alert')).toHaveText("Cette adresse email n'est pas valable.");
+
+  // What only the service refuses comes back at its field too, the summary above the form.
+  await email.fill('jean@dupont.fr');
+  await expect(email).not.toHaveAttribute('aria-invalid', 'true');
+  const city = page.getByLabel('Ville');
+  await city.fill('Lyon\u0007');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(page.getByRole('alert')).toHaveText('Vérifiez les informations saisies.');
+  await expect(city).toBeFocused();
+  await expect(city).toHaveAttribute('aria-invalid', 'true');
+  await expect(city).toHaveAccessibleDescription(/.+/);
+  await expect(email).not.toHaveAttribute('aria-invalid', 'true');
+});

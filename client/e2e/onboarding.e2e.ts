@@ -292,13 +292,17 @@ test('the identity from the settings: a closed establishment, then an unavailabl
   await page.getByRole('button', { name: 'Rechercher' }).click();
   await expect(page.getByText("Nous n'avons pas pu tout retrouver. Complétez ces informations.")).toBeVisible();
   await page.getByRole('button', { name: 'Continuer' }).click();
-  await expect(page.getByText("Complétez le nom, l'adresse et la ville.")).toBeVisible();
+  await expect(page.getByRole('alert')).toHaveText("Complétez le nom, l'adresse et la ville.");
+  // The blank fields are marked, the first one focused.
+  await expect(page.getByLabel("Nom de l'entreprise")).toBeFocused();
+  await expect(page.getByLabel('Ville')).toHaveAttribute('aria-invalid', 'true');
   await page.getByLabel("Nom de l'entreprise").fill('Atelier Camille');
   await page.getByLabel('Adresse', { exact: true }).fill('3 rue Haute');
   await page.getByLabel('Code postal').fill('2000');
   await page.getByLabel('Ville').fill('Ajaccio');
   await page.getByRole('button', { name: 'Continuer' }).click();
-  await expect(page.getByText('Le code postal compte 5 chiffres.')).toBeVisible();
+  await expect(page.getByRole('alert')).toHaveText('Le code postal compte 5 chiffres.');
+  await expect(page.getByLabel('Code postal')).toBeFocused();
   await page.getByLabel('Code postal').fill('20000');
   await page.getByRole('button', { name: 'Continuer' }).click();
   await expect(page.getByText('Choisissez la forme de votre entreprise.')).toBeVisible();

@@ -13,6 +13,7 @@ export function SelectField({
   onChange,
   isDisabled,
   className,
+  error,
 }: {
   label: string;
   value: string;
@@ -20,8 +21,11 @@ export function SelectField({
   onChange: (value: string) => void;
   isDisabled?: boolean;
   className?: string;
+  /** What is wrong with the choice, shown under it and read with it. */
+  error?: string | undefined;
 }) {
   const id = useId();
+  const errorId = `${id}-error`;
   return (
     <div className={`ui-field${className ? ` ${className}` : ''}`}>
       <label className="ui-field__label" htmlFor={id}>
@@ -32,6 +36,8 @@ export function SelectField({
         className="ui-field__input"
         value={value}
         disabled={isDisabled}
+        aria-invalid={error !== undefined ? true : undefined}
+        aria-describedby={error !== undefined ? errorId : undefined}
         onChange={(e) => onChange(e.target.value)}
       >
         {options.map((o) => (
@@ -40,6 +46,11 @@ export function SelectField({
           </option>
         ))}
       </select>
+      {error !== undefined ? (
+        <span id={errorId} className="ui-field__error">
+          {error}
+        </span>
+      ) : null}
     </div>
   );
 }

@@ -11,3 +11,4 @@ export * from './Page';
 export * from './ExternalLink';
 export * from './pressableStyle';
 export * from './SelectField';
+export * from './focusFirstInvalid';

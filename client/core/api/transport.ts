@@ -1,5 +1,5 @@
 import { isInstant } from '../values/calendar';
-import { ApiError, CLIENT_ERROR_CODES } from './ApiError';
+import { ApiError, CLIENT_ERROR_CODES, type FieldIssue } from './ApiError';
 import { retryAfterMs } from './retryAfter';
 
 // The wire to the service: one place for the token, the time-outs, the abort
@@ -64,6 +64,16 @@ function parseBody(text: string): unknown {
 
 function codeOf(body: unknown): string {
   return isObject(body) && Object.hasOwn(body, 'error') ? String(body.error) : CLIENT_ERROR_CODES.unknown;
+}
+
+// The refused fields of a 400 answer; an entry of another shape is left out.
+function issuesOf(body: unknown): FieldIssue[] {
+  if (!isObject(body) || !Array.isArray(body.issues)) return [];
+  return body.issues.flatMap((i: unknown) =>
+    isObject(i) && typeof i.path === 'string' && typeof i.message === 'string'
+      ? [{ path: i.path, message: i.message }]
+      : [],
+  );
 }
 
 function asBody(bytes: Bytes): BodyInit {
@@ -187,6 +197,7 @@ export class ServiceTransport {
         status: response.status,
         code: codeOf(value),
         retryAfterMs: response.status === 429 ? retryAfterMs(response.headers.get('retry-after')) : undefined,
+        issues: response.status === 400 ? issuesOf(value) : undefined,
       });
     }
     this.measureClock(value);

@@ -26,13 +26,15 @@ describe('client form', () => {
   const fields = (over: Partial<ReturnType<typeof formFields>>) => ({ ...formFields(null), name: 'Dupont', ...over });
 
   it.each([
-    [{ name: '   ' }, 'Donnez le nom du client.'],
+    [{ name: '   ' }, 'Donnez le nom du client.', 'name'],
     [
       { kind: 'PROFESSIONNEL' as const, siren: '123 456 789' },
       "Ce numéro SIREN n'est pas valable : il compte 9 chiffres.",
+      'siren',
     ],
-  ])('refuses %j before any call', (over, error) => {
-    expect(clientInput(fields(over), null)).toEqual({ ok: false, error });
+    [{ email: 'jean@dupont' }, "Cette adresse email n'est pas valable.", 'email'],
+  ])('refuses %j before any call, at its field', (over, error, field) => {
+    expect(clientInput(fields(over), null)).toEqual({ ok: false, error, field });
   });
 
   it('sends a business SIREN without spaces, and none for a private or unstated client', () => {
