@@ -41,3 +41,27 @@ test('a form is busy while its call runs: its button cannot be pressed twice', a
   await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
   expect(calls).toBe(1);
 });
+
+test('the focus follows the screen, and comes back where it was when a confirmation closes on Escape', async ({
+  page,
+  app,
+}) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByRole('heading', { name: 'Mes clients', level: 1 })).toBeFocused();
+  // A form: its first field.
+  await page.getByRole('button', { name: 'Nouveau client' }).click();
+  await expect(page.getByLabel('Nom')).toBeFocused();
+  await page.keyboard.type('Martin');
+  await page.keyboard.press('Enter');
+  // A screen that loads first: its heading once it is there.
+  await expect(page.getByRole('heading', { name: 'Martin', level: 1 })).toBeFocused();
+
+  const archive = page.getByRole('button', { name: 'Archiver ce client' });
+  await archive.focus();
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('dialog')).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+  await expect(archive).toBeFocused();
+});

@@ -204,12 +204,12 @@ export function ClientScreen({ id }: { id: string }) {
         </Card>
       </div>
       <Actions>
-        {!client.archived && confirming === null ? (
+        {!client.archived ? (
           <Button variant="plain" isDisabled={busy} onPress={() => void askArchive()}>
             Archiver ce client
           </Button>
         ) : null}
-        {!anonymized && confirming === null ? (
+        {!anonymized ? (
           <Button variant="plain" isDisabled={busy} onPress={() => setConfirming({ kind: 'anonymize' })}>
             Anonymiser ce client
           </Button>
