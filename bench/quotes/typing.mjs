@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { keystrokeStats, timeKeystrokes } from '../common/keystrokes.mjs';
 import { loadFromClient, moduleServer } from '../common/moduleServer.mjs';
+import { ownerCall, seedLongQuote } from './longQuote.mjs';
 
 const playwright = await loadFromClient('@playwright/test');
 const chromium = playwright.chromium ?? playwright.default?.chromium;
@@ -48,30 +49,7 @@ try {
   await page.getByRole('button', { name: 'Me connecter' }).click();
   await page.getByRole('navigation').first().waitFor();
   const token = await page.evaluate(() => localStorage.getItem('pelmar.session'));
-  const call = async (method, path, body) => {
-    const res = await fetch(`${service.url}${path}`, {
-      method,
-      headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    if (!res.ok) throw new Error(`${method} ${path}: ${res.status}`);
-    return res.status === 204 ? null : res.json();
-  };
-  // Past the company setup, straight to the home.
-  await call('POST', '/onboarding/taxes/later', {});
-  await call('POST', '/onboarding/memory/later', {});
-  await call('POST', '/onboarding/signature/later', {});
-  const { identity } = await call('GET', '/company/lookup?siret=81234567800013');
-  await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
-  await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
-  await call('PUT', '/company/accountant', { hasAccountant: false });
-  const lines = Array.from({ length: 200 }, (_, i) => ({
-    catalogItemId: null, label: `Ligne ${i + 1} : pose et fournitures`, unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 4500 + i, vatCategory: 'NORMAL',
-  }));
-  await call('POST', '/quotes', {
-    clientId: null, site: null, note: null, validityDays: 30, depositBp: null, lines,
-    editedAt: new Date().toISOString(), baseEditedAt: null, localDraftId: crypto.randomUUID(),
-  });
+  await seedLongQuote(ownerCall(service.url, token));
   await page.reload();
   await page.getByRole('button', { name: 'Mes devis' }).first().click();
   await page.getByRole('row').filter({ hasText: 'Brouillon · Sans client' }).click();

@@ -13,13 +13,19 @@ export type TextAreaProps = {
   isRequired?: boolean;
   isDisabled?: boolean;
   maxLength?: number;
+  autoFocus?: boolean;
+  className?: string;
+  /** Called when the focus leaves the field. */
+  onBlur?: () => void;
 };
 
 /** A multi-line text field, styled and labelled like `TextField`. */
-export function TextArea({ label, value, onChange, rows = 6, description, error, ...rest }: TextAreaProps) {
+export function TextArea({ label, value, onChange, rows = 6, description, error, className, ...rest }: TextAreaProps) {
   return (
     <AriaTextField
-      className="ui-field"
+      className={`ui-field${className ? ` ${className}` : ''}`}
+      autoFocus={rest.autoFocus}
+      onBlur={rest.onBlur}
       value={value}
       onChange={onChange}
       isRequired={rest.isRequired}

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import {
   clientListSchema,
+  formatAmount,
   draftStatusText,
   pendingSaves,
   readThrough,
@@ -11,7 +12,7 @@ import { useCall, useFrame } from '../../frame';
 import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
 import { ClientForm, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
-import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
+import { checkLine, LineEditor, liveTotals, percentOf, TotalsBlock } from '../lines';
 import { useVatOptions } from '../vat';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
 import {
@@ -148,6 +149,10 @@ export function QuoteEditorScreen({
     vat,
     documentChargesVat: quote?.chargesVat ?? null,
   });
+  // The deposit the client will be asked, live beside its choice, once the total is known.
+  const deposit =
+    content.depositBp !== null && totals.ttcCents !== null ? percentOf(totals.ttcCents, content.depositBp) : null;
+  const depositCents = deposit?.ok ? deposit.value : null;
   const validityError = parseValidity(content.validityText) === null ? QUOTE_TEXTS.validity : undefined;
   const textErrors = quoteTextErrors(content);
   const clientOptions = [...clients];
@@ -223,7 +228,7 @@ export function QuoteEditorScreen({
       {current.message ? <Message tone="warning">{current.message}</Message> : null}
       {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
 
-      <section className="quote-editor__section" aria-label="Client et lieu">
+      <section className="quote-editor__section quote-editor__client" aria-label="Client et lieu">
         <h2>Client et lieu</h2>
         <SelectField
           label="Client"
@@ -272,37 +277,45 @@ export function QuoteEditorScreen({
         vatApplies={totals.vatApplies}
         catalog={catalog}
         catalogError={catalogError}
+        revealErrors={notice === QUOTE_TEXTS.fixLines}
       />
-      <TotalsBlock totals={totals} />
+      <div className="quote-editor__closing">
+        <TotalsBlock totals={totals} />
 
-      <section className="quote-editor__section" aria-label="Conditions">
-        <h2>Conditions</h2>
-        <TextField
-          label="Validité (jours)"
-          inputMode="numeric"
-          maxLength={3}
-          value={content.validityText}
-          onChange={(validityText) => edit({ validityText })}
-          error={validityError}
-        />
-        <SelectField
-          label="Acompte"
-          value={content.depositBp === null ? '' : String(content.depositBp)}
-          options={depositChoices(content.depositBp).map((c) => ({
-            value: c.value === null ? '' : String(c.value),
-            label: c.label,
-          }))}
-          onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
-        />
-        <TextArea
-          label="Note pour le client (facultatif)"
-          rows={3}
-          maxLength={1000}
-          value={content.note}
-          onChange={(note) => edit({ note })}
-          error={textErrors.note}
-        />
-      </section>
+        <section className="quote-editor__section quote-editor__conditions" aria-label="Conditions">
+          <h2>Conditions</h2>
+          <TextField
+            label="Validité (jours)"
+            inputMode="numeric"
+            maxLength={3}
+            value={content.validityText}
+            onChange={(validityText) => edit({ validityText })}
+            error={validityError}
+          />
+          <SelectField
+            label="Acompte"
+            value={content.depositBp === null ? '' : String(content.depositBp)}
+            options={depositChoices(content.depositBp).map((c) => ({
+              value: c.value === null ? '' : String(c.value),
+              label: c.label,
+            }))}
+            onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
+          />
+          {depositCents !== null ? (
+            <p className="quote-editor__deposit" aria-live="polite">
+              Acompte à la commande : <span className="amount">{formatAmount(depositCents)}</span>
+            </p>
+          ) : null}
+          <TextArea
+            label="Note pour le client (facultatif)"
+            rows={3}
+            maxLength={1000}
+            value={content.note}
+            onChange={(note) => edit({ note })}
+            error={textErrors.note}
+          />
+        </section>
+      </div>
 
       <Actions>
         <Button variant="primary" isDisabled={busy || offline} onPress={() => void viewAndSign()}>
