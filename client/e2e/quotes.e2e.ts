@@ -392,3 +392,26 @@ test('deleting a draft right after an edit discards the quote on the service and
   await expect(page.getByText("Aucun devis pour l'instant. Votre premier devis prend deux minutes.")).toBeVisible();
   expect((await call(app, page, 'GET', '/quotes')).quotes).toEqual([]);
 });
+
+test('a new quote left empty leaves no draft, on the device or the service; one with a line stays', async ({
+  page,
+  app,
+}) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
+  // Once by its back button, once by the sidebar, after its first save reached the service.
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByRole('heading', { name: 'Nouveau devis', level: 1 })).toBeVisible();
+  await page.getByRole('button', { name: 'Retour à mes devis' }).click();
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByText('Brouillon enregistré.')).toBeVisible();
+  await expect.poll(async () => (await call(app, page, 'GET', '/quotes')).quotes.length).toBe(1);
+  await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
+  await expect(page.getByText("Aucun devis pour l'instant. Votre premier devis prend deux minutes.")).toBeVisible();
+  await expect.poll(async () => (await call(app, page, 'GET', '/quotes')).quotes.length).toBe(0);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await writeLine(page, 'Dépannage', '1', '90');
+  await page.getByRole('button', { name: 'Retour à mes devis' }).click();
+  await expect(page.getByRole('row')).toHaveCount(1);
+  await expect(page.getByRole('row')).toContainText('Brouillon · Sans client');
+});

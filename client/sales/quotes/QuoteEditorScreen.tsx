@@ -20,6 +20,7 @@ import {
   contentOf,
   editorStart,
   faultBesidesTexts,
+  isEmptyQuote,
   parseValidity,
   quoteTextErrors,
   type QuoteContent,
@@ -97,8 +98,13 @@ export function QuoteEditorScreen({
     if (local !== null && frame.getState().deviceOnline) void machine.refresh();
     return () => {
       window.removeEventListener('pagehide', flush);
+      // A new quote left with nothing in it is not kept as a "Sans client" draft.
+      const leaving =
+        quote === null && isEmptyQuote(contentRef.current)
+          ? discardRef.current().catch(() => machine.flush())
+          : machine.flush();
       // Held until the save of leaving has ended: a close right after leaving still writes it.
-      void machine.flush().finally(release);
+      void leaving.finally(release);
     };
   }, [machine, frame, local]);
 
@@ -179,6 +185,25 @@ export function QuoteEditorScreen({
     );
   };
 
+  // Deleting wins over any save: none starts any more, and the replay under way ends first; then
+  // the service's draft, if one was made, and the device's. A failure leaves both in place.
+  const discard = async () => {
+    try {
+      await machine.stop();
+      await session.engine.run();
+      const draft = await machine.currentDraft();
+      const quoteId = draft?.quoteId ?? machine.current.quoteId;
+      if (quoteId) await frame.core.api.discardQuote(quoteId);
+      await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
+      session.notify();
+    } catch (failure) {
+      machine.resume();
+      throw failure;
+    }
+  };
+  const discardRef = useRef(discard);
+  discardRef.current = discard;
+
   const back = async () => {
     if (!buildQuoteInput(contentRef.current).ok)
       return setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
@@ -188,34 +213,17 @@ export function QuoteEditorScreen({
   const remove = async () => {
     setConfirmDelete(false);
     if (frame.offline) return setNotice(QUOTE_TEXTS.needNetworkToDiscard);
-    await call.run(
-      async () => {
-        try {
-          // Deleting wins over any save: none starts any more, and the replay under way ends first.
-          await machine.stop();
-          await session.engine.run();
-          const draft = await machine.currentDraft();
-          const quoteId = draft?.quoteId ?? machine.current.quoteId;
-          if (quoteId) await frame.core.api.discardQuote(quoteId);
-          await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
-          session.notify();
-        } catch (failure) {
-          machine.resume();
-          throw failure;
-        }
+    await call.run(() => discard(), {
+      done: () => {
+        frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
+        frame.go({ name: 'devis' });
       },
-      {
-        done: () => {
-          frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
-          frame.go({ name: 'devis' });
-        },
-        // The editor's one notice line says why.
-        failure: (failure) => {
-          setNotice(frame.core.errorMessage(failure, 'general'));
-          return null;
-        },
+      // The editor's one notice line says why.
+      failure: (failure) => {
+        setNotice(frame.core.errorMessage(failure, 'general'));
+        return null;
       },
-    );
+    });
   };
 
   return (
