@@ -38,7 +38,8 @@ test('a free line typed in French becomes its values, with live totals', async (
   // A new line waits for the user before it complains.
   await expect(line.getByLabel('Désignation')).toBeFocused();
   await expect(line.getByText('Donnez une désignation.')).toHaveCount(0);
-  await page.keyboard.press('Tab');
+  await page.keyboard.type('x');
+  await page.keyboard.press('Backspace');
   await expect(line.getByText('Donnez une désignation.')).toBeVisible();
   await expect(totals(page)).toContainText('Total HT—');
 

@@ -28,7 +28,8 @@ test('a quote written with the service gone is kept on the device, survives a re
   await ownerReadyToSign(page, app, 'Inès');
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await expect(page.getByRole('heading', { name: 'Nouveau devis' })).toBeVisible();
-  await expect(status(page, SAVED).or(status(page, LOCAL))).toBeVisible();
+  // Saved on the service first, so that the device status below is the one of the line's save.
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 15_000 });
 
   await app.service.stop();
   await writeLine(page, 'Remplacement du ballon', '3', '65');
@@ -414,4 +415,23 @@ test('a new quote left empty leaves no draft, on the device or the service; one 
   await page.getByRole('button', { name: 'Retour à mes devis' }).click();
   await expect(page.getByRole('row')).toHaveCount(1);
   await expect(page.getByRole('row')).toContainText('Brouillon · Sans client');
+});
+
+test('a refused "Voir et signer" says why beside the button, and points at the lines at fault', async ({
+  page,
+  app,
+}) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await page.getByRole('button', { name: '+ Ligne libre' }).click();
+  const line = page.getByRole('group', { name: 'Ligne 1' });
+  await expect(line.getByText('Donnez une désignation.')).toHaveCount(0);
+  const sign = page.getByRole('button', { name: 'Voir et signer' });
+  await sign.click();
+  const refusal = page.getByText('Complétez ou retirez les lignes signalées.');
+  await expect(refusal).toBeVisible();
+  await expect(line.getByText('Donnez une désignation.')).toBeVisible();
+  const [said, button] = [await refusal.boundingBox(), await sign.boundingBox()];
+  expect(button!.y - (said!.y + said!.height)).toBeGreaterThanOrEqual(0);
+  expect(button!.y - (said!.y + said!.height)).toBeLessThan(48);
 });

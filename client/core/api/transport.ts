@@ -93,6 +93,9 @@ export class ServiceTransport {
   private readonly fetcher: typeof fetch;
   private readonly now: () => number;
   private readonly listeners: (() => void)[] = [];
+  private readonly reachableListeners = new Set<() => void>();
+  // The last exchange got no answer: the next one that gets any tells the listeners.
+  private unanswered = false;
   private offset: number | null = null;
 
   constructor({ baseUrl, storage, fetch: fetcher, now }: TransportSettings) {
@@ -131,6 +134,27 @@ export class ServiceTransport {
     };
   }
 
+  /**
+   * Called when the service answers again after an exchange that got no answer (whatever
+   * the status of that answer): the outbox waits out no back-off once the service is back.
+   */
+  onReachable(listener: () => void): () => void {
+    this.reachableListeners.add(listener);
+    return () => this.reachableListeners.delete(listener);
+  }
+
+  private answered(): void {
+    if (!this.unanswered) return;
+    this.unanswered = false;
+    for (const listener of [...this.reachableListeners]) {
+      try {
+        listener();
+      } catch {
+        // A failing listener must not keep the others from hearing of it.
+      }
+    }
+  }
+
   /** After a 401: ends the session only when it is still the one the request carried. */
   private endSession(sentToken: string | null): void {
     if (sentToken === null || this.token() !== sentToken) return;
@@ -163,8 +187,10 @@ export class ServiceTransport {
         signal: controller.signal,
       });
       const value = await read(response);
+      this.answered();
       return { response, token, value };
     } catch {
+      if (!signal?.aborted) this.unanswered = true;
       throw new ApiError({
         status: 0,
         code: signal?.aborted ? CLIENT_ERROR_CODES.aborted : CLIENT_ERROR_CODES.network,

@@ -35,7 +35,10 @@ type RowProps = {
   isDisabled: boolean;
   onLine: (key: string, change: Partial<EditedLine>) => void;
   onRemove: (key: string) => void;
-  /** A line just added: it takes the focus, and keeps its error quiet until typed in or left. */
+  /**
+   * A line just added: it takes the focus, and keeps its error quiet until typed in. (Not on
+   * leaving it: the error line appearing on blur would move the button being pressed.)
+   */
   fresh: boolean;
   /** Every line shows its error, touched or not (the editor refused to go on). */
   revealErrors: boolean;
@@ -77,14 +80,7 @@ function LineRowView({
     onEnterLast();
   };
   return (
-    <fieldset
-      className="lines-row"
-      data-line={index + 1}
-      onKeyDown={onKeyDown}
-      onBlur={() => {
-        if (!touched) setTouched(true);
-      }}
-    >
+    <fieldset className="lines-row" data-line={index + 1} onKeyDown={onKeyDown}>
       <legend className="lines-row__title">Ligne {index + 1}</legend>
       <TextArea
         label="Désignation"

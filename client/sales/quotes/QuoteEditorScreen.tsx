@@ -234,7 +234,6 @@ export function QuoteEditorScreen({
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {draftStatus ? <Message tone="pending">{draftStatus}</Message> : null}
       {current.message ? <Message tone="warning">{current.message}</Message> : null}
-      {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
 
       <section className="quote-editor__section quote-editor__client" aria-label="Client et lieu">
         <h2>Client et lieu</h2>
@@ -325,6 +324,8 @@ export function QuoteEditorScreen({
         </section>
       </div>
 
+      {/* Beside the buttons whose press it answers, where the owner is looking. */}
+      {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
       <Actions>
         <Button variant="primary" isDisabled={busy || offline} onPress={() => void viewAndSign()}>
           Voir et signer
