@@ -1,8 +1,8 @@
 // The owner and the 200-line draft the typing benches open: the company setup answered
 // through the service's own routes, then one draft of 200 priced lines.
 
-/** `call(method, path, body)` is the signed-in owner's service call. */
-export async function seedLongQuote(call, count = 200) {
+/** The company setup answered "later" or from the directory, so that the owner lands on the home. */
+export async function answerCompanySetup(call) {
   await call('POST', '/onboarding/taxes/later', {});
   await call('POST', '/onboarding/memory/later', {});
   await call('POST', '/onboarding/signature/later', {});
@@ -10,6 +10,11 @@ export async function seedLongQuote(call, count = 200) {
   await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
   await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
   await call('PUT', '/company/accountant', { hasAccountant: false });
+}
+
+/** `call(method, path, body)` is the signed-in owner's service call. */
+export async function seedLongQuote(call, count = 200) {
+  await answerCompanySetup(call);
   const lines = Array.from({ length: count }, (_, i) => ({
     catalogItemId: null, label: `Ligne ${i + 1} : pose et fournitures`, unit: 'HEURE', qtyMilli: 1500, unitPriceCents: 4500 + i, vatCategory: 'NORMAL',
   }));
