@@ -17,6 +17,11 @@ async function writeLine(page: Page, label: string, qty: string, price: string):
   await line.getByLabel('Prix HT (€)').fill(price);
 }
 
+async function chooseClient(page: Page, name: string): Promise<void> {
+  await page.getByRole('combobox', { name: 'Client' }).fill(name.slice(0, 4));
+  await page.getByRole('option', { name }).click();
+}
+
 const status = (page: Page, text: string) =>
   page.locator('[data-screen="devis-brouillon"]').getByText(text, { exact: true });
 
@@ -128,7 +133,7 @@ test('a draft whose creation answer was lost, then signed elsewhere, becomes a c
     return route.abort('connectionreset');
   });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
-  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await chooseClient(page, 'Mme Durand');
   await writeLine(page, 'Pose de parquet', '2', '50');
   await expect(status(page, LOCAL)).toBeVisible({ timeout: 10_000 });
   road = 'lose';
@@ -233,7 +238,7 @@ async function draw(page: Page): Promise<void> {
 async function draftForClient(page: Page, app: App, deposit?: string): Promise<void> {
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
-  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await chooseClient(page, 'Mme Durand');
   await writeLine(page, 'Pose de carrelage', '8', '45');
   if (deposit) await page.getByLabel('Acompte').selectOption({ label: deposit });
   await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
@@ -279,7 +284,7 @@ test('a business without VAT sees no rate on its quote, completes its identity f
   await ownerReadyToSign(page, app, 'Camille', { chargesVat: 'NO', withoutSiret: true });
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
-  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await chooseClient(page, 'Mme Durand');
   await writeLine(page, 'Débouchage', '2', '45');
   await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('TVA')).toHaveCount(0);
   await expect(page.getByText('TVA non applicable, article 293 B du CGI.')).toBeVisible();
@@ -434,4 +439,47 @@ test('a refused "Voir et signer" says why beside the button, and points at the l
   const [said, button] = [await refusal.boundingBox(), await sign.boundingBox()];
   expect(button!.y - (said!.y + said!.height)).toBeGreaterThanOrEqual(0);
   expect(button!.y - (said!.y + said!.height)).toBeLessThan(48);
+});
+
+test('a five-line quote written from the keyboard alone, its client found by three letters', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  for (const client of [
+    { name: 'Durand', city: 'Paris', email: 'durand@example.fr' },
+    { name: 'Martin Dupuis', city: 'Lyon', email: 'mdupuis@example.fr' },
+  ]) {
+    await call(app, page, 'POST', '/clients', client);
+  }
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByRole('heading', { name: 'Nouveau devis', level: 1 })).toBeFocused();
+  await page.keyboard.press('Tab');
+  const client = page.getByRole('combobox', { name: 'Client' });
+  await expect(client).toBeFocused();
+  // By the town: "lyo" leaves one client, then "+ Nouveau client".
+  await page.keyboard.type('lyo');
+  await expect(page.getByRole('option')).toHaveText([/Martin Dupuis/, '+ Nouveau client']);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await expect(client).toHaveValue('Martin Dupuis');
+
+  // On to "+ Ligne libre" (past the site and the catalog), then five lines, Enter adding each next one.
+  for (let i = 0; i < 3; i += 1) await page.keyboard.press('Tab');
+  await expect(page.getByRole('button', { name: '+ Ligne libre' })).toBeFocused();
+  await page.keyboard.press('Enter');
+  for (let n = 1; n <= 5; n += 1) {
+    await expect(page.getByRole('group', { name: `Ligne ${n}` }).getByLabel('Désignation')).toBeFocused();
+    await page.keyboard.type(`Travaux ${n}`);
+    await page.keyboard.press('Tab');
+    await page.keyboard.type(String(n));
+    await page.keyboard.press('Tab'); // unit
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('50');
+    await page.keyboard.press('Tab'); // VAT, the row's last field
+    if (n < 5) await page.keyboard.press('Enter');
+  }
+  await expect(page.getByRole('group', { name: /^Ligne \d+$/ })).toHaveCount(5);
+  // 1 + 2 + 3 + 4 + 5 = 15 lump sums at 50 € HT, 20 % VAT.
+  await expect(page.getByRole('region', { name: 'Totaux' })).toContainText('Total TTC900,00 €');
+  await expect
+    .poll(async () => (await call(app, page, 'GET', '/quotes')).quotes)
+    .toEqual([expect.objectContaining({ clientName: 'Martin Dupuis', totalTtcCents: 90_000 })]);
 });

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { missionWords } from '../../core';
 import { clientInput, countryOptions, formFields } from './clientForm';
+import { clientMatches } from './clientSearch';
 import { orderClients, summaryLine } from './clientList';
 import { archiveText, contactLine, openPhrases, overviewLine } from './clientOverview';
 import type { Client, Overview, SectionLine } from './clientRecord';
@@ -163,5 +164,22 @@ describe('client overview', () => {
     ['DOCUMENTS', line({ state: 'IMPORTE', archived: true }), 'Document', 'Rangé'],
   ] as const)('a %s line', (key, l, title, detail) => {
     expect(overviewLine(key, l, words)).toMatchObject({ title, detail });
+  });
+});
+
+describe('finding a client', () => {
+  const dupuis = { name: 'Émile Dupuis', city: 'Lyon', email: 'mdupuis@example.fr' };
+  it.each([
+    ['a part of the name, accents and case aside', 'emi', true],
+    ['the town', 'lyo', true],
+    ['the e-mail', 'mdupuis@', true],
+    ['every word somewhere', 'dupuis lyon', true],
+    ['a word found nowhere', 'dupuis paris', false],
+    ['nothing typed', '  ', true],
+  ])('%s', (_what, query, found) => {
+    expect(clientMatches(dupuis, query)).toBe(found);
+  });
+  it('a client without town or e-mail is found by name only', () => {
+    expect(clientMatches({ name: 'Durand', city: null, email: null }, 'nul')).toBe(false);
   });
 });

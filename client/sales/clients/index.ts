@@ -3,3 +3,4 @@ export { clientsArea } from './area';
 export { ClientForm } from './ClientForm';
 export { clientSchema, type Client } from './clientRecord';
 export { clientInput, formFields, COUNTRIES } from './clientForm';
+export { ClientPicker } from './ClientPicker';

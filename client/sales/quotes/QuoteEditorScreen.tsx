@@ -10,7 +10,7 @@ import {
 } from '../../core';
 import { useCall, useFrame } from '../../frame';
 import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
-import { ClientForm, type Client } from '../clients';
+import { ClientForm, ClientPicker, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
 import { checkLine, LineEditor, liveTotals, percentOf, TotalsBlock } from '../lines';
 import { useVatOptions } from '../vat';
@@ -31,8 +31,6 @@ import './quotes.css';
 
 // The quote editor: every change is kept on the device and replayed to the
 // service by the synchronisation engine (see DraftAutosave).
-
-const NO_CLIENT = '';
 
 export function QuoteEditorScreen({
   quote,
@@ -237,14 +235,12 @@ export function QuoteEditorScreen({
 
       <section className="quote-editor__section quote-editor__client" aria-label="Client et lieu">
         <h2>Client et lieu</h2>
-        <SelectField
-          label="Client"
-          value={content.clientId ?? NO_CLIENT}
-          options={[
-            { value: NO_CLIENT, label: 'Choisir un client' },
-            ...clientOptions.map((c) => ({ value: c.id, label: c.name })),
-          ]}
-          onChange={(value) => edit({ clientId: value === NO_CLIENT ? null : value })}
+        <ClientPicker
+          clients={clientOptions}
+          value={content.clientId}
+          onChange={(clientId) => edit({ clientId })}
+          onNew={() => setAddingClient(true)}
+          newDisabled={offline}
         />
         {addingClient ? (
           <ClientForm
@@ -257,13 +253,7 @@ export function QuoteEditorScreen({
               edit({ clientId: client.id });
             }}
           />
-        ) : (
-          <Actions>
-            <Button isDisabled={offline} onPress={() => setAddingClient(true)}>
-              + Nouveau client
-            </Button>
-          </Actions>
-        )}
+        ) : null}
         {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkForClient}</p> : null}
         <TextArea
           label="Lieu de l'intervention (facultatif)"
