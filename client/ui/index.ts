@@ -12,3 +12,4 @@ export * from './ExternalLink';
 export * from './pressableStyle';
 export * from './SelectField';
 export * from './focusFirstInvalid';
+export * from './Figures';

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { Actions, Button, List, Message, PageTitle, StatusLine } from '../../ui';
+import { Actions, Button, Figures, List, Message, PageTitle, StatusLine } from '../../ui';
 import { useCall, useFrame, BackButton } from '../../frame';
 import { orderClients, summaryLine } from './clientList';
 import type { Client, ClientSummary } from './clientRecord';
@@ -50,9 +50,13 @@ export function ClientsScreen({ archived }: { archived: boolean }) {
                 <div className="clients-row">
                   <span className="clients-row__name">{client.name}</span>
                   {line.tone === 'neutral' ? (
-                    <span className="client-empty">{line.text}</span>
+                    <span className="client-empty">
+                      <Figures>{line.text}</Figures>
+                    </span>
                   ) : (
-                    <StatusLine tone={line.tone}>{line.text}</StatusLine>
+                    <StatusLine tone={line.tone}>
+                      <Figures>{line.text}</Figures>
+                    </StatusLine>
                   )}
                 </div>
               ),

@@ -55,7 +55,9 @@ export function CatalogPicker({
               content: (
                 <div className="lines-picker__entry">
                   <strong>{item.label}</strong>
-                  <span>{formatAmount(item.unitPriceCents)} HT</span>
+                  <span>
+                    <span className="amount">{formatAmount(item.unitPriceCents)}</span> HT
+                  </span>
                   {item.stock ? <StockLine stock={item.stock} unit={item.unit} /> : null}
                 </div>
               ),

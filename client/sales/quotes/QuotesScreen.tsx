@@ -142,7 +142,9 @@ function QuoteRowView({
       <span className="quotes-row__title">
         {quote.number ?? 'Brouillon'} · {quote.clientName ?? 'Sans client'}
       </span>
-      <span className="quotes-row__total">{formatAmount(quote.totalTtcCents)} TTC</span>
+      <span className="quotes-row__total">
+        <span className="amount">{formatAmount(quote.totalTtcCents)}</span> TTC
+      </span>
       {state.tone === 'neutral' ? (
         <span className="quotes-note">{state.text}</span>
       ) : (
