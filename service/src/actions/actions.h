@@ -83,6 +83,7 @@ class Actions {
 
  private:
   void execute(const std::string& action_id);
+  std::optional<std::string> owner_address(const std::string& organization_id) const;
   void executor_loop();
 
   Services& s_;
