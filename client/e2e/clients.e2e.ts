@@ -232,3 +232,27 @@ test('a refused client form marks the fields at fault and focuses the first', as
   await expect(city).toHaveAccessibleDescription(/.+/);
   await expect(email).not.toHaveAttribute('aria-invalid', 'true');
 });
+
+test('the clients list is searched by name, town or e-mail', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  for (const client of [
+    { name: 'Durand', city: 'Paris' },
+    { name: 'Martin Dupuis', city: 'Lyon', email: 'contact@dupuis.fr' },
+    { name: 'Émile Roux', city: 'Lyon' },
+  ]) {
+    await call(app, page, 'POST', '/clients', client);
+  }
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByRole('row')).toHaveCount(3);
+  const search = page.getByLabel('Rechercher un client');
+  for (const [query, names] of [
+    ['lyon', ['Émile Roux', 'Martin Dupuis']],
+    ['emile', ['Émile Roux']],
+    ['dupuis.fr', ['Martin Dupuis']],
+  ] as const) {
+    await search.fill(query);
+    await expect(page.getByRole('row')).toHaveText(names.map((n) => new RegExp(n)));
+  }
+  await search.fill('Marseille');
+  await expect(page.getByText('Aucun client ne correspond.')).toBeVisible();
+});

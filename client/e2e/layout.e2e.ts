@@ -40,7 +40,7 @@ test('a settings screen opened from the settings list comes back to it', async (
 test('Ctrl K is taken by the frame in the shell', async ({ page, app }) => {
   await signUpAndSignIn(page, app);
   await page.keyboard.press('Control+k');
-  await expect(page.getByRole('dialog', { name: 'Rechercher' })).toBeVisible();
+  await expect(page.getByRole('dialog', { name: 'Rechercher', exact: true })).toBeVisible();
 });
 
 // Every amount or rate with its unit on the page that is drawn over more than one line.

@@ -63,10 +63,10 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await expect(page.getByText('Étape 1 sur 6')).toBeVisible();
   await expect(page.getByRole('heading', { name: 'Votre entreprise' })).toBeVisible();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 0001');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(page.getByText('Ce numéro ne semble pas juste. Un SIRET compte 14 chiffres.')).toBeVisible();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 00013');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(page.getByText('Atelier Martin Rénovation')).toBeVisible();
   await expect(page.getByText('SIRET 81234567800013')).toBeVisible();
   await expect(page.getByText('Entrepreneur individuel')).toBeVisible();
@@ -280,7 +280,7 @@ test('the identity from the settings: a closed establishment, then an unavailabl
   await page.getByRole('button', { name: 'Réglages' }).click();
   await page.getByText('Mon entreprise').click();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('30214567800017');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(
     page.getByText('Cet établissement est indiqué comme fermé. Vérifiez votre numéro, ou complétez vos informations.'),
   ).toBeVisible();
@@ -289,7 +289,7 @@ test('the identity from the settings: a closed establishment, then an unavailabl
 
   await app.service.companySwitches({ directory: 'UNAVAILABLE' });
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 00013');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(page.getByText("Nous n'avons pas pu tout retrouver. Complétez ces informations.")).toBeVisible();
   await page.getByRole('button', { name: 'Continuer' }).click();
   await expect(page.getByRole('alert')).toHaveText("Complétez le nom, l'adresse et la ville.");

@@ -302,7 +302,7 @@ test('a business without VAT sees no rate on its quote, completes its identity f
   // The repair opens the identity step alone and comes back to the check.
   await page.getByRole('button', { name: 'Compléter mon entreprise' }).click();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('75192837400014');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await page.getByRole('button', { name: "C'est bien mon entreprise" }).click();
   await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible({ timeout: 15_000 });
   await expect(page.getByText("Complétez d'abord les informations de votre entreprise.")).toBeHidden();
@@ -482,4 +482,42 @@ test('a five-line quote written from the keyboard alone, its client found by thr
   await expect
     .poll(async () => (await call(app, page, 'GET', '/quotes')).quotes)
     .toEqual([expect.objectContaining({ clientName: 'Martin Dupuis', totalTtcCents: 90_000 })]);
+});
+
+test('the quotes list shows date, client, amount and state, searched and filtered', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  for (const name of ['Durand', 'Martin Dupuis']) {
+    const client = await call(app, page, 'POST', '/clients', { name });
+    await call(app, page, 'POST', '/quotes', {
+      clientId: client.id,
+      site: null,
+      note: null,
+      validityDays: 30,
+      depositBp: null,
+      lines: [
+        {
+          catalogItemId: null,
+          label: 'Pose',
+          unit: 'FORFAIT',
+          qtyMilli: 1000,
+          unitPriceCents: 10_000,
+          vatCategory: 'NORMAL',
+        },
+      ],
+      editedAt: new Date().toISOString(),
+      baseEditedAt: null,
+      localDraftId: crypto.randomUUID(),
+    });
+  }
+  await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
+  await expect(page.getByRole('row')).toHaveCount(2);
+  await expect(page.getByRole('row').first()).toContainText(/\d\d\/\d\d\/\d{4} · 120,00 € TTC/);
+  await page.getByLabel('Rechercher un devis').fill('dupuis');
+  await expect(page.getByRole('row')).toHaveCount(1);
+  await expect(page.getByRole('row')).toContainText('Brouillon · Martin Dupuis');
+  await page.getByLabel('Rechercher un devis').fill('');
+  await page.getByLabel('État').selectOption({ label: 'Accepté' });
+  await expect(page.getByText('Aucun devis ne correspond.')).toBeVisible();
+  await page.getByLabel('État').selectOption({ label: 'Brouillon' });
+  await expect(page.getByRole('row')).toHaveCount(2);
 });
