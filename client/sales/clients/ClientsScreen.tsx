@@ -8,7 +8,7 @@ import './clients.css';
 
 type Loaded = { clients: Client[]; summaries: ClientSummary[] };
 
-const PAGE = 100;
+const PAGE = 50;
 
 export function ClientsScreen({ archived }: { archived: boolean }) {
   const { frame, state } = useFrame();

@@ -148,7 +148,7 @@ export function QuotesScreen() {
   );
 }
 
-const PAGE = 100;
+const PAGE = 50;
 
 const STATE_FILTERS: { value: StateFilter; label: string }[] = [
   { value: 'TOUS', label: 'Tous les états' },
