@@ -14,7 +14,7 @@ export const fieldArea = defineArea({
       needsSession: true,
     },
     planning: { section: 'planning', back: 'home' },
-    'planning-reglages': { section: 'planning', back: { name: 'planning' } },
+    'planning-reglages': { section: 'reglages', back: { name: 'planning' } },
     missions: { section: 'missions', back: 'home' },
     mission: { section: 'missions', back: { name: 'missions' } },
     'mission-form': { section: 'missions', back: (screen) => screen.back },

@@ -13,7 +13,7 @@ export const foldersArea = defineArea({
     'dossier-nouveau': { section: 'dossiers', back: (screen) => screen.back },
     'dossier-piece': { section: 'dossiers', back: (screen) => folderOf(screen.folder) },
     'dossier-envoi': { section: 'dossiers', back: (screen) => folderOf(screen.folder) },
-    'listes-pieces': { section: 'dossiers', back: (screen) => screen.back },
+    'listes-pieces': { section: 'reglages', back: (screen) => screen.back },
     documents: { section: 'signer', back: 'home' },
     document: { section: 'signer', back: { name: 'documents' } },
     'document-signer': {
