@@ -2,7 +2,7 @@
 // SIREN, archive and restore it, then anonymise another for good; a client with an
 // e-mail under way is anonymised only once it has left.
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
-import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 test('a business client is created with its SIREN, archived, restored, and an anonymised client stays so', async ({
   page,
@@ -155,26 +155,7 @@ test('a client is not anonymised while an approved e-mail to them waits, and is 
   await ownerReadyToSign(page, app);
   const to = 'martine.lefevre@example.fr';
   const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: to });
-  const draft = await call(app, page, 'POST', '/quotes', {
-    clientId: client.id,
-    site: null,
-    note: null,
-    validityDays: 30,
-    depositBp: null,
-    lines: [
-      {
-        catalogItemId: null,
-        label: 'Pose',
-        unit: 'HEURE',
-        qtyMilli: 1000,
-        unitPriceCents: 4500,
-        vatCategory: 'NORMAL',
-      },
-    ],
-    editedAt: new Date().toISOString(),
-    baseEditedAt: null,
-    localDraftId: crypto.randomUUID(),
-  });
+  const draft = await call(app, page, 'POST', '/quotes', draftQuoteBody(client.id));
   const quote = await call(app, page, 'POST', `/quotes/${draft.id}/sign`, {
     updatedAt: draft.updatedAt,
     totalTtcCents: draft.totalTtcCents,

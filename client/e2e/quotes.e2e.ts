@@ -3,7 +3,7 @@
 // a newer version from elsewhere becomes a copy instead of lost work.
 import type { Page } from '@playwright/test';
 import { expect, test, type App } from './harness/fixtures';
-import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 const SAVED = 'Brouillon enregistré.';
 const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
@@ -488,26 +488,7 @@ test('the quotes list shows date, client, amount and state, searched and filtere
   await ownerReadyToSign(page, app);
   for (const name of ['Durand', 'Martin Dupuis']) {
     const client = await call(app, page, 'POST', '/clients', { name });
-    await call(app, page, 'POST', '/quotes', {
-      clientId: client.id,
-      site: null,
-      note: null,
-      validityDays: 30,
-      depositBp: null,
-      lines: [
-        {
-          catalogItemId: null,
-          label: 'Pose',
-          unit: 'FORFAIT',
-          qtyMilli: 1000,
-          unitPriceCents: 10_000,
-          vatCategory: 'NORMAL',
-        },
-      ],
-      editedAt: new Date().toISOString(),
-      baseEditedAt: null,
-      localDraftId: crypto.randomUUID(),
-    });
+    await call(app, page, 'POST', '/quotes', draftQuoteBody(client.id, { unit: 'FORFAIT', unitPriceCents: 10_000 }));
   }
   await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
   await expect(page.getByRole('row')).toHaveCount(2);

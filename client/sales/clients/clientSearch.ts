@@ -1,9 +1,10 @@
+import { sortKey } from './clientList';
 import type { Client } from './clientRecord';
 
 // Finding a client by what the owner remembers of them: a part of the name, the town or the
 // e-mail address, accents and case aside.
 
-export const folded = (text: string): string => text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase().trim();
+const folded = (text: string): string => sortKey(text).trim();
 
 /** Whether every word typed is found in the client's name, town or e-mail. */
 export function clientMatches(client: Pick<Client, 'name' | 'city' | 'email'>, query: string): boolean {

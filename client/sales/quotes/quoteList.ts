@@ -1,4 +1,5 @@
 import { draftStatusText, type QuoteDraft } from '../../core';
+import { foldedText as fold } from '../clients';
 import type { ListedQuote } from './quoteRecord';
 
 // The quote list merges what the service holds with drafts that exist only on
@@ -33,8 +34,6 @@ export function mergeQuoteList(quotes: readonly ListedQuote[], drafts: readonly 
 
 /** The state filter of the list: every quote, or one display state. */
 export type StateFilter = 'TOUS' | ListedQuote['displayState'];
-
-const fold = (text: string): string => text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
 
 /**
  * The rows the search and the state filter keep: every word typed is found in the number or
