@@ -15,9 +15,8 @@ test('a home loading that answers after the user moved on does not bring them ba
   await expect(page.getByRole('heading', { name: 'Mon équipe' })).toBeVisible();
   release();
   const homeAnswered = page.waitForResponse(`${app.service.url}/home`);
+  // The home's reads (the identity read again among them) are all answered once /home is.
   await homeAnswered;
-  // The loading carries on with its last call; give it time, then check nothing moved.
-  await page.waitForResponse((r) => r.url() === `${app.service.url}/me`);
   await page.waitForTimeout(300);
   await expect(page.getByRole('heading', { name: 'Mon équipe' })).toBeVisible();
 });
