@@ -1,26 +1,29 @@
-// Times keystrokes typed into a field of a page in Chromium: for each key, the script work from
+// Times keystrokes typed into a field of a page (Chromium, or the host's web view): for each key, the script work from
 // the input event to React's committed render (a capture-phase listener on window runs before
 // React's root listener, the bubble phase after its microtask render), the style and layout
 // forced right after, and the time from the key event to the next animation frame.
 
+/** Runs in the page: from then on, each key typed adds one record to `window.keyTimes`. */
+export function installKeyTimer() {
+  window.keyTimes = [];
+  let key = 0;
+  let input = 0;
+  document.addEventListener('keydown', (event) => { key = event.timeStamp; }, true);
+  window.addEventListener('input', () => { input = performance.now(); }, true);
+  window.addEventListener('input', () => {
+    const rendered = performance.now();
+    void document.body.offsetHeight;
+    const laidOut = performance.now();
+    const from = key;
+    requestAnimationFrame(() =>
+      window.keyTimes.push({ script: rendered - input, layout: laidOut - rendered, handled: laidOut - input, frame: performance.now() - from }),
+    );
+  });
+}
+
 /** Types 60 keys (a digit, then Backspace, and so on) into `field` and returns one record a key. */
 export async function timeKeystrokes(page, field) {
-  await page.evaluate(() => {
-    window.keyTimes = [];
-    let key = 0;
-    let input = 0;
-    document.addEventListener('keydown', (event) => { key = event.timeStamp; }, true);
-    window.addEventListener('input', () => { input = performance.now(); }, true);
-    window.addEventListener('input', () => {
-      const rendered = performance.now();
-      void document.body.offsetHeight;
-      const laidOut = performance.now();
-      const from = key;
-      requestAnimationFrame(() =>
-        window.keyTimes.push({ script: rendered - input, layout: laidOut - rendered, handled: laidOut - input, frame: performance.now() - from }),
-      );
-    });
-  });
+  await page.evaluate(installKeyTimer);
   await field.click();
   await field.press('End');
   for (let i = 0; i < 60; i += 1) {

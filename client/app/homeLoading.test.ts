@@ -11,15 +11,24 @@ const { readings } = program;
 // A real loopback server stands in for the service; each case sets its answers.
 let answers: Record<string, [number, unknown]> = {};
 let asked: string[] = [];
+// Answers held this long, so that reads sent together are seen in flight together.
+let holdMs = 0;
+let inFlight = 0;
+let peak = 0;
 let server: Server;
 let baseUrl = '';
 
 beforeAll(async () => {
   server = createServer((req, res) => {
     asked.push(req.url ?? '');
+    inFlight += 1;
+    peak = Math.max(peak, inFlight);
     const [status, body] = answers[req.url ?? ''] ?? [404, { error: 'INTROUVABLE' }];
-    res.writeHead(status, { 'content-type': 'application/json' });
-    res.end(JSON.stringify(body));
+    setTimeout(() => {
+      inFlight -= 1;
+      res.writeHead(status, { 'content-type': 'application/json' });
+      res.end(JSON.stringify(body));
+    }, holdMs);
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   baseUrl = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
@@ -295,7 +304,8 @@ describe('micro-enterprise part of the home', () => {
     asked = [];
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
     expect(await gatherMicro(api, onboarding, TODAY, readings)).toEqual(expected);
-    expect(asked).toEqual(calls);
+    // The reads go out together: which were asked counts, not in what order they arrived.
+    expect([...asked].sort()).toEqual([...calls].sort());
   });
 
   it('the whole gathering carries it to the home', async () => {
@@ -303,5 +313,22 @@ describe('micro-enterprise part of the home', () => {
     const api = new ApiClient({ baseUrl, storage: memoryStorage() });
     const home = await gatherHome(api, memoryStorage(), taxes({}, vat), TODAY, readings);
     expect(home.micro).toEqual({ profile: micro, declaration: view(q2, []), thresholds: null, today: TODAY });
+  });
+});
+
+describe('the home gathering', () => {
+  it('sends its reads at once: the home waits for the slowest, not for their sum', async () => {
+    answers = {};
+    asked = [];
+    holdMs = 100;
+    peak = 0;
+    try {
+      const api = new ApiClient({ baseUrl, storage: memoryStorage() });
+      await gatherHome(api, memoryStorage(), null, TODAY, readings);
+    } finally {
+      holdMs = 0;
+    }
+    expect(asked).toHaveLength(9);
+    expect(peak).toBe(9);
   });
 });

@@ -114,6 +114,19 @@ describe('the screens of the program', () => {
     expect(new Set(names).size).toBe(77);
   });
 
+  it.each<ScreenName>([
+    'parcours',
+    'reglages-devis',
+    'reglages-factures',
+    'planning-reglages',
+    'recues-reglage',
+    'listes-pieces',
+    'lien-demande',
+    'adresse-transfert',
+  ])('the settings screen %s shows "Réglages" as the current section', (name) => {
+    expect(sectionOf(program.screens, name)).toBe('reglages');
+  });
+
   it('every sidebar entry that leads to a screen is its own current section', () => {
     const bar = buildSidebar({
       missionsLabel: 'Mes chantiers',

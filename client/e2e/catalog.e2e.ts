@@ -85,9 +85,9 @@ test('an article receives stock, a cancelled reception records nothing, a recoun
   await expect(page.getByRole('row', { name: /Pose/ })).toContainText('Prestation · heure');
   await expect(page.getByRole('row', { name: /Robinet/ })).toContainText('14,90 € HT');
   await expect(page.getByRole('row', { name: /Robinet/ })).toContainText('Disponible : 8 pièces');
-  await page.getByLabel('Rechercher…').fill('rob');
+  await page.getByRole('searchbox', { name: 'Rechercher…' }).fill('rob');
   await expect(page.getByRole('row')).toHaveCount(1);
-  await page.getByLabel('Rechercher…').fill('clou');
+  await page.getByRole('searchbox', { name: 'Rechercher…' }).fill('clou');
   await expect(page.getByText('Rien ne correspond à « clou ».')).toBeVisible();
 });
 

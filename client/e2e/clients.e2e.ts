@@ -2,7 +2,7 @@
 // SIREN, archive and restore it, then anonymise another for good; a client with an
 // e-mail under way is anonymised only once it has left.
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
-import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 test('a business client is created with its SIREN, archived, restored, and an anonymised client stays so', async ({
   page,
@@ -155,26 +155,7 @@ test('a client is not anonymised while an approved e-mail to them waits, and is 
   await ownerReadyToSign(page, app);
   const to = 'martine.lefevre@example.fr';
   const client = await call(app, page, 'POST', '/clients', { name: 'Martine Lefèvre', email: to });
-  const draft = await call(app, page, 'POST', '/quotes', {
-    clientId: client.id,
-    site: null,
-    note: null,
-    validityDays: 30,
-    depositBp: null,
-    lines: [
-      {
-        catalogItemId: null,
-        label: 'Pose',
-        unit: 'HEURE',
-        qtyMilli: 1000,
-        unitPriceCents: 4500,
-        vatCategory: 'NORMAL',
-      },
-    ],
-    editedAt: new Date().toISOString(),
-    baseEditedAt: null,
-    localDraftId: crypto.randomUUID(),
-  });
+  const draft = await call(app, page, 'POST', '/quotes', draftQuoteBody(client.id));
   const quote = await call(app, page, 'POST', `/quotes/${draft.id}/sign`, {
     updatedAt: draft.updatedAt,
     totalTtcCents: draft.totalTtcCents,
@@ -205,4 +186,54 @@ test('a client is not anonymised while an approved e-mail to them waits, and is 
   await page.getByRole('dialog').getByRole('button', { name: 'Anonymiser' }).click();
   await expect(page.getByText('Client anonymisé.')).toBeVisible();
   await expect(page.getByText(to)).toHaveCount(0);
+});
+
+test('a refused client form marks the fields at fault and focuses the first', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await page.getByRole('button', { name: 'Nouveau client' }).click();
+  await page.getByLabel('Nom').fill('Dupont');
+  const email = page.getByLabel('Email (facultatif)');
+  await email.fill('jean@dupont');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(email).toBeFocused();
+  await expect(email).toHaveAttribute('aria-invalid', 'true');
+  await expect(email).toHaveAccessibleDescription("Cette adresse email n'est pas valable.");
+  await expect(page.getByRole('alert')).toHaveText("Cette adresse email n'est pas valable.");
+
+  // What only the service refuses comes back at its field too, the summary above the form.
+  await email.fill('jean@dupont.fr');
+  await expect(email).not.toHaveAttribute('aria-invalid', 'true');
+  const city = page.getByLabel('Ville');
+  await city.fill('Lyon\u0007');
+  await page.getByRole('button', { name: 'Ajouter ce client' }).click();
+  await expect(page.getByRole('alert')).toHaveText('Vérifiez les informations saisies.');
+  await expect(city).toBeFocused();
+  await expect(city).toHaveAttribute('aria-invalid', 'true');
+  await expect(city).toHaveAccessibleDescription(/.+/);
+  await expect(email).not.toHaveAttribute('aria-invalid', 'true');
+});
+
+test('the clients list is searched by name, town or e-mail', async ({ page, app }) => {
+  await signUpAndSignIn(page, app);
+  for (const client of [
+    { name: 'Durand', city: 'Paris' },
+    { name: 'Martin Dupuis', city: 'Lyon', email: 'contact@dupuis.fr' },
+    { name: 'Émile Roux', city: 'Lyon' },
+  ]) {
+    await call(app, page, 'POST', '/clients', client);
+  }
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByRole('row')).toHaveCount(3);
+  const search = page.getByLabel('Rechercher un client');
+  for (const [query, names] of [
+    ['lyon', ['Émile Roux', 'Martin Dupuis']],
+    ['emile', ['Émile Roux']],
+    ['dupuis.fr', ['Martin Dupuis']],
+  ] as const) {
+    await search.fill(query);
+    await expect(page.getByRole('row')).toHaveText(names.map((n) => new RegExp(n)));
+  }
+  await search.fill('Marseille');
+  await expect(page.getByText('Aucun client ne correspond.')).toBeVisible();
 });

@@ -35,6 +35,11 @@ test('a free line typed in French becomes its values, with live totals', async (
   await expect(page.getByText("Aucune ligne pour l'instant.")).toBeVisible();
   await page.getByRole('button', { name: '+ Ligne libre' }).click();
   const line = page.getByRole('group', { name: 'Ligne 1' });
+  // A new line waits for the user before it complains.
+  await expect(line.getByLabel('Désignation')).toBeFocused();
+  await expect(line.getByText('Donnez une désignation.')).toHaveCount(0);
+  await page.keyboard.type('x');
+  await page.keyboard.press('Backspace');
   await expect(line.getByText('Donnez une désignation.')).toBeVisible();
   await expect(totals(page)).toContainText('Total HT—');
 
@@ -86,6 +91,54 @@ test('a catalog item becomes a line with its unit, price and category', async ({
   await expect(line.getByText('pièce', { exact: true })).toBeVisible();
   await expect(line.getByLabel('TVA')).toHaveValue('REDUIT');
   await expect(totals(page)).toContainText('TVA 5,50 %0,82 €');
+});
+
+test('from the keyboard alone: Enter in the last field adds a line, the catalog is taken with the arrows', async ({
+  page,
+}) => {
+  await open(page);
+  await page.getByRole('button', { name: '+ Ligne libre' }).focus();
+  await page.keyboard.press('Enter');
+  const first = page.getByRole('group', { name: 'Ligne 1' });
+  await page.keyboard.type('Dépose');
+  for (const [key, field] of [
+    ['Tab', 'Quantité'],
+    ['Tab', 'Unité'],
+    ['Tab', 'Prix HT (€)'],
+  ] as const) {
+    await page.keyboard.press(key);
+    await expect(first.getByLabel(field)).toBeFocused();
+  }
+  await page.keyboard.type('80');
+  await page.keyboard.press('Tab');
+  await expect(first.getByLabel('TVA')).toBeFocused();
+  // Enter in the row's last field: a new line, its designation focused, no error yet.
+  await page.keyboard.press('Enter');
+  const second = page.getByRole('group', { name: 'Ligne 2' });
+  await expect(second.getByLabel('Désignation')).toBeFocused();
+  await expect(second.getByText('Donnez une désignation.')).toHaveCount(0);
+  // Enter in the last field of a line that is not the last adds nothing.
+  await first.getByLabel('TVA').focus();
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('group', { name: /^Ligne \d+$/ })).toHaveCount(2);
+  await second.getByRole('button', { name: 'Retirer' }).click();
+
+  await page.getByRole('button', { name: '+ Ajouter depuis mon catalogue' }).focus();
+  await page.keyboard.press('Enter');
+  await expect(page.getByLabel('Rechercher…')).toBeFocused();
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await expect(page.getByRole('row', { name: 'Pose sanitaire' })).toBeFocused();
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('group', { name: 'Ligne 2' }).getByLabel('Désignation')).toHaveValue('Pose sanitaire');
+  // Enter in the search field takes the first item it shows.
+  await page.getByRole('button', { name: '+ Ajouter depuis mon catalogue' }).focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('robi');
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('group', { name: 'Ligne 3' }).getByLabel('Désignation')).toHaveValue('Robinet mitigeur');
+  const out = await inputs(page);
+  expect(out.ok && out.lines.map((l) => l.label)).toEqual(['Dépose', 'Pose sanitaire', 'Robinet mitigeur']);
 });
 
 test('saved lines come back as text and out as the same values', async ({ page }) => {

@@ -15,9 +15,8 @@ test('a home loading that answers after the user moved on does not bring them ba
   await expect(page.getByRole('heading', { name: 'Mon équipe' })).toBeVisible();
   release();
   const homeAnswered = page.waitForResponse(`${app.service.url}/home`);
+  // The home's reads (the identity read again among them) are all answered once /home is.
   await homeAnswered;
-  // The loading carries on with its last call; give it time, then check nothing moved.
-  await page.waitForResponse((r) => r.url() === `${app.service.url}/me`);
   await page.waitForTimeout(300);
   await expect(page.getByRole('heading', { name: 'Mon équipe' })).toBeVisible();
 });
@@ -40,4 +39,28 @@ test('a form is busy while its call runs: its button cannot be pressed twice', a
   release();
   await expect(page.getByText("Si un compte existe pour cet email, un code vient d'être envoyé.")).toBeVisible();
   expect(calls).toBe(1);
+});
+
+test('the focus follows the screen, and comes back where it was when a confirmation closes on Escape', async ({
+  page,
+  app,
+}) => {
+  await signUpAndSignIn(page, app);
+  await page.getByRole('button', { name: 'Mes clients' }).click();
+  await expect(page.getByRole('heading', { name: 'Mes clients', level: 1 })).toBeFocused();
+  // A form: its first field.
+  await page.getByRole('button', { name: 'Nouveau client' }).click();
+  await expect(page.getByLabel('Nom')).toBeFocused();
+  await page.keyboard.type('Martin');
+  await page.keyboard.press('Enter');
+  // A screen that loads first: its heading once it is there.
+  await expect(page.getByRole('heading', { name: 'Martin', level: 1 })).toBeFocused();
+
+  const archive = page.getByRole('button', { name: 'Archiver ce client' });
+  await archive.focus();
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('dialog')).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('dialog')).toHaveCount(0);
+  await expect(archive).toBeFocused();
 });

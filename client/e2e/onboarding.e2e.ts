@@ -63,10 +63,10 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await expect(page.getByText('Étape 1 sur 6')).toBeVisible();
   await expect(page.getByRole('heading', { name: 'Votre entreprise' })).toBeVisible();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 0001');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(page.getByText('Ce numéro ne semble pas juste. Un SIRET compte 14 chiffres.')).toBeVisible();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 00013');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(page.getByText('Atelier Martin Rénovation')).toBeVisible();
   await expect(page.getByText('SIRET 81234567800013')).toBeVisible();
   await expect(page.getByText('Entrepreneur individuel')).toBeVisible();
@@ -280,7 +280,7 @@ test('the identity from the settings: a closed establishment, then an unavailabl
   await page.getByRole('button', { name: 'Réglages' }).click();
   await page.getByText('Mon entreprise').click();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('30214567800017');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(
     page.getByText('Cet établissement est indiqué comme fermé. Vérifiez votre numéro, ou complétez vos informations.'),
   ).toBeVisible();
@@ -289,16 +289,20 @@ test('the identity from the settings: a closed establishment, then an unavailabl
 
   await app.service.companySwitches({ directory: 'UNAVAILABLE' });
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('812 345 678 00013');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await expect(page.getByText("Nous n'avons pas pu tout retrouver. Complétez ces informations.")).toBeVisible();
   await page.getByRole('button', { name: 'Continuer' }).click();
-  await expect(page.getByText("Complétez le nom, l'adresse et la ville.")).toBeVisible();
+  await expect(page.getByRole('alert')).toHaveText("Complétez le nom, l'adresse et la ville.");
+  // The blank fields are marked, the first one focused.
+  await expect(page.getByLabel("Nom de l'entreprise")).toBeFocused();
+  await expect(page.getByLabel('Ville')).toHaveAttribute('aria-invalid', 'true');
   await page.getByLabel("Nom de l'entreprise").fill('Atelier Camille');
   await page.getByLabel('Adresse', { exact: true }).fill('3 rue Haute');
   await page.getByLabel('Code postal').fill('2000');
   await page.getByLabel('Ville').fill('Ajaccio');
   await page.getByRole('button', { name: 'Continuer' }).click();
-  await expect(page.getByText('Le code postal compte 5 chiffres.')).toBeVisible();
+  await expect(page.getByRole('alert')).toHaveText('Le code postal compte 5 chiffres.');
+  await expect(page.getByLabel('Code postal')).toBeFocused();
   await page.getByLabel('Code postal').fill('20000');
   await page.getByRole('button', { name: 'Continuer' }).click();
   await expect(page.getByText('Choisissez la forme de votre entreprise.')).toBeVisible();

@@ -3,7 +3,7 @@
 // a newer version from elsewhere becomes a copy instead of lost work.
 import type { Page } from '@playwright/test';
 import { expect, test, type App } from './harness/fixtures';
-import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 const SAVED = 'Brouillon enregistré.';
 const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
@@ -17,6 +17,11 @@ async function writeLine(page: Page, label: string, qty: string, price: string):
   await line.getByLabel('Prix HT (€)').fill(price);
 }
 
+async function chooseClient(page: Page, name: string): Promise<void> {
+  await page.getByRole('combobox', { name: 'Client' }).fill(name.slice(0, 4));
+  await page.getByRole('option', { name }).click();
+}
+
 const status = (page: Page, text: string) =>
   page.locator('[data-screen="devis-brouillon"]').getByText(text, { exact: true });
 
@@ -28,8 +33,8 @@ test('a quote written with the service gone is kept on the device, survives a re
   await ownerReadyToSign(page, app, 'Inès');
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await expect(page.getByRole('heading', { name: 'Nouveau devis' })).toBeVisible();
-  // Sent first, so that the device status seen below can only come from the line's own save.
-  await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
+  // Saved on the service first, so that the device status below is the one of the line's save.
+  await expect(status(page, SAVED)).toBeVisible({ timeout: 15_000 });
 
   await app.service.stop();
   await writeLine(page, 'Remplacement du ballon', '3', '65');
@@ -128,7 +133,7 @@ test('a draft whose creation answer was lost, then signed elsewhere, becomes a c
     return route.abort('connectionreset');
   });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
-  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await chooseClient(page, 'Mme Durand');
   await writeLine(page, 'Pose de parquet', '2', '50');
   await expect(status(page, LOCAL)).toBeVisible({ timeout: 10_000 });
   road = 'lose';
@@ -233,7 +238,7 @@ async function draw(page: Page): Promise<void> {
 async function draftForClient(page: Page, app: App, deposit?: string): Promise<void> {
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
-  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await chooseClient(page, 'Mme Durand');
   await writeLine(page, 'Pose de carrelage', '8', '45');
   if (deposit) await page.getByLabel('Acompte').selectOption({ label: deposit });
   await expect(status(page, SAVED)).toBeVisible({ timeout: 10_000 });
@@ -279,7 +284,7 @@ test('a business without VAT sees no rate on its quote, completes its identity f
   await ownerReadyToSign(page, app, 'Camille', { chargesVat: 'NO', withoutSiret: true });
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
-  await page.getByLabel('Client', { exact: true }).selectOption({ label: 'Mme Durand' });
+  await chooseClient(page, 'Mme Durand');
   await writeLine(page, 'Débouchage', '2', '45');
   await expect(page.getByRole('group', { name: 'Ligne 1' }).getByLabel('TVA')).toHaveCount(0);
   await expect(page.getByText('TVA non applicable, article 293 B du CGI.')).toBeVisible();
@@ -297,7 +302,7 @@ test('a business without VAT sees no rate on its quote, completes its identity f
   // The repair opens the identity step alone and comes back to the check.
   await page.getByRole('button', { name: 'Compléter mon entreprise' }).click();
   await page.getByLabel('Numéro SIRET (14 chiffres)').fill('75192837400014');
-  await page.getByRole('button', { name: 'Rechercher' }).click();
+  await page.getByRole('button', { name: 'Rechercher', exact: true }).click();
   await page.getByRole('button', { name: "C'est bien mon entreprise" }).click();
   await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible({ timeout: 15_000 });
   await expect(page.getByText("Complétez d'abord les informations de votre entreprise.")).toBeHidden();
@@ -392,4 +397,108 @@ test('deleting a draft right after an edit discards the quote on the service and
   await page.waitForTimeout(1_500);
   await expect(page.getByText("Aucun devis pour l'instant. Votre premier devis prend deux minutes.")).toBeVisible();
   expect((await call(app, page, 'GET', '/quotes')).quotes).toEqual([]);
+});
+
+test('a new quote left empty leaves no draft, on the device or the service; one with a line stays', async ({
+  page,
+  app,
+}) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
+  // Once by its back button, once by the sidebar, after its first save reached the service.
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByRole('heading', { name: 'Nouveau devis', level: 1 })).toBeVisible();
+  await page.getByRole('button', { name: 'Retour à mes devis' }).click();
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByText('Brouillon enregistré.')).toBeVisible();
+  await expect.poll(async () => (await call(app, page, 'GET', '/quotes')).quotes.length).toBe(1);
+  await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
+  await expect(page.getByText("Aucun devis pour l'instant. Votre premier devis prend deux minutes.")).toBeVisible();
+  await expect.poll(async () => (await call(app, page, 'GET', '/quotes')).quotes.length).toBe(0);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await writeLine(page, 'Dépannage', '1', '90');
+  await page.getByRole('button', { name: 'Retour à mes devis' }).click();
+  await expect(page.getByRole('row')).toHaveCount(1);
+  await expect(page.getByRole('row')).toContainText('Brouillon · Sans client');
+});
+
+test('a refused "Voir et signer" says why beside the button, and points at the lines at fault', async ({
+  page,
+  app,
+}) => {
+  await ownerReadyToSign(page, app);
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await page.getByRole('button', { name: '+ Ligne libre' }).click();
+  const line = page.getByRole('group', { name: 'Ligne 1' });
+  await expect(line.getByText('Donnez une désignation.')).toHaveCount(0);
+  const sign = page.getByRole('button', { name: 'Voir et signer' });
+  await sign.click();
+  const refusal = page.getByText('Complétez ou retirez les lignes signalées.');
+  await expect(refusal).toBeVisible();
+  await expect(line.getByText('Donnez une désignation.')).toBeVisible();
+  const [said, button] = [await refusal.boundingBox(), await sign.boundingBox()];
+  expect(button!.y - (said!.y + said!.height)).toBeGreaterThanOrEqual(0);
+  expect(button!.y - (said!.y + said!.height)).toBeLessThan(48);
+});
+
+test('a five-line quote written from the keyboard alone, its client found by three letters', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  for (const client of [
+    { name: 'Durand', city: 'Paris', email: 'durand@example.fr' },
+    { name: 'Martin Dupuis', city: 'Lyon', email: 'mdupuis@example.fr' },
+  ]) {
+    await call(app, page, 'POST', '/clients', client);
+  }
+  await page.getByRole('button', { name: 'Nouveau devis' }).click();
+  await expect(page.getByRole('heading', { name: 'Nouveau devis', level: 1 })).toBeFocused();
+  await page.keyboard.press('Tab');
+  const client = page.getByRole('combobox', { name: 'Client' });
+  await expect(client).toBeFocused();
+  // By the town: "lyo" leaves one client, then "+ Nouveau client".
+  await page.keyboard.type('lyo');
+  await expect(page.getByRole('option')).toHaveText([/Martin Dupuis/, '+ Nouveau client']);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await expect(client).toHaveValue('Martin Dupuis');
+
+  // On to "+ Ligne libre" (past the site and the catalog), then five lines, Enter adding each next one.
+  for (let i = 0; i < 3; i += 1) await page.keyboard.press('Tab');
+  await expect(page.getByRole('button', { name: '+ Ligne libre' })).toBeFocused();
+  await page.keyboard.press('Enter');
+  for (let n = 1; n <= 5; n += 1) {
+    await expect(page.getByRole('group', { name: `Ligne ${n}` }).getByLabel('Désignation')).toBeFocused();
+    await page.keyboard.type(`Travaux ${n}`);
+    await page.keyboard.press('Tab');
+    await page.keyboard.type(String(n));
+    await page.keyboard.press('Tab'); // unit
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('50');
+    await page.keyboard.press('Tab'); // VAT, the row's last field
+    if (n < 5) await page.keyboard.press('Enter');
+  }
+  await expect(page.getByRole('group', { name: /^Ligne \d+$/ })).toHaveCount(5);
+  // 1 + 2 + 3 + 4 + 5 = 15 lump sums at 50 € HT, 20 % VAT.
+  await expect(page.getByRole('region', { name: 'Totaux' })).toContainText('Total TTC900,00 €');
+  await expect
+    .poll(async () => (await call(app, page, 'GET', '/quotes')).quotes)
+    .toEqual([expect.objectContaining({ clientName: 'Martin Dupuis', totalTtcCents: 90_000 })]);
+});
+
+test('the quotes list shows date, client, amount and state, searched and filtered', async ({ page, app }) => {
+  await ownerReadyToSign(page, app);
+  for (const name of ['Durand', 'Martin Dupuis']) {
+    const client = await call(app, page, 'POST', '/clients', { name });
+    await call(app, page, 'POST', '/quotes', draftQuoteBody(client.id, { unit: 'FORFAIT', unitPriceCents: 10_000 }));
+  }
+  await page.getByRole('button', { name: 'Mes devis', exact: true }).click();
+  await expect(page.getByRole('row')).toHaveCount(2);
+  await expect(page.getByRole('row').first()).toContainText(/\d\d\/\d\d\/\d{4} · 120,00 € TTC/);
+  await page.getByLabel('Rechercher un devis').fill('dupuis');
+  await expect(page.getByRole('row')).toHaveCount(1);
+  await expect(page.getByRole('row')).toContainText('Brouillon · Martin Dupuis');
+  await page.getByLabel('Rechercher un devis').fill('');
+  await page.getByLabel('État').selectOption({ label: 'Accepté' });
+  await expect(page.getByText('Aucun devis ne correspond.')).toBeVisible();
+  await page.getByLabel('État').selectOption({ label: 'Brouillon' });
+  await expect(page.getByRole('row')).toHaveCount(2);
 });

@@ -20,7 +20,7 @@ export const fieldArea = defineArea({
       needsSession: true,
     },
     planning: { section: 'planning', back: 'home', render: () => <PlanningScreen /> },
-    'planning-reglages': { section: 'planning', back: { name: 'planning' }, render: () => <PlanningSettingsScreen /> },
+    'planning-reglages': { section: 'reglages', back: { name: 'planning' }, render: () => <PlanningSettingsScreen /> },
     missions: { section: 'missions', back: 'home', needsSession: true, render: () => <MissionsScreen /> },
     mission: {
       section: 'missions',

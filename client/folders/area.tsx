@@ -46,7 +46,7 @@ export const foldersArea = defineArea({
       render: (screen) => <DepotSendScreen folder={screen.folder} initial={screen.initial} />,
     },
     'listes-pieces': {
-      section: 'dossiers',
+      section: 'reglages',
       back: (screen) => screen.back,
       render: (screen) => <PieceListsScreen back={screen.back} />,
     },

@@ -199,7 +199,7 @@ export class FrameController {
         return;
       case 'EN_LIGNE':
         this.set({ session: decision.session });
-        await this.loadHome();
+        await this.loadHomeAs(decision.me);
     }
   };
 
@@ -218,34 +218,43 @@ export class FrameController {
   // ---- home loading ------------------------------------------------------
 
   /** The full home loading; every way back home goes through it. */
-  loadHome = async (): Promise<void> => {
+  loadHome = (): Promise<void> => this.loadHomeAs(null);
+
+  /** The home loading; `known` is an identity the start-up has just read, not asked again. */
+  private async loadHomeAs(known: Identity | null): Promise<void> {
     const token = this.token();
     try {
-      const me = await this.core.api.me();
+      const me = known ?? (await this.core.api.me());
       if (this.disposed) return;
       this.set({ identity: me, tradePack: me.organization.tradePack, offlineSince: null });
-      const session = await this.ensureSession(me);
+      // The onboarding state is read while the device session opens: neither waits for the other.
+      const [session, onboarding] = await Promise.all([
+        this.ensureSession(me),
+        me.role === 'FIELD' ? null : this.core.api.onboarding(),
+      ]);
       void this.core.warmCache(session, me).catch(() => undefined);
-      if (me.role === 'FIELD') {
+      if (me.role === 'FIELD' || onboarding === null) {
         token.go({ name: 'terrain', me, autoOpen: true });
         return;
       }
-      const onboarding = await this.core.api.onboarding();
       // A journey whose next step this program does not know has nothing to show: home then.
       if (!onboarding.completed && onboarding.nextStep !== null) {
         token.go({ name: 'parcours', me });
         return;
       }
-      const gathered = await gatherHome(
-        this.core.api,
-        this.env.storage,
-        onboarding,
-        todayLocal(new Date(this.env.now())),
-        this.areas.readings,
-      );
+      // The identity is read again alongside the home's own reads, not after them.
+      const [gathered, meAgain] = await Promise.all([
+        gatherHome(
+          this.core.api,
+          this.env.storage,
+          onboarding,
+          todayLocal(new Date(this.env.now())),
+          this.areas.readings,
+        ),
+        this.core.api.me(),
+      ]);
       this.set({ micro: gathered.micro?.profile ?? null });
       if (gathered.einvoiceConnected !== null) this.set({ einvoiceConnected: gathered.einvoiceConnected });
-      const meAgain = await this.core.api.me();
       if (token.stale()) return;
       this.set({ identity: meAgain, tradePack: meAgain.organization.tradePack });
       const { einvoiceConnected: _connected, ...home } = gathered;
@@ -253,7 +262,7 @@ export class FrameController {
     } catch (error) {
       await this.homeFailed(error, token);
     }
-  };
+  }
 
   private async homeFailed(error: unknown, token: NavigationToken): Promise<void> {
     const status = failureStatus(error);

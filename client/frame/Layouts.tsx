@@ -1,5 +1,6 @@
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { useFrame } from './FrameContext';
+import { useScreenFocus } from './useScreenFocus';
 import { Sidebar } from './Sidebar';
 import { BrandHeader, BrandMark } from './Brand';
 import { UndoBar } from './deferred/UndoBar';
@@ -13,14 +14,16 @@ function NoticeStrip() {
 
 /** The page layout of the current frame kind around the screen. */
 export function FrameLayout({ children }: { children: ReactNode }) {
-  const { kind } = useFrame();
+  const { kind, state } = useFrame();
+  const main = useRef<HTMLElement>(null);
+  useScreenFocus(main, state.nav.generation);
   // The strip has a row of its own under the page (right of the sidebar in the shell): it takes
   // room from the page instead of lying over its fields.
   if (kind === 'shell') {
     return (
       <div className="layout-shell" data-frame-kind="shell">
         <Sidebar />
-        <main className="layout-shell__main">
+        <main ref={main} className="layout-shell__main">
           <div className="layout-shell__page">{children}</div>
         </main>
         <NoticeStrip />
@@ -31,7 +34,7 @@ export function FrameLayout({ children }: { children: ReactNode }) {
     return (
       <div className="layout-frame">
         <div className="layout-frame__page layout-entry" data-frame-kind="entry">
-          <main className="layout-entry__column">
+          <main ref={main} className="layout-entry__column">
             <div className="layout-entry__logo">
               <BrandMark size={44} />
               <span className="layout-entry__word">Pelmar</span>
@@ -49,7 +52,9 @@ export function FrameLayout({ children }: { children: ReactNode }) {
         <header className="layout-column__header">
           <BrandHeader />
         </header>
-        <main className="layout-column__main">{children}</main>
+        <main ref={main} className="layout-column__main">
+          {children}
+        </main>
       </div>
       <NoticeStrip />
     </div>

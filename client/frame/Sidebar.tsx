@@ -62,7 +62,8 @@ export function Sidebar() {
         </div>
         <Button
           className="sidebar__search"
-          aria-label={`Aller à un écran ou chercher (${shortcut})`}
+          // The name starts with what the button shows, so that speaking its label finds it.
+          aria-label={`Rechercher… ${shortcut} — aller à un écran ou chercher`}
           onPress={() => frame.setPaletteOpen(true)}
         >
           <span className="sidebar__search-label">

@@ -38,16 +38,24 @@ export async function gatherMicro(
   const profile = readings.microProfile(onboarding);
   if (!profile) return null;
   if (!readings.declaresMicro(onboarding)) return { profile, declaration: null, thresholds: null, today };
-  let declaration = await attempt(() => api.microDeclaration(), null);
+  // The thresholds do not wait for the declaration; only the second declaration read does.
+  const [first, thresholds] = await Promise.all([
+    attempt(() => api.microDeclaration(), null),
+    attempt(() => api.microThresholds(), null),
+  ]);
+  let declaration = first;
   const firstStart = declaration?.undeclared[0]?.start;
   if (declaration && firstStart !== undefined && firstStart !== declaration.period.start) {
     declaration = (await attempt(() => api.microDeclaration(firstStart), null)) ?? declaration;
   }
-  const thresholds = await attempt(() => api.microThresholds(), null);
   return { profile, declaration, thresholds, today };
 }
 
-/** Every step after the onboarding state, in order; `today` is the device's date. */
+/**
+ * Every step after the onboarding state; `today` is the device's date. The reads are
+ * independent of one another, so they go out at once: the home waits for the slowest, not
+ * for their sum.
+ */
 export async function gatherHome(
   api: FrameApi,
   storage: Pick<Storage, 'getItem'> | null,
@@ -55,11 +63,23 @@ export async function gatherHome(
   today: string,
   readings: FrameReadings,
 ): Promise<Gathered> {
+  const [actions, budgetAnswer, micro, bank, einvoice, requests, invoiceList, reports, missingList, home] =
+    await Promise.all([
+      attempt(() => api.actions(), null),
+      attempt(() => api.aiBudget(), null),
+      gatherMicro(api, onboarding, today, readings),
+      attempt(() => api.bankAvailable(), null),
+      attempt(() => api.einvoiceStatus(), null),
+      attempt(() => api.requestsCount(), null),
+      attempt(() => api.invoices(), null),
+      attempt(() => api.einvoiceReports(), null),
+      attempt(() => api.remindersMissingEmail(), null),
+      attempt(() => api.home(), null),
+    ]);
+
   // The list answer holds `toApprove` and `failed`; only waiting entries count.
-  const actions = await attempt(() => api.actions(), null);
   const actionsToApprove = (actions?.toApprove ?? []).filter((a) => a.status === 'PENDING_APPROVAL').length;
 
-  const budgetAnswer = await attempt(() => api.aiBudget(), null);
   let budget: AiBudget | null = null;
   if (budgetAnswer && budgetAnswer.state !== 'NORMAL') {
     let dismissed = false;
@@ -71,17 +91,12 @@ export async function gatherHome(
     if (!dismissed) budget = budgetAnswer;
   }
 
-  const micro = await gatherMicro(api, onboarding, today, readings);
-
-  const toMatch = (await attempt(() => api.bankAvailable(), null))?.toMatchCount ?? 0;
-
-  const einvoice = await attempt(() => api.einvoiceStatus(), null);
+  const toMatch = bank?.toMatchCount ?? 0;
   const toReview = einvoice?.toReview ?? 0;
   const einvoiceConnected = einvoice ? einvoice.state === 'ACTIF' || einvoice.state === 'A_RECONNECTER' : null;
+  const newRequests = requests?.nouvelles ?? 0;
 
-  const newRequests = (await attempt(() => api.requestsCount(), null))?.nouvelles ?? 0;
-
-  const invoices = (await attempt(() => api.invoices(), null)) ?? [];
+  const invoices = invoiceList ?? [];
   const refusedList = invoices.flatMap((inv) => {
     const label = inv.einvoice?.label;
     return (label === 'REJETEE' || label === 'REFUSEE') && inv.state !== 'ANNULEE_PAR_AVOIR'
@@ -96,13 +111,9 @@ export async function gatherHome(
       }
     : null;
 
-  const reports = await attempt(() => api.einvoiceReports(), null);
-
-  const missing = (await attempt(() => api.remindersMissingEmail(), null)) ?? [];
+  const missing = missingList ?? [];
   const firstClientId = missing[0]?.clientId;
   const missingEmail = firstClientId !== undefined ? { count: missing.length, firstClientId } : null;
-
-  const home = await attempt(() => api.home(), null);
 
   return {
     actionsToApprove,

@@ -18,7 +18,7 @@ export const moneyArea = defineArea({
     'banque-dispo': { section: 'banque', back: 'home' },
     recues: { section: 'recues', back: 'home' },
     recue: { section: 'recues', back: { name: 'recues' } },
-    'recues-reglage': { section: 'recues', back: { name: 'recues' } },
+    'recues-reglage': { section: 'reglages', back: { name: 'recues' } },
     declarations: {
       section: 'declarations',
       back: (screen) => (screen.back === 'accueil' ? 'home' : { name: 'recues-reglage' }),

@@ -8,7 +8,7 @@ export const requestsArea = defineArea({
     demandes: { section: 'demandes', back: 'home' },
     demande: { section: 'demandes', back: { name: 'demandes' } },
     'reponse-demande': { section: 'demandes', back: (screen) => ({ name: 'demande', id: screen.id }) },
-    'adresse-transfert': { section: 'demandes', back: { name: 'demandes' } },
-    'lien-demande': { section: 'demandes', back: { name: 'demandes' } },
+    'adresse-transfert': { section: 'reglages', back: { name: 'demandes' } },
+    'lien-demande': { section: 'reglages', back: { name: 'demandes' } },
   },
 });

@@ -1,6 +1,6 @@
 // The identity step: the SIRET searched in the directory, the found card, or the form.
-import { useState } from 'react';
-import { Actions, Button, Card, Message, RadioGroup, TextField } from '../ui';
+import { useRef, useState } from 'react';
+import { Actions, Button, Card, Message, RadioGroup, TextField, useFocusFirstInvalid } from '../ui';
 import { ApiError } from '../core';
 import { useCall, useFrame } from '../frame';
 import { LEGAL_FORMS, legalFormLabel } from './companyRules';
@@ -39,6 +39,11 @@ export function IdentityStep({
   const [siret, setSiret] = useState('');
   const [fields, setFields] = useState<IdentityFields>(openForm(null));
   const [formError, setFormError] = useState<string | null>(null);
+  // The fields the form's last refusal names; each refusal moves the focus to the first.
+  const [atFault, setAtFault] = useState<(keyof IdentityFields)[]>([]);
+  const [refusals, setRefusals] = useState(0);
+  const formRef = useRef<HTMLFormElement>(null);
+  useFocusFirstInvalid(formRef, refusals);
 
   const open = (prefill: FoundIdentity | null, reason: FormReason) => {
     setFields(openForm(prefill));
@@ -137,28 +142,48 @@ export function IdentityStep({
   }
 
   const banner = BANNERS[view.reason];
-  const set = (key: keyof IdentityFields) => (value: string) => setFields((current) => ({ ...current, [key]: value }));
+  const set = (key: keyof IdentityFields) => (value: string) => {
+    setFields((current) => ({ ...current, [key]: value }));
+    setAtFault((keys) => keys.filter((k) => k !== key));
+  };
+  const faultOf = (key: keyof IdentityFields) => (atFault.includes(key) ? (formError ?? undefined) : undefined);
   const submit = () => {
     const checked = checkIdentityForm(fields, view.prefill, view.reason);
     if (!checked.ok) {
       setFormError(checked.error);
+      setAtFault(checked.fields);
+      setRefusals((n) => n + 1);
       return;
     }
     setFormError(null);
+    setAtFault([]);
     save(checked.identity);
   };
   return (
     <StepPage title={STEP_TITLES.IDENTITY} number={number} error={formError ?? call.error}>
       {banner ? <Message tone="info">{banner}</Message> : null}
       <form
+        ref={formRef}
         className="setup-form"
         onSubmit={(e) => {
           e.preventDefault();
           if (!call.busy) submit();
         }}
       >
-        <TextField label="Nom de l'entreprise" value={fields.legalName} onChange={set('legalName')} maxLength={200} />
-        <TextField label="Adresse" value={fields.addressLine1} onChange={set('addressLine1')} maxLength={200} />
+        <TextField
+          label="Nom de l'entreprise"
+          error={faultOf('legalName')}
+          value={fields.legalName}
+          onChange={set('legalName')}
+          maxLength={200}
+        />
+        <TextField
+          label="Adresse"
+          error={faultOf('addressLine1')}
+          value={fields.addressLine1}
+          onChange={set('addressLine1')}
+          maxLength={200}
+        />
         <TextField
           label="Complément d'adresse (facultatif)"
           value={fields.addressLine2}
@@ -168,17 +193,19 @@ export function IdentityStep({
         <TextField
           label="Code postal"
           size={8}
+          error={faultOf('postalCode')}
           value={fields.postalCode}
           onChange={set('postalCode')}
           inputMode="numeric"
           maxLength={5}
         />
-        <TextField label="Ville" value={fields.city} onChange={set('city')} maxLength={100} />
+        <TextField label="Ville" error={faultOf('city')} value={fields.city} onChange={set('city')} maxLength={100} />
         <TextField
           label="Téléphone (facultatif)"
           size={17}
           autoComplete="tel"
           value={fields.phone}
+          error={faultOf('phone')}
           onChange={set('phone')}
           maxLength={20}
         />
@@ -187,6 +214,7 @@ export function IdentityStep({
           size={30}
           type="email"
           value={fields.email}
+          error={faultOf('email')}
           onChange={set('email')}
           maxLength={254}
         />

@@ -9,7 +9,8 @@ export const setupArea = defineArea({
   name: 'setup',
   screens: {
     parcours: {
-      section: null,
+      // Past the first journey it is opened for one step, from the settings.
+      section: 'reglages',
       back: (screen) => screen.then ?? 'home',
       render: (screen) => <JourneyScreen key={screen.only ?? ''} screen={screen} />,
     },

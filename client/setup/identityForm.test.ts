@@ -29,18 +29,19 @@ describe('identity form', () => {
     expect(openForm({ siret: '81234567800013' }).legalFormCode).toBeNull();
   });
 
-  it.each<[string, Partial<IdentityFields>, string]>([
-    ['blank name', { legalName: '  ' }, "Complétez le nom, l'adresse et la ville."],
+  it.each<[string, Partial<IdentityFields>, string, (keyof IdentityFields)[]]>([
+    ['blank name', { legalName: '  ' }, "Complétez le nom, l'adresse et la ville.", ['legalName']],
     [
-      'blank city before a wrong postal code',
-      { city: '', postalCode: '123' },
+      'blank city and address before a wrong postal code',
+      { city: '', addressLine1: ' ', postalCode: '123' },
       "Complétez le nom, l'adresse et la ville.",
+      ['addressLine1', 'city'],
     ],
-    ['four-digit postal code', { postalCode: '7501' }, 'Le code postal compte 5 chiffres.'],
-    ['no legal form', { legalFormCode: null }, 'Choisissez la forme de votre entreprise.'],
-    ['a contact e-mail that is not one', { email: 'jo@peinture' }, "Cette adresse email n'est pas valable."],
-  ])('refuses %s', (_what, change, error) => {
-    expect(checkIdentityForm({ ...filled, ...change }, found, 'CORRECTION')).toEqual({ ok: false, error });
+    ['four-digit postal code', { postalCode: '7501' }, 'Le code postal compte 5 chiffres.', ['postalCode']],
+    ['no legal form', { legalFormCode: null }, 'Choisissez la forme de votre entreprise.', ['legalFormCode']],
+    ['a contact e-mail that is not one', { email: 'jo@peinture' }, "Cette adresse email n'est pas valable.", ['email']],
+  ])('refuses %s, at the fields at fault', (_what, change, error, fields) => {
+    expect(checkIdentityForm({ ...filled, ...change }, found, 'CORRECTION')).toEqual({ ok: false, error, fields });
   });
 
   it.each<[string, Partial<IdentityFields>, FormReason, Partial<Record<string, unknown>>]>([

@@ -1,6 +1,6 @@
 // The identity step's decisions: the SIRET search, the form opened by reason, and the
 // identity sent from what the owner typed.
-import { isEmail, normalizeSiret } from '../core';
+import { isEmail, isPostalCode, normalizeSiret, POSTAL_CODE_MESSAGE } from '../core';
 import { isListedLegalForm, OTHER_LEGAL_FORM } from './companyRules';
 import type { CompanyIdentity, FoundIdentity, LookupResult } from './setupContract';
 
@@ -69,7 +69,9 @@ export function identityAsFound(found: FoundIdentity): CompanyIdentity {
   };
 }
 
-export type FormCheck = { ok: true; identity: CompanyIdentity } | { ok: false; error: string };
+/** A refusal names the fields at fault, so that the form marks them and focuses the first. */
+export type FormCheck =
+  { ok: true; identity: CompanyIdentity } | { ok: false; error: string; fields: (keyof IdentityFields)[] };
 
 export function checkIdentityForm(
   fields: IdentityFields,
@@ -80,11 +82,25 @@ export function checkIdentityForm(
   const addressLine1 = fields.addressLine1.trim();
   const city = fields.city.trim();
   const postalCode = fields.postalCode.trim();
-  if (!legalName || !addressLine1 || !city) return { ok: false, error: "Complétez le nom, l'adresse et la ville." };
-  if (!/^[0-9]{5}$/.test(postalCode)) return { ok: false, error: 'Le code postal compte 5 chiffres.' };
-  if (fields.legalFormCode === null) return { ok: false, error: 'Choisissez la forme de votre entreprise.' };
+  if (!legalName || !addressLine1 || !city) {
+    const blank = (
+      [
+        ['legalName', legalName],
+        ['addressLine1', addressLine1],
+        ['city', city],
+      ] as const
+    )
+      .filter(([, value]) => !value)
+      .map(([key]) => key);
+    return { ok: false, error: "Complétez le nom, l'adresse et la ville.", fields: blank };
+  }
+  if (!isPostalCode(postalCode)) return { ok: false, error: POSTAL_CODE_MESSAGE, fields: ['postalCode'] };
+  if (fields.legalFormCode === null) {
+    return { ok: false, error: 'Choisissez la forme de votre entreprise.', fields: ['legalFormCode'] };
+  }
   const email = fields.email.trim();
-  if (email && !isEmail(email)) return { ok: false, error: "Cette adresse email n'est pas valable." };
+  if (email && !isEmail(email))
+    return { ok: false, error: "Cette adresse email n'est pas valable.", fields: ['email'] };
   const prefilledCode = prefill?.legalFormCode ?? null;
   const legalFormCode =
     fields.legalFormCode === OTHER_LEGAL_FORM && prefilledCode !== null && !isListedLegalForm(prefilledCode)

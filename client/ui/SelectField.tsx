@@ -15,6 +15,7 @@ export function SelectField({
   isDisabled,
   className,
   size,
+  error,
 }: {
   label: string;
   value: string;
@@ -24,8 +25,11 @@ export function SelectField({
   className?: string;
   /** Width by the characters of the longest choice (the form's width when not given). */
   size?: FieldSize;
+  /** What is wrong with the choice, shown under it and read with it. */
+  error?: string | undefined;
 }) {
   const id = useId();
+  const errorId = `${id}-error`;
   return (
     <div className={fieldClass(size, className)} data-size={size}>
       <label className="ui-field__label" htmlFor={id}>
@@ -36,6 +40,8 @@ export function SelectField({
         className="ui-field__input"
         value={value}
         disabled={isDisabled}
+        aria-invalid={error !== undefined ? true : undefined}
+        aria-describedby={error !== undefined ? errorId : undefined}
         onChange={(e) => onChange(e.target.value)}
       >
         {options.map((o) => (
@@ -44,6 +50,11 @@ export function SelectField({
           </option>
         ))}
       </select>
+      {error !== undefined ? (
+        <span id={errorId} className="ui-field__error">
+          {error}
+        </span>
+      ) : null}
     </div>
   );
 }

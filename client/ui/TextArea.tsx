@@ -15,14 +15,30 @@ export type TextAreaProps = {
   isDisabled?: boolean;
   maxLength?: number;
   size?: FieldSize;
+  autoFocus?: boolean;
+  className?: string;
+  /** Called when the focus leaves the field. */
+  onBlur?: () => void;
 };
 
 /** A multi-line text field, styled and labelled like `TextField`. */
-export function TextArea({ label, value, onChange, rows = 6, description, error, size, ...rest }: TextAreaProps) {
+export function TextArea({
+  label,
+  value,
+  onChange,
+  rows = 6,
+  description,
+  error,
+  size,
+  className,
+  ...rest
+}: TextAreaProps) {
   return (
     <AriaTextField
-      className={fieldClass(size, undefined)}
+      className={fieldClass(size, className)}
       data-size={size}
+      autoFocus={rest.autoFocus}
+      onBlur={rest.onBlur}
       value={value}
       onChange={onChange}
       isRequired={rest.isRequired}

@@ -14,3 +14,5 @@ export * from './SelectField';
 export * from './DateTimeField';
 export * from './fieldSize';
 export * from './Icon';
+export * from './focusFirstInvalid';
+export * from './Figures';

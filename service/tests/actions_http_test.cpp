@@ -86,6 +86,9 @@ TEST_F(ActionsApi, ApprovedActionLeavesOnlyAfterItsDelayAndOnce) {
   ASSERT_EQ(mail.status, 200);
   EXPECT_EQ(mail.body["subject"], "Votre chantier");
   EXPECT_EQ(mail.body["text"], "Bonjour,\nvoici le message.");
+  // The client's reply goes to the owner, not to the program's no-reply sender.
+  EXPECT_EQ(mail.body["replyTo"], "patron@exemple.fr");
+  EXPECT_EQ(last_mail("patron@exemple.fr").body["replyTo"], nullptr) << "the sign-in code needs no reply";
   EXPECT_EQ(run_due(), 0) << "an action ran twice";
 
   Answer again = approve(action);

@@ -2,7 +2,7 @@ import { createServer, type IncomingMessage, type ServerResponse } from 'node:ht
 import type { AddressInfo } from 'node:net';
 import { afterAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiClient } from './ApiClient';
-import { ApiError } from './ApiError';
+import { ApiError, fieldIssues } from './ApiError';
 import { correctedInstant } from './clock';
 import { PathParameterError } from './paths';
 import { SESSION_KEY, ServiceTransport } from './transport';
@@ -315,6 +315,22 @@ describe('answers and failures', () => {
   it.each(failing)('an error answer with %s', async (_label, status, body, code) => {
     handler = (_request, response) => reply(response, status, body);
     expect(fields(await failure(api.quote('q1')))).toEqual({ status, code, retryAfterMs: undefined });
+  });
+
+  it('a 400 names its refused fields, first message per field, malformed entries left out', async () => {
+    const issues = [
+      { path: 'email', message: 'adresse email invalide' },
+      { path: 'lines.1.label', message: 'vide' },
+      { path: 'email', message: 'trop long' },
+      { path: 3, message: 'x' },
+      'siren',
+    ];
+    handler = (_request, response) => reply(response, 400, { error: 'INVALIDE', issues });
+    const error = await failure(api.createClient({}));
+    expect(error.issues).toHaveLength(3);
+    expect(fieldIssues(error)).toEqual({ email: 'adresse email invalide', 'lines.1.label': 'vide' });
+    handler = (_request, response) => reply(response, 409, { error: 'CONFLIT', issues });
+    expect((await failure(api.createClient({}))).issues).toEqual([]);
   });
 
   it.each([

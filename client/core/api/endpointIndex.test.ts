@@ -279,7 +279,7 @@ describe('endpoint index', () => {
   // none is lost or shadowed by another area's method of the same name.
   it('holds every endpoint of the client, each from exactly one area', () => {
     const api = recordingClient([]);
-    const session = ['hasSession', 'clockOffset', 'onUnauthorized'];
+    const session = ['hasSession', 'clockOffset', 'onUnauthorized', 'onReachable'];
     const methods = Object.keys(api).sort();
     expect(INDEX.map(([name]) => name).sort()).toEqual(methods.filter((name) => !session.includes(name)));
     const at = new Endpoints(

@@ -1,5 +1,5 @@
 import { isInstant } from '../values/calendar';
-import { ApiError, CLIENT_ERROR_CODES } from './ApiError';
+import { ApiError, CLIENT_ERROR_CODES, type FieldIssue } from './ApiError';
 import { retryAfterMs } from './retryAfter';
 
 // The wire to the service: one place for the token, the time-outs, the abort
@@ -66,6 +66,16 @@ function codeOf(body: unknown): string {
   return isObject(body) && Object.hasOwn(body, 'error') ? String(body.error) : CLIENT_ERROR_CODES.unknown;
 }
 
+// The refused fields of a 400 answer; an entry of another shape is left out.
+function issuesOf(body: unknown): FieldIssue[] {
+  if (!isObject(body) || !Array.isArray(body.issues)) return [];
+  return body.issues.flatMap((i: unknown) =>
+    isObject(i) && typeof i.path === 'string' && typeof i.message === 'string'
+      ? [{ path: i.path, message: i.message }]
+      : [],
+  );
+}
+
 function asBody(bytes: Bytes): BodyInit {
   return bytes instanceof Uint8Array ? new Uint8Array(bytes) : bytes;
 }
@@ -83,6 +93,9 @@ export class ServiceTransport {
   private readonly fetcher: typeof fetch;
   private readonly now: () => number;
   private readonly listeners: (() => void)[] = [];
+  private readonly reachableListeners = new Set<() => void>();
+  // The last exchange got no answer: the next one that gets any tells the listeners.
+  private unanswered = false;
   private offset: number | null = null;
 
   constructor({ baseUrl, storage, fetch: fetcher, now }: TransportSettings) {
@@ -121,6 +134,27 @@ export class ServiceTransport {
     };
   }
 
+  /**
+   * Called when the service answers again after an exchange that got no answer (whatever
+   * the status of that answer): the outbox waits out no back-off once the service is back.
+   */
+  onReachable(listener: () => void): () => void {
+    this.reachableListeners.add(listener);
+    return () => this.reachableListeners.delete(listener);
+  }
+
+  private answered(): void {
+    if (!this.unanswered) return;
+    this.unanswered = false;
+    for (const listener of [...this.reachableListeners]) {
+      try {
+        listener();
+      } catch {
+        // A failing listener must not keep the others from hearing of it.
+      }
+    }
+  }
+
   /** After a 401: ends the session only when it is still the one the request carried. */
   private endSession(sentToken: string | null): void {
     if (sentToken === null || this.token() !== sentToken) return;
@@ -153,8 +187,10 @@ export class ServiceTransport {
         signal: controller.signal,
       });
       const value = await read(response);
+      this.answered();
       return { response, token, value };
     } catch {
+      if (!signal?.aborted) this.unanswered = true;
       throw new ApiError({
         status: 0,
         code: signal?.aborted ? CLIENT_ERROR_CODES.aborted : CLIENT_ERROR_CODES.network,
@@ -187,6 +223,7 @@ export class ServiceTransport {
         status: response.status,
         code: codeOf(value),
         retryAfterMs: response.status === 429 ? retryAfterMs(response.headers.get('retry-after')) : undefined,
+        issues: response.status === 400 ? issuesOf(value) : undefined,
       });
     }
     this.measureClock(value);

@@ -90,6 +90,11 @@ export async function openOfflineSession(
   };
 
   const onOnline = (): void => void reconnect();
+  // Any answer of the service after it was out of reach (the frame's periodic check, a screen's
+  // reading): what waits in the outbox goes at once instead of after its back-off.
+  const stopReachable = api.onReachable?.(() => {
+    if (!closed) engine.resume();
+  });
   const onVisibility = (): void => {
     if (platformDocument()?.visibilityState === 'visible') engine.kick();
   };
@@ -117,6 +122,7 @@ export async function openOfflineSession(
       closed = true;
       engine.stop();
       listeners.clear();
+      stopReachable?.();
       win?.removeEventListener('online', onOnline);
       doc?.removeEventListener('visibilitychange', onVisibility);
     },

@@ -101,6 +101,33 @@ describe('replaying over HTTP', () => {
     expect(await store.drafts.get('d-1')).toMatchObject({ quoteId: 'q-new', state: 'SYNCHRONISE' });
   });
 
+  it('once the service answers again, a draft waiting out its back-off goes at once', async () => {
+    let down = false;
+    const api = new ApiClient({
+      baseUrl,
+      storage: memoryStorage('token-1'),
+      fetch: (input, init) => (down ? Promise.reject(new TypeError('no route')) : fetch(input, init)),
+    });
+    const decision = await decideStartup(new MemoryBacking(), api, vi.fn(), Date.now());
+    if (decision.kind !== 'EN_LIGNE') throw new Error(`décision ${decision.kind}`);
+    const { store, engine } = decision.session;
+    try {
+      down = true;
+      await store.drafts.put(draft('d-1', { input: { note: 'rue Haute', lines: [] } }));
+      await engine.run();
+      const waiting = await store.drafts.get('d-1');
+      expect(waiting).toMatchObject({ state: 'A_SYNCHRONISER', attempts: 1 });
+      expect(waiting!.nextTryAt - Date.now()).toBeGreaterThan(20_000);
+
+      // Any call that gets an answer (here the frame's identity check) sends it without waiting.
+      down = false;
+      await api.me();
+      await vi.waitFor(async () => expect(await store.drafts.get('d-1')).toMatchObject({ state: 'SYNCHRONISE' }));
+    } finally {
+      decision.session.close();
+    }
+  });
+
   it.each([
     ['with retry-after', { 'retry-after': '120' }, 120_000],
     ['without retry-after', {}, 60_000],

@@ -18,7 +18,9 @@ export type CacheWarmingApi = {
 };
 
 /** The service calls a user's offline session makes. */
-export type SessionApi = Pick<ApiClient, 'sendReport' | 'syncQuote' | 'clockOffset'> & CacheWarmingApi;
+export type SessionApi = Pick<ApiClient, 'sendReport' | 'syncQuote' | 'clockOffset'> &
+  Partial<Pick<ApiClient, 'onReachable'>> &
+  CacheWarmingApi;
 
 /** The calls of start-up and sign-out besides those of the session. */
 export type StartupApi = SessionApi & Pick<ApiClient, 'hasSession' | 'me' | 'logout'>;

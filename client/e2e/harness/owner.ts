@@ -121,3 +121,21 @@ export async function ownerReadyToSign(
   await page.reload();
   await expect(page.getByRole('heading', { name: `Bonjour ${name}` })).toBeVisible();
 }
+
+/** The body of a new quote draft for `clientId` with one priced line, as a device sends it. */
+export function draftQuoteBody(
+  clientId: string | null,
+  line: { unit: string; unitPriceCents: number } = { unit: 'HEURE', unitPriceCents: 4500 },
+) {
+  return {
+    clientId,
+    site: null,
+    note: null,
+    validityDays: 30,
+    depositBp: null,
+    lines: [{ catalogItemId: null, label: 'Pose', qtyMilli: 1000, vatCategory: 'NORMAL', ...line }],
+    editedAt: new Date().toISOString(),
+    baseEditedAt: null,
+    localDraftId: crypto.randomUUID(),
+  };
+}

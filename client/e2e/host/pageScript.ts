@@ -69,7 +69,7 @@ export async function waitForFieldValue(session: WebDriverSession, value: string
   await session.until(
     async () => {
       const values = [];
-      for (const input of await session.findElements('css selector', 'input'))
+      for (const input of await session.findElements('css selector', 'input, textarea'))
         values.push(await session.property<string>(input, 'value'));
       return values;
     },

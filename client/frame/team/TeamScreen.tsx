@@ -83,7 +83,13 @@ export function TeamScreen() {
                 </Actions>
               ) : null}
               {row.canAct && confirming === row.id ? (
-                <div className="team-confirm">
+                <div
+                  className="team-confirm"
+                  // Like every confirmation, this one closes on Escape.
+                  onKeyDown={(event) => {
+                    if (event.key === 'Escape') setConfirming(null);
+                  }}
+                >
                   <p>{cutConfirmText(row.name)}</p>
                   <Actions>
                     <Button variant="danger" isBusy={busy} onPress={() => void cut(row)}>

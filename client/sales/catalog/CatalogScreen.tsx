@@ -76,7 +76,9 @@ export function CatalogScreen() {
                 <div className="catalog-row">
                   <div className="catalog-row__head">
                     <span className="catalog-row__label">{item.label}</span>
-                    <span>{formatAmount(item.unitPriceCents)} HT</span>
+                    <span>
+                      <span className="amount">{formatAmount(item.unitPriceCents)}</span> HT
+                    </span>
                   </div>
                   {item.stock ? (
                     <StockLine stock={item.stock} unit={item.unit} />

@@ -1,6 +1,16 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Actions, Button, Message, PageTitle, RadioGroup, SelectField, TextField } from '../../ui';
+import { fieldIssues } from '../../core';
+import {
+  Actions,
+  Button,
+  Message,
+  PageTitle,
+  RadioGroup,
+  SelectField,
+  TextField,
+  useFocusFirstInvalid,
+} from '../../ui';
 import { useCall, useFrame } from '../../frame';
 import { clientInput, countryOptions, formFields, type ClientFormFields } from './clientForm';
 import type { Client, ClientKind } from './clientRecord';
@@ -35,14 +45,34 @@ export function ClientForm({
   const [fields, setFields] = useState<ClientFormFields>(() => formFields(client));
   const call = useCall('general');
   const { busy, error, setError } = call;
-  const set = (change: Partial<ClientFormFields>) => setFields((f) => ({ ...f, ...change }));
+  // The fields a refusal names (the form's own check, or a 400's issues), and a count of
+  // refusals so that each one moves the focus to the first of them.
+  const [fieldErrors, setFieldErrors] = useState<Partial<Record<string, string>>>({});
+  const [refusals, setRefusals] = useState(0);
+  const formRef = useRef<HTMLFormElement>(null);
+  useFocusFirstInvalid(formRef, refusals);
+  const set = (change: Partial<ClientFormFields>) => {
+    setFields((f) => ({ ...f, ...change }));
+    // A field being corrected no longer shows its error.
+    setFieldErrors((errors) => {
+      const kept = { ...errors };
+      for (const key of Object.keys(change)) delete kept[key];
+      return kept;
+    });
+  };
+  const refuse = (errors: Partial<Record<string, string>>) => {
+    setFieldErrors(errors);
+    setRefusals((n) => n + 1);
+  };
 
   const submit = async () => {
     const checked = clientInput(fields, client);
     if (!checked.ok) {
       setError(checked.error);
+      refuse({ [checked.field]: checked.error });
       return;
     }
+    setFieldErrors({});
     if (offline && offlineText) {
       setError(offlineText);
       return;
@@ -50,15 +80,22 @@ export function ClientForm({
     await call.run(
       () =>
         client ? frame.core.api.updateClient(client.id, checked.input) : frame.core.api.createClient(checked.input),
-      (answer) => {
-        refreshClientsCache(frame);
-        onSaved(answer);
+      {
+        done: (answer) => {
+          refreshClientsCache(frame);
+          onSaved(answer);
+        },
+        failure: (failure) => {
+          refuse(fieldIssues(failure));
+          return frame.core.errorMessage(failure, 'general');
+        },
       },
     );
   };
 
   return (
     <Form
+      ref={formRef}
       className="client-form"
       onSubmit={(event) => {
         event.preventDefault();
@@ -73,6 +110,7 @@ export function ClientForm({
       {error ? <Message tone="warning">{error}</Message> : null}
       <TextField
         label="Nom"
+        error={fieldErrors.name}
         value={fields.name}
         maxLength={120}
         autoFocus={!client}
@@ -90,6 +128,7 @@ export function ClientForm({
         <TextField
           label="SIREN (facultatif, obligatoire sur les factures à partir du 01/09/2027)"
           size={14}
+          error={fieldErrors.siren}
           value={fields.siren}
           inputMode="numeric"
           maxLength={11}
@@ -100,6 +139,7 @@ export function ClientForm({
       <TextField
         label="Email (facultatif)"
         size={30}
+        error={fieldErrors.email}
         type="email"
         value={fields.email}
         maxLength={254}
@@ -109,6 +149,7 @@ export function ClientForm({
       <TextField
         label="Téléphone (facultatif)"
         size={17}
+        error={fieldErrors.phone}
         value={fields.phone}
         maxLength={20}
         isDisabled={busy}
@@ -116,6 +157,7 @@ export function ClientForm({
       />
       <TextField
         label="Adresse (facultatif)"
+        error={fieldErrors.addressLine1}
         value={fields.addressLine1}
         maxLength={120}
         isDisabled={busy}
@@ -125,6 +167,7 @@ export function ClientForm({
         <TextField
           label="Code postal"
           size={8}
+          error={fieldErrors.postalCode}
           value={fields.postalCode}
           inputMode="numeric"
           maxLength={10}
@@ -133,6 +176,7 @@ export function ClientForm({
         />
         <TextField
           label="Ville"
+          error={fieldErrors.city}
           value={fields.city}
           maxLength={80}
           isDisabled={busy}
@@ -141,6 +185,7 @@ export function ClientForm({
       </div>
       <SelectField
         label="Pays"
+        error={fieldErrors.country}
         value={fields.country}
         options={countryOptions(fields.country)}
         isDisabled={busy}

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { ApiError, formatAmount, missionWords } from '../../core';
-import { Actions, Button, Card, Dialog, List, Message, PageTitle, StatusLine } from '../../ui';
+import { Actions, Button, Card, Dialog, Figures, List, Message, PageTitle, StatusLine } from '../../ui';
 import { useCall, useFrame, BackButton } from '../../frame';
 import {
   ANONYMIZE_TEXT,
@@ -140,13 +140,15 @@ export function ClientScreen({ id }: { id: string }) {
           <div className="client-cards">
             <Card label={`Facturé en ${totals.year}`}>
               <h2 className="client-section__title">Facturé en {totals.year}</h2>
-              <p className="client-card__figure">{formatAmount(totals.invoicedCents)}</p>
+              <p className="client-card__figure">
+                <span className="amount">{formatAmount(totals.invoicedCents)}</span>
+              </p>
               <p className="client-card__help">TTC, avoirs déduits</p>
             </Card>
             <Card label="Reste à payer">
               <h2 className="client-section__title">Reste à payer</h2>
               <p className={`client-card__figure${totals.dueCents > 0 ? ' client-card__figure--pending' : ''}`}>
-                {formatAmount(totals.dueCents)}
+                <span className="amount">{formatAmount(totals.dueCents)}</span>
               </p>
               <p className="client-card__help">{dueHelp(totals.dueCount)}</p>
             </Card>
@@ -170,9 +172,13 @@ export function ClientScreen({ id }: { id: string }) {
                         <div className="clients-row">
                           <span className="clients-row__name">{view.title}</span>
                           {view.tone === 'neutral' ? (
-                            <span>{view.detail}</span>
+                            <span>
+                              <Figures>{view.detail}</Figures>
+                            </span>
                           ) : (
-                            <StatusLine tone={view.tone}>{view.detail}</StatusLine>
+                            <StatusLine tone={view.tone}>
+                              <Figures>{view.detail}</Figures>
+                            </StatusLine>
                           )}
                         </div>
                       ),
@@ -204,12 +210,12 @@ export function ClientScreen({ id }: { id: string }) {
         </Card>
       </div>
       <Actions>
-        {!client.archived && confirming === null ? (
+        {!client.archived ? (
           <Button variant="plain" isDisabled={busy} onPress={() => void askArchive()}>
             Archiver ce client
           </Button>
         ) : null}
-        {!anonymized && confirming === null ? (
+        {!anonymized ? (
           <Button rank="destructive" isDisabled={busy} onPress={() => setConfirming({ kind: 'anonymize' })}>
             Anonymiser ce client
           </Button>

@@ -1,4 +1,4 @@
-import { isSiren, type JsonObject } from '../../core';
+import { isEmail, isSiren, type JsonObject } from '../../core';
 import type { Client, ClientKind } from './clientRecord';
 
 // The client form, on its own screens and inline in the quote editor: its
@@ -55,14 +55,20 @@ export function formFields(client: Client | null): ClientFormFields {
 
 const orNull = (text: string): string | null => (text.trim() === '' ? null : text.trim());
 
-export type ClientFormResult = { ok: true; input: JsonObject } | { ok: false; error: string };
+/** A refusal of the form names the field at fault, so that the form marks it and focuses it. */
+export type ClientFormResult =
+  { ok: true; input: JsonObject } | { ok: false; error: string; field: keyof ClientFormFields };
 
 /** The input to send, or the form's own refusal; `edited` is the client being edited, if any. */
 export function clientInput(fields: ClientFormFields, edited: Client | null): ClientFormResult {
-  if (fields.name.trim() === '') return { ok: false, error: 'Donnez le nom du client.' };
+  if (fields.name.trim() === '') return { ok: false, error: 'Donnez le nom du client.', field: 'name' };
   const siren = fields.kind === 'PROFESSIONNEL' ? fields.siren.replace(/\s/g, '') : '';
   if (siren !== '' && !isSiren(siren)) {
-    return { ok: false, error: "Ce numéro SIREN n'est pas valable : il compte 9 chiffres." };
+    return { ok: false, error: "Ce numéro SIREN n'est pas valable : il compte 9 chiffres.", field: 'siren' };
+  }
+  // The service checks the address by the same rule; refusing it here saves a round trip.
+  if (fields.email.trim() !== '' && !isEmail(fields.email)) {
+    return { ok: false, error: "Cette adresse email n'est pas valable.", field: 'email' };
   }
   return {
     ok: true,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { missionWords } from '../../core';
 import { clientInput, countryOptions, formFields } from './clientForm';
+import { clientMatches } from './clientSearch';
 import { orderClients, summaryLine } from './clientList';
 import { archiveText, contactLine, openPhrases, overviewLine } from './clientOverview';
 import type { Client, Overview, SectionLine } from './clientRecord';
@@ -26,13 +27,15 @@ describe('client form', () => {
   const fields = (over: Partial<ReturnType<typeof formFields>>) => ({ ...formFields(null), name: 'Dupont', ...over });
 
   it.each([
-    [{ name: '   ' }, 'Donnez le nom du client.'],
+    [{ name: '   ' }, 'Donnez le nom du client.', 'name'],
     [
       { kind: 'PROFESSIONNEL' as const, siren: '123 456 789' },
       "Ce numéro SIREN n'est pas valable : il compte 9 chiffres.",
+      'siren',
     ],
-  ])('refuses %j before any call', (over, error) => {
-    expect(clientInput(fields(over), null)).toEqual({ ok: false, error });
+    [{ email: 'jean@dupont' }, "Cette adresse email n'est pas valable.", 'email'],
+  ])('refuses %j before any call, at its field', (over, error, field) => {
+    expect(clientInput(fields(over), null)).toEqual({ ok: false, error, field });
   });
 
   it('sends a business SIREN without spaces, and none for a private or unstated client', () => {
@@ -161,5 +164,22 @@ describe('client overview', () => {
     ['DOCUMENTS', line({ state: 'IMPORTE', archived: true }), 'Document', 'Rangé'],
   ] as const)('a %s line', (key, l, title, detail) => {
     expect(overviewLine(key, l, words)).toMatchObject({ title, detail });
+  });
+});
+
+describe('finding a client', () => {
+  const dupuis = { name: 'Émile Dupuis', city: 'Lyon', email: 'mdupuis@example.fr' };
+  it.each([
+    ['a part of the name, accents and case aside', 'emi', true],
+    ['the town', 'lyo', true],
+    ['the e-mail', 'mdupuis@', true],
+    ['every word somewhere', 'dupuis lyon', true],
+    ['a word found nowhere', 'dupuis paris', false],
+    ['nothing typed', '  ', true],
+  ])('%s', (_what, query, found) => {
+    expect(clientMatches(dupuis, query)).toBe(found);
+  });
+  it('a client without town or e-mail is found by name only', () => {
+    expect(clientMatches({ name: 'Durand', city: null, email: null }, 'nul')).toBe(false);
   });
 });

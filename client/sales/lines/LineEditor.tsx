@@ -25,6 +25,7 @@ export function LineEditor({
   catalog,
   catalogError,
   isDisabled = false,
+  revealErrors = false,
 }: {
   kind: DocumentKind;
   lines: readonly EditedLine[];
@@ -36,11 +37,15 @@ export function LineEditor({
   catalog: readonly CatalogItem[] | null;
   catalogError?: string | null;
   isDisabled?: boolean;
+  /** Every line shows its error, even one not typed in yet (the editor refused to go on). */
+  revealErrors?: boolean;
 }) {
   const [picking, setPicking] = useState(false);
+  // The line added last by the user: it takes the focus and stays quiet until touched.
+  const [freshKey, setFreshKey] = useState<string | null>(null);
   // Rows get stable callbacks that read the latest lines, so typing in one row leaves the others alone.
-  const latest = useRef({ lines, onChange });
-  latest.current = { lines, onChange };
+  const latest = useRef({ lines, onChange, kind, vat });
+  latest.current = { lines, onChange, kind, vat };
 
   const onLine = useCallback((key: string, change: Partial<EditedLine>) => {
     const { lines: now, onChange: emit } = latest.current;
@@ -51,11 +56,32 @@ export function LineEditor({
     emit(now.filter((l) => l.key !== key));
   }, []);
 
-  const add = (line: EditedLine) => onChange([...lines, line]);
+  const add = useCallback((line: EditedLine) => {
+    const { lines: now, onChange: emit } = latest.current;
+    if (now.length >= MAX_LINES) return;
+    setFreshKey(line.key);
+    emit([...now, line]);
+  }, []);
+  const addFree = useCallback(() => add(freeLine(latest.current.kind, latest.current.vat)), [add]);
+
+  const columns = `lines${vatApplies ? ' lines--vat' : ''}${kind === 'invoice' ? ' lines--nature' : ''}`;
   return (
-    <section className="lines" aria-label="Lignes">
+    <section className={columns} aria-label="Lignes">
       <h2 className="lines__heading">{LINES_HEADING[kind]}</h2>
       {lines.length === 0 ? <p className="lines__empty">Aucune ligne pour l'instant.</p> : null}
+      {lines.length > 0 ? (
+        // The grid's column heads, for the eye: each field keeps its own label for the ear.
+        <div className="lines__head" aria-hidden="true">
+          <span>Désignation</span>
+          <span>Quantité</span>
+          <span>Unité</span>
+          <span>Prix HT (€)</span>
+          {kind === 'invoice' ? <span>Nature</span> : null}
+          {vatApplies ? <span>TVA</span> : null}
+          <span className="lines__head-total">Total HT</span>
+          <span />
+        </div>
+      ) : null}
       {lines.map((line, index) => (
         <LineRow
           key={line.key}
@@ -67,6 +93,9 @@ export function LineEditor({
           isDisabled={isDisabled}
           onLine={onLine}
           onRemove={onRemove}
+          fresh={line.key === freshKey}
+          revealErrors={revealErrors}
+          onEnterLast={index === lines.length - 1 && lines.length < MAX_LINES ? addFree : null}
         />
       ))}
       {picking ? (
@@ -85,7 +114,7 @@ export function LineEditor({
           <Button isDisabled={isDisabled} onPress={() => setPicking(true)}>
             + Ajouter depuis mon catalogue
           </Button>
-          <Button isDisabled={isDisabled} onPress={() => add(freeLine(kind, vat))}>
+          <Button isDisabled={isDisabled} onPress={addFree}>
             + Ligne libre
           </Button>
         </Actions>

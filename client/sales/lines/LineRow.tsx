@@ -1,6 +1,6 @@
-import { memo, useMemo } from 'react';
+import { memo, useMemo, useState, type KeyboardEvent } from 'react';
 import { formatAmount, formatRate, UNITS, unitWords } from '../../core';
-import { Button, Message, TextField } from '../../ui';
+import { Button, Message, TextArea, TextField } from '../../ui';
 import { checkLine } from './checkLine';
 import type { DocumentKind, EditedLine, LineNature } from './editedLine';
 import { SelectField, type SelectOption } from '../../ui';
@@ -9,6 +9,7 @@ import type { VatCategory, VatState } from '../vat';
 
 // One line of the line editor. Rows are memoised on their own line, so a
 // keystroke re-renders the row being typed in and the totals, not all 200.
+// On a wide window a row is one line of a grid (lines.css); below, its fields stack.
 
 const UNIT_OPTIONS: SelectOption[] = UNITS.map((u) => ({ value: u, label: unitWords(u).singular }));
 const NATURE_LABEL: Record<LineNature, string> = { BIEN: 'Fourniture', SERVICE: "Main-d'œuvre / service" };
@@ -34,26 +35,69 @@ type RowProps = {
   isDisabled: boolean;
   onLine: (key: string, change: Partial<EditedLine>) => void;
   onRemove: (key: string) => void;
+  /**
+   * A line just added: it takes the focus, and keeps its error quiet until typed in. (Not on
+   * leaving it: the error line appearing on blur would move the button being pressed.)
+   */
+  fresh: boolean;
+  /** Every line shows its error, touched or not (the editor refused to go on). */
+  revealErrors: boolean;
+  /** Enter in the last field of this row adds a line after it (null when the row is not the last). */
+  onEnterLast: (() => void) | null;
 };
 
-function LineRowView({ line, index, kind, vat, vatApplies, isDisabled, onLine, onRemove }: RowProps) {
+// The fields a row's Enter can end on: its text fields and choices, in order.
+const FIELDS = 'input, select, textarea';
+
+function LineRowView({
+  line,
+  index,
+  kind,
+  vat,
+  vatApplies,
+  isDisabled,
+  onLine,
+  onRemove,
+  fresh,
+  revealErrors,
+  onEnterLast,
+}: RowProps) {
   const checked = useMemo(() => checkLine(line), [line]);
+  const [touched, setTouched] = useState(!fresh);
   const fromCatalog = line.catalogItemId !== null;
   const total = checked.ok ? lineTotal(checked.qtyMilli, checked.unitPriceCents) : null;
   const choice = vatApplies ? vatChoice(vat, line.vatCategory) : null;
-  const set = (change: Partial<EditedLine>) => onLine(line.key, change);
+  const set = (change: Partial<EditedLine>) => {
+    setTouched(true);
+    onLine(line.key, change);
+  };
+  const error = checked.ok || !(touched || revealErrors) ? '' : checked.error;
+  const onKeyDown = (event: KeyboardEvent<HTMLFieldSetElement>) => {
+    if (event.key !== 'Enter' || onEnterLast === null || event.target instanceof HTMLTextAreaElement) return;
+    const fields = event.currentTarget.querySelectorAll(FIELDS);
+    if (fields[fields.length - 1] !== event.target) return;
+    event.preventDefault();
+    onEnterLast();
+  };
   return (
-    <fieldset className="lines-row" data-line={index + 1}>
+    <fieldset className="lines-row" data-line={index + 1} onKeyDown={onKeyDown}>
       <legend className="lines-row__title">Ligne {index + 1}</legend>
-      <TextField
+      <TextArea
         label="Désignation"
         value={line.label}
+        // One line, two when the text needs them (where the engine sizes fields to their content, CSS does it).
+        rows={line.label.length > 48 || line.label.includes('\n') ? 2 : 1}
         maxLength={200}
         isDisabled={isDisabled}
+        autoFocus={fresh}
         onChange={(label) => set({ label })}
         className="lines-row__label"
       />
-      {checked.ok && checked.unitPriceCents === 0 ? <Message tone="pending">0 € — à vérifier</Message> : null}
+      {checked.ok && checked.unitPriceCents === 0 ? (
+        <Message tone="pending" className="lines-row__zero">
+          0 € — à vérifier
+        </Message>
+      ) : null}
       <div className="lines-row__fields">
         <TextField
           label="Quantité"
@@ -113,10 +157,13 @@ function LineRowView({ line, index, kind, vat, vatApplies, isDisabled, onLine, o
       </div>
       <div className="lines-row__foot">
         {total?.ok ? (
-          <span className="lines-row__total">Total HT {formatAmount(total.value)}</span>
+          <span className="lines-row__total">
+            <span className="lines-row__total-word">Total HT </span>
+            <span className="amount">{formatAmount(total.value)}</span>
+          </span>
         ) : (
           <span className="lines-row__error" role="status">
-            {checked.ok ? '' : checked.error}
+            {error}
           </span>
         )}
         <Button variant="plain" isDisabled={isDisabled} onPress={() => onRemove(line.key)}>

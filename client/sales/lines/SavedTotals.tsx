@@ -1,4 +1,4 @@
-import { Card, Message } from '../../ui';
+import { Card, Figures, Message } from '../../ui';
 import type { DocumentKind } from './editedLine';
 import { savedTotalsView, TOTAL_LABELS, type SavedDocument, type TotalLabels } from './savedTotals';
 import './lines.css';
@@ -25,9 +25,11 @@ export function SavedTotals({
           <li key={i} className="lines-saved__line">
             <div className="lines-saved__head">
               <span>{line.label}</span>
-              <span>{line.total}</span>
+              <span className="amount">{line.total}</span>
             </div>
-            <p className="lines-saved__detail">{line.detail}</p>
+            <p className="lines-saved__detail">
+              <Figures>{line.detail}</Figures>
+            </p>
             {line.free ? <Message tone="pending">0 € — à vérifier</Message> : null}
           </li>
         ))}
@@ -38,8 +40,10 @@ export function SavedTotals({
             key={row.label}
             className={`lines-totals__row${row.label === labels.ttc ? ' lines-totals__row--ttc' : ''}`}
           >
-            <dt>{row.label}</dt>
-            <dd>{row.amount}</dd>
+            <dt>
+              <Figures>{row.label}</Figures>
+            </dt>
+            <dd className="amount">{row.amount}</dd>
           </div>
         ))}
       </dl>

@@ -15,20 +15,22 @@ export function TotalsBlock({ totals }: { totals: LiveTotals }) {
       <dl className="lines-totals__rows">
         <div className="lines-totals__row">
           <dt>Total HT</dt>
-          <dd>{money(totals.htCents)}</dd>
+          <dd className="amount">{money(totals.htCents)}</dd>
         </div>
         {totals.showVat
           ? totals.rows.map((row) => (
               <div key={row.vatBp} className="lines-totals__row">
-                <dt>TVA {formatRate(row.vatBp)}</dt>
-                <dd>{formatAmount(row.vatCents)}</dd>
+                <dt>
+                  TVA <span className="amount">{formatRate(row.vatBp)}</span>
+                </dt>
+                <dd className="amount">{formatAmount(row.vatCents)}</dd>
               </div>
             ))
           : null}
         {totals.showVat ? (
           <div className="lines-totals__row lines-totals__row--ttc">
             <dt>Total TTC</dt>
-            <dd>{money(totals.ttcCents)}</dd>
+            <dd className="amount">{money(totals.ttcCents)}</dd>
           </div>
         ) : null}
       </dl>

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import {
   clientListSchema,
+  formatAmount,
   draftStatusText,
   pendingSaves,
   readThrough,
@@ -8,21 +9,10 @@ import {
   type QuoteDraft,
 } from '../../core';
 import { useCall, useFrame } from '../../frame';
-import {
-  Actions,
-  Button,
-  Dialog,
-  FormGrid,
-  Message,
-  PageTitle,
-  SelectField,
-  StatusLine,
-  TextArea,
-  TextField,
-} from '../../ui';
-import { ClientForm, type Client } from '../clients';
+import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
+import { ClientForm, ClientPicker, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
-import { checkLine, LineEditor, liveTotals, TotalsBlock } from '../lines';
+import { checkLine, LineEditor, liveTotals, percentOf, TotalsBlock } from '../lines';
 import { useVatOptions } from '../vat';
 import { DraftAutosave, type AutosaveView } from './draftAutosave';
 import {
@@ -30,6 +20,7 @@ import {
   contentOf,
   editorStart,
   faultBesidesTexts,
+  isEmptyQuote,
   parseValidity,
   quoteTextErrors,
   type QuoteContent,
@@ -40,8 +31,6 @@ import './quotes.css';
 
 // The quote editor: every change is kept on the device and replayed to the
 // service by the synchronisation engine (see DraftAutosave).
-
-const NO_CLIENT = '';
 
 export function QuoteEditorScreen({
   quote,
@@ -100,6 +89,7 @@ export function QuoteEditorScreen({
 
   // Leaving by any road (sidebar, palette, page unloading) saves a change still waiting for its
   // quiet time; closing the program writes it to the device before the window ends.
+  const isNew = quote === null;
   useEffect(() => {
     const flush = () => void machine.flush();
     window.addEventListener('pagehide', flush);
@@ -107,10 +97,15 @@ export function QuoteEditorScreen({
     if (local !== null && frame.getState().deviceOnline) void machine.refresh();
     return () => {
       window.removeEventListener('pagehide', flush);
+      // A new quote left with nothing in it is not kept as a "Sans client" draft.
+      const leaving =
+        isNew && isEmptyQuote(contentRef.current)
+          ? discardRef.current().catch(() => machine.flush())
+          : machine.flush();
       // Held until the save of leaving has ended: a close right after leaving still writes it.
-      void machine.flush().finally(release);
+      void leaving.finally(release);
     };
-  }, [machine, frame, local]);
+  }, [machine, frame, local, isNew]);
 
   // The frame mounts a screen anew on each move, from the record it was given: the device may
   // hold a later version of this draft (saved since, or its conflict copy), which then wins.
@@ -159,6 +154,10 @@ export function QuoteEditorScreen({
     vat,
     documentChargesVat: quote?.chargesVat ?? null,
   });
+  // The deposit the client will be asked, live beside its choice, once the total is known.
+  const deposit =
+    content.depositBp !== null && totals.ttcCents !== null ? percentOf(totals.ttcCents, content.depositBp) : null;
+  const depositCents = deposit?.ok ? deposit.value : null;
   const validityError = parseValidity(content.validityText) === null ? QUOTE_TEXTS.validity : undefined;
   const textErrors = quoteTextErrors(content);
   const clientOptions = [...clients];
@@ -185,6 +184,25 @@ export function QuoteEditorScreen({
     );
   };
 
+  // Deleting wins over any save: none starts any more, and the replay under way ends first; then
+  // the service's draft, if one was made, and the device's. A failure leaves both in place.
+  const discard = async () => {
+    try {
+      await machine.stop();
+      await session.engine.run();
+      const draft = await machine.currentDraft();
+      const quoteId = draft?.quoteId ?? machine.current.quoteId;
+      if (quoteId) await frame.core.api.discardQuote(quoteId);
+      await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
+      session.notify();
+    } catch (failure) {
+      machine.resume();
+      throw failure;
+    }
+  };
+  const discardRef = useRef(discard);
+  discardRef.current = discard;
+
   const back = async () => {
     if (!buildQuoteInput(contentRef.current).ok)
       return setNotice(faultBesidesTexts(contentRef.current) ? QUOTE_TEXTS.fixLines : null);
@@ -194,34 +212,17 @@ export function QuoteEditorScreen({
   const remove = async () => {
     setConfirmDelete(false);
     if (frame.offline) return setNotice(QUOTE_TEXTS.needNetworkToDiscard);
-    await call.run(
-      async () => {
-        try {
-          // Deleting wins over any save: none starts any more, and the replay under way ends first.
-          await machine.stop();
-          await session.engine.run();
-          const draft = await machine.currentDraft();
-          const quoteId = draft?.quoteId ?? machine.current.quoteId;
-          if (quoteId) await frame.core.api.discardQuote(quoteId);
-          await session.store.drafts.remove(draft?.localDraftId ?? machine.current.localDraftId);
-          session.notify();
-        } catch (failure) {
-          machine.resume();
-          throw failure;
-        }
+    await call.run(() => discard(), {
+      done: () => {
+        frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
+        frame.go({ name: 'devis' });
       },
-      {
-        done: () => {
-          frame.showNotice(QUOTE_TEXTS.deleted, 'ok');
-          frame.go({ name: 'devis' });
-        },
-        // The editor's one notice line says why.
-        failure: (failure) => {
-          setNotice(frame.core.errorMessage(failure, 'general'));
-          return null;
-        },
+      // The editor's one notice line says why.
+      failure: (failure) => {
+        setNotice(frame.core.errorMessage(failure, 'general'));
+        return null;
       },
-    );
+    });
   };
 
   return (
@@ -232,18 +233,15 @@ export function QuoteEditorScreen({
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {draftStatus ? <Message tone="pending">{draftStatus}</Message> : null}
       {current.message ? <Message tone="warning">{current.message}</Message> : null}
-      {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
 
-      <section className="quote-editor__section" aria-label="Client et lieu">
+      <section className="quote-editor__section quote-editor__client" aria-label="Client et lieu">
         <h2>Client et lieu</h2>
-        <SelectField
-          label="Client"
-          value={content.clientId ?? NO_CLIENT}
-          options={[
-            { value: NO_CLIENT, label: 'Choisir un client' },
-            ...clientOptions.map((c) => ({ value: c.id, label: c.name })),
-          ]}
-          onChange={(value) => edit({ clientId: value === NO_CLIENT ? null : value })}
+        <ClientPicker
+          clients={clientOptions}
+          value={content.clientId}
+          onChange={(clientId) => edit({ clientId })}
+          onNew={() => setAddingClient(true)}
+          newDisabled={offline}
         />
         {addingClient ? (
           <ClientForm
@@ -256,13 +254,7 @@ export function QuoteEditorScreen({
               edit({ clientId: client.id });
             }}
           />
-        ) : (
-          <Actions>
-            <Button isDisabled={offline} onPress={() => setAddingClient(true)}>
-              + Nouveau client
-            </Button>
-          </Actions>
-        )}
+        ) : null}
         {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkForClient}</p> : null}
         <TextArea
           label="Lieu de l'intervention (facultatif)"
@@ -283,12 +275,13 @@ export function QuoteEditorScreen({
         vatApplies={totals.vatApplies}
         catalog={catalog}
         catalogError={catalogError}
+        revealErrors={notice === QUOTE_TEXTS.fixLines}
       />
-      <TotalsBlock totals={totals} />
+      <div className="quote-editor__closing">
+        <TotalsBlock totals={totals} />
 
-      <section className="quote-editor__section" aria-label="Conditions">
-        <h2>Conditions</h2>
-        <FormGrid>
+        <section className="quote-editor__section quote-editor__conditions" aria-label="Conditions">
+          <h2>Conditions</h2>
           <TextField
             label="Validité (jours)"
             size={4}
@@ -308,17 +301,24 @@ export function QuoteEditorScreen({
             }))}
             onChange={(value) => edit({ depositBp: value === '' ? null : Number(value) })}
           />
-        </FormGrid>
-        <TextArea
-          label="Note pour le client (facultatif)"
-          rows={3}
-          maxLength={1000}
-          value={content.note}
-          onChange={(note) => edit({ note })}
-          error={textErrors.note}
-        />
-      </section>
+          {depositCents !== null ? (
+            <p className="quote-editor__deposit" aria-live="polite">
+              Acompte à la commande : <span className="amount">{formatAmount(depositCents)}</span>
+            </p>
+          ) : null}
+          <TextArea
+            label="Note pour le client (facultatif)"
+            rows={3}
+            maxLength={1000}
+            value={content.note}
+            onChange={(note) => edit({ note })}
+            error={textErrors.note}
+          />
+        </section>
+      </div>
 
+      {/* Beside the buttons whose press it answers, where the owner is looking. */}
+      {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
       <Actions>
         <Button variant="primary" isDisabled={busy || offline} onPress={() => void viewAndSign()}>
           Voir et signer

@@ -29,8 +29,10 @@ export function QuotePreview({
       <SavedTotals kind="quote" document={quote} />
       {quote.depositCents !== null && quote.depositBp !== null ? (
         <p className="quote-preview__deposit">
-          <span>Acompte à la commande ({formatRate(quote.depositBp)})</span>{' '}
-          <span>{formatAmount(quote.depositCents)}</span>
+          <span>
+            Acompte à la commande (<span className="amount">{formatRate(quote.depositBp)}</span>)
+          </span>{' '}
+          <span className="amount">{formatAmount(quote.depositCents)}</span>
         </p>
       ) : null}
       {settings && showPaymentTerms ? (

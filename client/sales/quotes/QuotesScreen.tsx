@@ -1,9 +1,9 @@
 import { Mic, Plus } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
-import { formatAmount, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
+import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { formatAmount, formatInstantDate, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
 import { useCall, useFrame, BackButton, offlineLine } from '../../frame';
-import { Actions, Button, Icon, List, Message, PageTitle, StatusLine } from '../../ui';
-import { mergeQuoteList, type QuoteRow } from './quoteList';
+import { Actions, Button, Icon, List, Message, PageTitle, SelectField, StatusLine, TextField } from '../../ui';
+import { filterQuoteRows, mergeQuoteList, type QuoteRow, type StateFilter } from './quoteList';
 import { quoteListSchema, type ListedQuote } from './quoteRecord';
 import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
 import { useQuoteSession } from './useQuoteSession';
@@ -46,7 +46,16 @@ export function QuotesScreen() {
     };
   }, [session, changes, state.refresh]);
 
-  const rows = mergeQuoteList(loaded?.quotes ?? [], drafts);
+  const timeZone = state.identity?.organization.timeZone;
+  const all = useMemo(() => mergeQuoteList(loaded?.quotes ?? [], drafts), [loaded, drafts]);
+  const [query, setQuery] = useState('');
+  const [stateFilter, setStateFilter] = useState<StateFilter>('TOUS');
+  // A long list is shown a page at a time, so that a keystroke in the search redraws a page,
+  // not 2 000 rows; the filtering itself may lag a keystroke behind the field.
+  const [shownCount, setShownCount] = useState(PAGE);
+  const searched = useDeferredValue(query);
+  const matching = useMemo(() => filterQuoteRows(all, searched, stateFilter), [all, searched, stateFilter]);
+  const rows = matching.slice(0, shownCount);
   const create = async () => {
     setCreating(true);
     await frame.open.newQuote();
@@ -93,14 +102,38 @@ export function QuotesScreen() {
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {loaded?.fetchedAt != null ? <Message tone="pending">{offlineLine(formatTime(loaded.fetchedAt))}</Message> : null}
       {error ? <Message tone="warning">{error}</Message> : null}
-      {loaded && rows.length === 0 ? <p className="quotes-empty">{QUOTE_TEXTS.empty}</p> : null}
+      {loaded && all.length === 0 ? <p className="quotes-empty">{QUOTE_TEXTS.empty}</p> : null}
+      {all.length > 0 ? (
+        <div className="quotes-filters">
+          <TextField
+            label="Rechercher un devis"
+            type="search"
+            placeholder="Numéro ou client"
+            value={query}
+            onChange={(text) => {
+              setQuery(text);
+              setShownCount(PAGE);
+            }}
+          />
+          <SelectField
+            label="État"
+            value={stateFilter}
+            options={STATE_FILTERS}
+            onChange={(value) => {
+              setStateFilter(value as StateFilter);
+              setShownCount(PAGE);
+            }}
+          />
+        </div>
+      ) : null}
+      {all.length > 0 && matching.length === 0 ? <p className="quotes-empty">Aucun devis ne correspond.</p> : null}
       {rows.length > 0 ? (
         <List
           label="Mes devis"
           entries={rows.map((row) => ({
             id: row.kind === 'local' ? `local:${row.draft.localDraftId}` : row.quote.id,
             textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : (row.quote.number ?? 'Brouillon'),
-            content: <QuoteRowView row={row} onKeep={keep} onRemove={remove} />,
+            content: <QuoteRowView row={row} onKeep={keep} onRemove={remove} timeZone={timeZone} />,
           }))}
           onAction={(id) => {
             const row = rows.find((r) => (r.kind === 'local' ? `local:${r.draft.localDraftId}` : r.quote.id) === id);
@@ -108,17 +141,38 @@ export function QuotesScreen() {
           }}
         />
       ) : null}
+      {matching.length > rows.length ? (
+        <Button variant="plain" onPress={() => setShownCount((n) => n + PAGE)}>
+          Afficher les {Math.min(PAGE, matching.length - rows.length)} suivants
+        </Button>
+      ) : null}
       <BackButton label="Retour à l'accueil" onPress={() => void frame.loadHome()} />
     </div>
   );
 }
 
+const PAGE = 50;
+
+const STATE_FILTERS: { value: StateFilter; label: string }[] = [
+  { value: 'TOUS', label: 'Tous les états' },
+  ...(['BROUILLON', 'EN_ATTENTE', 'EXPIRE', 'ACCEPTE', 'REFUSE', 'REMPLACE', 'ANNULE'] as const).map((value) => ({
+    value,
+    label: displayStateText(value, null).text,
+  })),
+];
+
+/** The date a row shows: the signature's, else the last change's (the organisation's calendar). */
+const dateOf = (quote: ListedQuote, timeZone: string | undefined): string =>
+  formatInstantDate(quote.signedAt ?? quote.updatedAt, timeZone);
+
 function QuoteRowView({
   row,
   onKeep,
   onRemove,
+  timeZone,
 }: {
   row: QuoteRow;
+  timeZone: string | undefined;
   onKeep: (draft: QuoteDraft) => Promise<void>;
   onRemove: (draft: QuoteDraft) => Promise<void>;
 }) {
@@ -145,7 +199,9 @@ function QuoteRowView({
       <span className="quotes-row__title">
         {quote.number ?? 'Brouillon'} · {quote.clientName ?? 'Sans client'}
       </span>
-      <span className="quotes-row__total">{formatAmount(quote.totalTtcCents)} TTC</span>
+      <span className="quotes-row__detail">
+        {dateOf(quote, timeZone)} · <span className="amount">{formatAmount(quote.totalTtcCents)}</span> TTC
+      </span>
       {state.tone === 'neutral' ? (
         <span className="quotes-note">{state.text}</span>
       ) : (

@@ -15,6 +15,11 @@ export type QuoteContent = {
   lines: EditedLine[];
 };
 
+/** A quote with nothing of the owner's in it yet: no client, no line, no site, no note. */
+export function isEmptyQuote(content: QuoteContent): boolean {
+  return content.clientId === null && content.lines.length === 0 && !content.site.trim() && !content.note.trim();
+}
+
 export type QuoteInput = {
   clientId: string | null;
   site: string | null;

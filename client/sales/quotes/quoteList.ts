@@ -1,4 +1,5 @@
 import { draftStatusText, type QuoteDraft } from '../../core';
+import { foldedText as fold } from '../clients';
 import type { ListedQuote } from './quoteRecord';
 
 // The quote list merges what the service holds with drafts that exist only on
@@ -29,4 +30,22 @@ export function mergeQuoteList(quotes: readonly ListedQuote[], drafts: readonly 
     return { kind: 'service', quote, draft, status: draft ? draftStatusText(draft) : null };
   });
   return [...local, ...service];
+}
+
+/** The state filter of the list: every quote, or one display state. */
+export type StateFilter = 'TOUS' | ListedQuote['displayState'];
+
+/**
+ * The rows the search and the state filter keep: every word typed is found in the number or
+ * the client's name. Device-only drafts have neither, so they stay while nothing is typed and
+ * the filter lets drafts through.
+ */
+export function filterQuoteRows(rows: readonly QuoteRow[], query: string, state: StateFilter): QuoteRow[] {
+  const words = fold(query).split(/\s+/).filter(Boolean);
+  return rows.filter((row) => {
+    if (row.kind === 'local') return words.length === 0 && (state === 'TOUS' || state === 'BROUILLON');
+    if (state !== 'TOUS' && row.quote.displayState !== state) return false;
+    const text = fold(`${row.quote.number ?? 'brouillon'} ${row.quote.clientName ?? 'sans client'}`);
+    return words.every((w) => text.includes(w));
+  });
 }

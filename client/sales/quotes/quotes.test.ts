@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { QuoteDraft } from '../../core';
 import type { EditedLine } from '../lines';
 import { buildQuoteInput, editorStart, parseValidity, quoteTextErrors, type QuoteContent } from './quoteInput';
-import { mergeQuoteList } from './quoteList';
+import { filterQuoteRows, mergeQuoteList, type StateFilter } from './quoteList';
 import type { ListedQuote, QuoteRecord } from './quoteRecord';
 import { depositChoices, displayStateText } from './quoteTexts';
 
@@ -81,6 +81,31 @@ describe('quote list', () => {
     ).toEqual(['local:new', 'local:abandoned', 'local:old', `service:${q1}:-`, `service:${q2}:joined`]);
     expect(rows[1]).toMatchObject({ abandoned: true, status: 'Pas enregistré — ce brouillon avait été abandonné' });
     expect(rows[4]).toMatchObject({ status: "Enregistré sur l'appareil — sera envoyé au retour du réseau" });
+  });
+});
+
+describe('quote list search', () => {
+  const rows = mergeQuoteList(
+    [
+      { ...listed('q1'), number: 'D-2026-0007', displayState: 'EN_ATTENTE', clientName: 'Émile Durand' },
+      { ...listed('q2'), clientName: 'Martin Dupuis' },
+      { ...listed('q3'), number: 'D-2026-0003', displayState: 'ACCEPTE', clientName: 'Dupuis SARL' },
+    ],
+    [draft('local')],
+  );
+  const ids = (query: string, state: StateFilter) =>
+    filterQuoteRows(rows, query, state).map((r) => (r.kind === 'local' ? 'local' : r.quote.id));
+  it.each<[string, StateFilter, string[]]>([
+    ['', 'TOUS', ['local', 'q1', 'q2', 'q3']],
+    ['emile', 'TOUS', ['q1']],
+    ['dupuis', 'TOUS', ['q2', 'q3']],
+    ['dupuis sarl', 'TOUS', ['q3']],
+    ['0007', 'TOUS', ['q1']],
+    ['', 'BROUILLON', ['local', 'q2']],
+    ['dupuis', 'ACCEPTE', ['q3']],
+    ['durand', 'ACCEPTE', []],
+  ])('"%s" in %s', (query, state, expected) => {
+    expect(ids(query, state)).toEqual(expected);
   });
 });
 

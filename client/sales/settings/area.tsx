@@ -8,12 +8,12 @@ export const settingsArea = defineArea({
   name: 'sales/settings',
   screens: {
     'reglages-devis': {
-      section: 'devis',
+      section: 'reglages',
       back: (screen) => screen.back ?? { name: 'devis' },
       render: (screen) => <QuoteSettingsScreen back={screen.back ?? { name: 'devis' }} />,
     },
     'reglages-factures': {
-      section: 'factures',
+      section: 'reglages',
       back: (screen) => screen.back,
       render: (screen) => <InvoiceSettingsScreen back={screen.back} />,
     },

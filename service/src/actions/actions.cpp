@@ -246,6 +246,19 @@ int Actions::run_due() {
   return ran;
 }
 
+// The address of the organisation's owner (its first owner account still active), where the
+// client's reply to a mail sent for the owner goes.
+std::optional<std::string> Actions::owner_address(const std::string& organization_id) const {
+  return s_.store.read([&](Db& db) -> std::optional<std::string> {
+    SQLite::Statement q(db,
+                        "SELECT email FROM users WHERE organization_id = ? AND role = 'ADMIN' AND status = 'ACTIVE' "
+                        "ORDER BY created_at LIMIT 1");
+    q.bind(1, organization_id);
+    if (!q.executeStep()) return std::nullopt;
+    return q.getColumn(0).getString();
+  });
+}
+
 void Actions::execute(const std::string& action_id) {
   // Claimed in its own transaction: a cancel that got there first leaves it APPROVED no more.
   auto claimed = s_.store.write([&](Db& db) -> std::optional<Row> {
@@ -286,6 +299,7 @@ void Actions::execute(const std::string& action_id) {
       Mail mail{p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
                 text_to_send(claimed->kind, p.at("text").get<std::string>(), link_url), {}};
       if (hooks.attachments) mail.attachments = hooks.attachments(organization_id, p);
+      mail.reply_to = owner_address(organization_id);
       s_.mail.send(mail);
     } catch (const std::exception&) {
       status = "FAILED";

@@ -91,6 +91,7 @@ class Actions {
   std::optional<std::string> link_of(Db& db, const std::string& organization_id, const std::string& kind,
                                      const nlohmann::json& payload, const std::optional<std::string>& stored) const;
   nlohmann::json list_where(Db& db, const std::string& organization_id, const char* condition) const;
+  std::optional<std::string> owner_address(const std::string& organization_id) const;
   void executor_loop();
 
   Services& s_;

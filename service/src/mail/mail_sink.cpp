@@ -68,7 +68,8 @@ void MailSink::send(const Mail& mail) {
   const auto now = clock_.now();
   const std::string id = new_id();
   std::string message = "From: Pelmar <ne-pas-repondre@pelmar.invalid>\r\n"
-                        "To: " + header_value(mail.to) + "\r\n"
+                        "To: " + header_value(mail.to) + "\r\n" +
+                        (mail.reply_to ? "Reply-To: " + header_value(*mail.reply_to) + "\r\n" : std::string()) +
                         "Subject: " + header_value(mail.subject) + "\r\n"
                         "Date: " + mail_date(now) + "\r\n"
                         "Message-ID: <" + id + "@pelmar.invalid>\r\n"

@@ -24,6 +24,9 @@ struct Mail {
   std::string subject;
   std::string text;
   std::vector<MailAttachment> attachments;  // none: a plain text message
+  // Where the receiver's answer goes: the owner's own address on mail to their clients,
+  // whose texts invite a reply; none on the program's own mail (sign-in codes).
+  std::optional<std::string> reply_to = std::nullopt;
 };
 
 class MailSink {

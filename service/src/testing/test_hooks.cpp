@@ -42,7 +42,10 @@ void add_test_hooks(Api& api, Services& s, std::function<void()> clock_moved) {
     for (const auto& a : mail->attachments)
       attachments.push_back({{"name", a.name}, {"mediaType", a.media_type}, {"size", a.bytes.size()},
                              {"sha256", sha256_hex(a.bytes)}});
-    return Reply::json({{"to", mail->to}, {"subject", mail->subject}, {"text", mail->text},
+    return Reply::json({{"to", mail->to},
+                        {"replyTo", mail->reply_to ? nlohmann::json(*mail->reply_to) : nlohmann::json(nullptr)},
+                        {"subject", mail->subject},
+                        {"text", mail->text},
                         {"attachments", attachments}});
   });
 

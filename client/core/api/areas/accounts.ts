@@ -18,6 +18,7 @@ export function accountCalls(at: Endpoints) {
     hasSession: (): boolean => wire.token() !== null,
     clockOffset: (): number | null => wire.clockOffset(),
     onUnauthorized: (listener: () => void): (() => void) => wire.onUnauthorized(listener),
+    onReachable: (listener: () => void): (() => void) => wire.onReachable(listener),
 
     /** Signs out on the service if it can be reached; the token goes in every case. */
     async logout(): Promise<void> {

@@ -77,7 +77,9 @@ export function QuoteSendScreen({ quote, initial }: { quote: SignedQuote; initia
             <dt>Pièce jointe</dt>
             <dd>{draft.attachmentName}</dd>
             <dt>Montant</dt>
-            <dd>{formatAmount(draft.totalTtcCents)} TTC</dd>
+            <dd>
+              <span className="amount">{formatAmount(draft.totalTtcCents)}</span> TTC
+            </dd>
           </dl>
         </Card>
       ) : null}
