@@ -53,7 +53,7 @@ test('an approved e-mail cancelled within its window never leaves; approved agai
   await expect(strip).toContainText('Envoi annulé.');
   // Past the service's execution time on its own clock, its due work run now: nothing reached the mail sink.
   await app.service.advanceClock(9_000);
-  expect(await app.service.runDueActions()).toBe(0);
+  await app.service.runDueActions();
   expect(await mailStatus(app)).toBe(404);
 
   // Back in the list, approved again and left to run.
@@ -151,7 +151,7 @@ test('a cancel that reaches the service after the sending says it is too late', 
   await expect(strip).toContainText('Envoi programmé');
   // The service's clock runs ahead and its executor sends at once.
   await app.service.advanceClock(9_000);
-  expect(await app.service.runDueActions()).toBe(1);
+  await app.service.runDueActions();
   expect(await mailStatus(app)).toBe(200);
   await strip.getByRole('button', { name: /^Annuler \([1-5] s\)$/ }).click();
   await expect(strip).toContainText("Trop tard, c'est déjà parti.");

@@ -1,6 +1,7 @@
 import type { Page } from '@playwright/test';
 import { expect, signUpAndSignIn, test, type App } from './harness/fixtures';
 import { signUp } from './harness/owner';
+import { drawSignature } from './harness/signature';
 
 /**
  * An old invoice as a small PDF, written as invoicing software writes one: catalog, page, the standard
@@ -44,17 +45,6 @@ async function choose(page: Page, question: string, answer: string): Promise<voi
 async function signUpIntoJourney(page: Page, app: App): Promise<void> {
   await app.service.setJourney('ASKED');
   await signUp(page, app);
-}
-
-async function draw(page: Page): Promise<void> {
-  const frame = page.getByRole('img', { name: 'Zone de signature' });
-  const box = (await frame.boundingBox())!;
-  await page.mouse.move(box.x + box.width * 0.1, box.y + box.height * 0.6);
-  await page.mouse.down();
-  for (let i = 1; i <= 40; i++) {
-    await page.mouse.move(box.x + box.width * (0.1 + i * 0.02), box.y + box.height * (0.5 + 0.25 * Math.sin(i / 3)));
-  }
-  await page.mouse.up();
 }
 
 test('a new owner goes through the whole journey and lands on the home', async ({ page, app }) => {
@@ -144,7 +134,7 @@ test('a new owner goes through the whole journey and lands on the home', async (
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
   await expect(page.getByText('Votre signature est trop petite. Signez en prenant toute la place.')).toBeVisible();
   await page.getByRole('button', { name: 'Effacer' }).click();
-  await draw(page);
+  await drawSignature(page);
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
 
   // The full home loading runs after the last step: a dozen calls one after the other.

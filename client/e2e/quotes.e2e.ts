@@ -4,6 +4,7 @@
 import type { Page } from '@playwright/test';
 import { expect, test, type App } from './harness/fixtures';
 import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { drawSignature } from './harness/signature';
 
 const SAVED = 'Brouillon enregistré.';
 const LOCAL = "Enregistré sur l'appareil — sera envoyé au retour du réseau.";
@@ -224,17 +225,6 @@ test('a control character pasted in the site is refused in the editor instead of
   expect((await call(app, page, 'GET', `/quotes/${listed.id}`)).site).toBe('Cour, Bât. B');
 });
 
-async function draw(page: Page): Promise<void> {
-  const area = page.getByRole('img', { name: 'Zone de signature' });
-  const box = (await area.boundingBox())!;
-  await page.mouse.move(box.x + box.width * 0.1, box.y + box.height * 0.6);
-  await page.mouse.down();
-  for (let i = 1; i <= 40; i++) {
-    await page.mouse.move(box.x + box.width * (0.1 + i * 0.02), box.y + box.height * (0.5 + 0.25 * Math.sin(i / 3)));
-  }
-  await page.mouse.up();
-}
-
 async function draftForClient(page: Page, app: App, deposit?: string): Promise<void> {
   await call(app, page, 'POST', '/clients', { name: 'Mme Durand' });
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
@@ -258,13 +248,8 @@ test('a missing signature sends the owner to that step and back, then signing nu
   await expect(sign).toBeDisabled();
 
   await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
-  const save = page.getByRole('button', { name: 'Enregistrer ma signature' });
-  // A busy machine may drop strokes: draw again until the step takes the signature.
-  await expect(async () => {
-    await draw(page);
-    await expect(save).toBeEnabled({ timeout: 1_000 });
-  }).toPass({ timeout: 15_000 });
-  await save.click();
+  await drawSignature(page);
+  await page.getByRole('button', { name: 'Enregistrer ma signature' }).click();
 
   await expect(page.getByRole('heading', { name: 'Vérifier avant de signer' })).toBeVisible({ timeout: 15_000 });
   await expect(page.getByText("Enregistrez d'abord votre signature.")).toBeHidden();

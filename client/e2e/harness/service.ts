@@ -128,9 +128,13 @@ export class TestService {
     await this.hook('/_test/clock', { advanceMs: ms });
   }
 
-  /** Runs now the approved actions due on the service's clock (test hook); how many ran. */
-  async runDueActions(): Promise<number> {
-    return ((await this.hook('/_test/actions/run', {})) as { ran: number }).ran;
+  /**
+   * Runs now the approved actions due on the service's clock (test hook). Once it answers, every
+   * action then due has run: the service's own runner takes the same turn every 200 ms and may
+   * have run it first, so how many this call ran tells nothing; read the action's outcome instead.
+   */
+  async runDueActions(): Promise<void> {
+    await this.hook('/_test/actions/run', {});
   }
 
   /** What an outside calendar's address answers from now on (test hook): the stand-in never reads the network. */

@@ -99,9 +99,7 @@ export function QuoteEditorScreen({
       window.removeEventListener('pagehide', flush);
       // A new quote left with nothing in it is not kept as a "Sans client" draft.
       const leaving =
-        isNew && isEmptyQuote(contentRef.current)
-          ? discardRef.current().catch(() => machine.flush())
-          : machine.flush();
+        isNew && isEmptyQuote(contentRef.current) ? discardRef.current().catch(() => machine.flush()) : machine.flush();
       // Held until the save of leaving has ended: a close right after leaving still writes it.
       void leaving.finally(release);
     };
