@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
 
   // The interface lays itself out for the desktop when it finds the host's marker.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* marker = webkit_user_script_new("globalThis.__PELMAR_HOST__ = Object.freeze({});",
-                                                    WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* marker =
+      webkit_user_script_new("globalThis.__PELMAR_HOST__ = Object.freeze({});", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, marker);
   webkit_user_script_unref(marker);
   pelmar::forward_page_stages(content);

@@ -48,7 +48,8 @@ struct World {
     dir = mkdtemp(tmpl);
     store = std::make_unique<pelmar::Store>((dir / "pelmar.db").string(), 4);
     mail = std::make_unique<pelmar::MailSink>(dir / "mail", clock);
-    services = std::make_unique<pelmar::Services>(pelmar::Services{*store, clock, *mail, options, codes, later, secrets, public_address});
+    services = std::make_unique<pelmar::Services>(
+        pelmar::Services{*store, clock, *mail, options, codes, later, secrets, public_address});
     clock.set_now(*pelmar::parse_instant("2026-06-01T09:00:00.000Z"));
     seed(sent);
     actions = std::make_shared<pelmar::Actions>(*services);
@@ -65,8 +66,9 @@ struct World {
   void seed(bool sent) {
     store->write([&](pelmar::Db& db) {
       db.exec("INSERT INTO organizations (id, name, created_at) VALUES ('org', 'Banc', 0)");
-      SQLite::Statement client(db, "INSERT INTO clients (id, organization_id, name, email, country, created_at) "
-                                   "VALUES (?, 'org', ?, ?, 'FR', 0)");
+      SQLite::Statement client(db,
+                               "INSERT INTO clients (id, organization_id, name, email, country, created_at) "
+                               "VALUES (?, 'org', ?, ?, 'FR', 0)");
       for (int c = 0; c < 100; ++c) {
         client.bind(1, "client-" + std::to_string(c));
         client.bind(2, "Client " + std::to_string(c));
@@ -74,19 +76,21 @@ struct World {
         client.exec();
         client.reset();
       }
-      SQLite::Statement invoice(db,
-                                "INSERT INTO invoices (id, organization_id, kind, status, number, client_id, payment_days, "
-                                "issued_at, issued_on, due_on, total_ht_cents, total_vat_cents, total_ttc_cents, frozen, "
-                                "updated_at, created_at) VALUES (?, 'org', 'FACTURE', 'EMISE', ?, ?, 30, 0, '2026-03-01', "
-                                "'2026-03-31', 10000, 2000, 12000, '{}', 0, 0)");
+      SQLite::Statement invoice(
+          db,
+          "INSERT INTO invoices (id, organization_id, kind, status, number, client_id, payment_days, "
+          "issued_at, issued_on, due_on, total_ht_cents, total_vat_cents, total_ttc_cents, frozen, "
+          "updated_at, created_at) VALUES (?, 'org', 'FACTURE', 'EMISE', ?, ?, 30, 0, '2026-03-01', "
+          "'2026-03-31', 10000, 2000, 12000, '{}', 0, 0)");
       SQLite::Statement payment(db,
                                 "INSERT INTO invoice_payments (id, organization_id, invoice_id, paid_on, method, "
                                 "amount_cents, created_at) VALUES (?, 'org', ?, '2026-04-02', 'VIREMENT', 2000, 0)");
       SQLite::Statement action(db,
                                "INSERT INTO actions (id, organization_id, kind, payload, payload_sha256, status, "
                                "created_at, done_at) VALUES (?, 'org', 'INVOICE_REMINDER', ?, ?, ?, 0, ?)");
-      SQLite::Statement reminder(db, "INSERT INTO invoice_reminders (action_id, invoice_id, organization_id, step, "
-                                     "balance_cents, created_at) VALUES (?, ?, 'org', ?, 10000, 0)");
+      SQLite::Statement reminder(db,
+                                 "INSERT INTO invoice_reminders (action_id, invoice_id, organization_id, step, "
+                                 "balance_cents, created_at) VALUES (?, ?, 'org', ?, 10000, 0)");
       for (int i = 0; i < kInvoices; ++i) {
         const auto id = pelmar::new_id();
         char number[32];

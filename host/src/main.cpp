@@ -25,7 +25,8 @@ pelmar::Result<std::string_view> service_origin_argument(int argc, char** argv) 
     const std::string_view arg(argv[i]);
     if (!arg.starts_with(kServiceOriginArgument)) continue;
     const auto origin = arg.substr(kServiceOriginArgument.size());
-    if (!pelmar::is_service_origin(origin)) return pelmar::Error{"origine du service invalide : " + std::string(origin)};
+    if (!pelmar::is_service_origin(origin))
+      return pelmar::Error{"origine du service invalide : " + std::string(origin)};
     return origin;
   }
   return std::string_view{};

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,16 +12,18 @@
 #include "asset_table.h"
 #include "content_policy.h"
 #include "host_marker.h"
-#include "stack_thread.h"
 #include "media_types.h"
 #include "navigation_policy.h"
+#include "stack_thread.h"
 #include "window_closing.h"
 
 namespace pelmar {
 AssetTable fixture_assets();
 
 void PrintTo(NavigationVerdict verdict, std::ostream* out) {
-  *out << (verdict == NavigationVerdict::stay ? "stay" : verdict == NavigationVerdict::open_outside ? "open_outside" : "refuse");
+  *out << (verdict == NavigationVerdict::stay           ? "stay"
+           : verdict == NavigationVerdict::open_outside ? "open_outside"
+                                                        : "refuse");
 }
 }  // namespace pelmar
 
@@ -69,9 +71,9 @@ TEST(AssetTable, IsBuiltFromEveryFileOfTheFolderSortedByPath) {
   const auto table = fixture_assets();
   std::vector<std::string> paths;
   for (const auto& e : table.entries()) paths.emplace_back(e.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"/aide/index.html", "/assets/data-0f0f0f0f.bcmap",
-                                             "/assets/index-abcd1234.js", "/favicon.svg", "/guide.html",
-                                             "/index.html"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"/aide/index.html", "/assets/data-0f0f0f0f.bcmap", "/assets/index-abcd1234.js",
+                                      "/favicon.svg", "/guide.html", "/index.html"}));
   for (const auto& e : table.entries()) EXPECT_LT(e.compressed_size, e.size + 32) << e.path;
 }
 
@@ -234,7 +236,8 @@ TEST(NavigationPolicy, TheWindowKeepsItsOriginAndHandsOnlyWebMailAndTelephoneOn)
       {"blob:https://exemple.fr/2f1c9a4e-8d0b-4a55-9c61-0e0d3b7a1f20", own, window, V::refuse},
       {"blob:blob:pelmar://localhost/2f1c9a4e", own, window, V::refuse},
       // Web pages, mail and telephone go to the owner's programs, from a link, a script or a new window.
-      {"https://www.urssaf.fr/accueil/independant/micro-entrepreneur/taux-cotisations.html", own, window, V::open_outside},
+      {"https://www.urssaf.fr/accueil/independant/micro-entrepreneur/taux-cotisations.html", own, window,
+       V::open_outside},
       {"https://www.urssaf.fr/accueil/", own, new_window, V::open_outside},
       {"http://exemple.fr/", own, window, V::open_outside},
       {"HTTPS://Exemple.fr/Page", own, window, V::open_outside},
@@ -295,19 +298,28 @@ TEST(WindowClosing, EveryRoadEndsTheWindowOnceAndOnlyAfterThePageSaves) {
     std::vector<std::pair<Event, Step>> sequence;
   } cases[] = {
       {"close button, page saves in time",
-       {{Event::request, Step::ask_page}, {Event::agreed, Step::flush_page}, {Event::ended, Step::close_window},
+       {{Event::request, Step::ask_page},
+        {Event::agreed, Step::flush_page},
+        {Event::ended, Step::close_window},
         // The bound on the wait runs out later: the window has ended already.
         {Event::ended, Step::nothing}}},
       {"the owner stays, then closes again",
-       {{Event::request, Step::ask_page}, {Event::request, Step::ask_page}, {Event::agreed, Step::flush_page},
+       {{Event::request, Step::ask_page},
+        {Event::request, Step::ask_page},
+        {Event::agreed, Step::flush_page},
         {Event::ended, Step::close_window}}},
       {"pressed again while the page saves",
-       {{Event::request, Step::ask_page}, {Event::agreed, Step::flush_page}, {Event::request, Step::nothing},
-        {Event::agreed, Step::nothing}, {Event::ended, Step::close_window}}},
+       {{Event::request, Step::ask_page},
+        {Event::agreed, Step::flush_page},
+        {Event::request, Step::nothing},
+        {Event::agreed, Step::nothing},
+        {Event::ended, Step::close_window}}},
       {"closed by an automation session, without the leave warning",
        {{Event::agreed, Step::flush_page}, {Event::ended, Step::close_window}, {Event::agreed, Step::nothing}}},
       {"a page that no longer answers is neither asked nor waited for",
-       {{Event::request_hung, Step::close_window}, {Event::agreed, Step::nothing}, {Event::ended, Step::nothing},
+       {{Event::request_hung, Step::close_window},
+        {Event::agreed, Step::nothing},
+        {Event::ended, Step::nothing},
         {Event::request, Step::nothing}}},
       {"nothing ends the window before the page agreed",
        {{Event::ended, Step::nothing}, {Event::request, Step::ask_page}, {Event::ended, Step::nothing}}},

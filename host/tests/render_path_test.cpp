@@ -1,8 +1,8 @@
+#include "render_path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "render_path.h"
 
 namespace {
 
@@ -21,12 +21,17 @@ TEST(RenderPath, FollowsWhatTheMachineHas) {
       {"Vulkan rasteriser behind zink", {true, "zink (Lavapipe (LLVM 15.0.6, 256 bits))", ""}, RenderPath::cpu},
       {"WSL without a GPU", {true, "D3D12 (Microsoft Basic Render Driver)", ""}, RenderPath::cpu},
       {"Intel desktop", {true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", ""}, RenderPath::accelerated},
-      {"AMD desktop", {true, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", ""}, RenderPath::accelerated},
+      {"AMD desktop",
+       {true, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", ""},
+       RenderPath::accelerated},
       {"virtual machine with a host GPU", {true, "virgl (Intel(R) UHD Graphics 630)", ""}, RenderPath::accelerated},
       // A GPU whose driver could not be asked keeps the engine's default rather than losing it.
       {"render node, OpenGL not asked", {true, "", ""}, RenderPath::accelerated},
-      {"the user's own setting on a software display", {false, "", "WEBKIT_DISABLE_DMABUF_RENDERER=0"}, RenderPath::environment},
-      {"the user's own setting on a GPU", {true, "Mesa Intel(R) Arc(tm) A750 Graphics (DG2)", "WEBKIT_DISABLE_COMPOSITING_MODE=1"},
+      {"the user's own setting on a software display",
+       {false, "", "WEBKIT_DISABLE_DMABUF_RENDERER=0"},
+       RenderPath::environment},
+      {"the user's own setting on a GPU",
+       {true, "Mesa Intel(R) Arc(tm) A750 Graphics (DG2)", "WEBKIT_DISABLE_COMPOSITING_MODE=1"},
        RenderPath::environment},
   };
   for (const auto& c : cases) {

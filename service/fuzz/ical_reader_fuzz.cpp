@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pelmar;
   static const TimeRange window{*parse_instant("2027-01-02T23:00:00Z"), *parse_instant("2027-03-05T23:00:00Z")};
-  const auto reading = read_calendar(std::string_view(reinterpret_cast<const char*>(data), size), window, "Europe/Paris");
+  const auto reading =
+      read_calendar(std::string_view(reinterpret_cast<const char*>(data), size), window, "Europe/Paris");
   if (!reading.ok()) {
     if (reading.error != "TROP_GROS" && reading.error != "PAS_UN_AGENDA" && reading.error != "ILLISIBLE") std::abort();
     if (!reading.busy.empty()) std::abort();

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& offer : offers) {
       const auto& label = offer["label"].get_ref<const std::string&>();
       if (label.empty() || label.size() > 80 * 3) std::abort();
-      if (!offer["priceCents"].is_null() && (offer["priceCents"] < 0 || offer["priceCents"] > 100'000'000)) std::abort();
+      if (!offer["priceCents"].is_null() && (offer["priceCents"] < 0 || offer["priceCents"] > 100'000'000))
+        std::abort();
     }
   }
   (void)answer.dump();

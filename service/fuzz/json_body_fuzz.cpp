@@ -1,12 +1,12 @@
 // JSON bodies as the routes read them: the HTTP layer's body reader, then each area's
 // reader of its contract. A refusal is a Failure, answered with its status and body; any
 // other exception would answer 500 and is a fault, so it is left to libFuzzer.
-#include <cstdint>
 #include <httplib.h>
 
-#include <nlohmann/json.hpp>
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

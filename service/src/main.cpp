@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     Background later;
     PublicAddress public_address(options.public_url);
     Services services{store, clock, mail, options, codes, later, secrets, public_address};
-    if (options.demo && seed_demo_data(services))
-      log_line("demo organisation seeded (README: signing in to the demo)");
+    if (options.demo && seed_demo_data(services)) log_line("demo organisation seeded (README: signing in to the demo)");
 
     auto api = build_api(services);
     if (!api->bind(options.host, options.port))

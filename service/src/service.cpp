@@ -8,16 +8,16 @@
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
-#include "field/field_routes.h"
-#include "invoices/client_invoices.h"
 #include "conservation/conservation_routes.h"
 #include "documents/documents_routes.h"
+#include "field/field_routes.h"
 #include "files/file_store.h"
 #include "folders/folders_routes.h"
-#include "public/public_page.h"
+#include "invoices/client_invoices.h"
 #include "invoices/invoices_routes.h"
 #include "invoices/quote_invoices.h"
 #include "planning/planning_routes.h"
+#include "public/public_page.h"
 #include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
@@ -91,10 +91,10 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_folder_routes(*api, folders);
   add_document_routes(*api, documents);
   add_conservation_routes(*api, s,
-                          {[folders](Db& db, const std::string& org, const std::string& today, const std::string& last) {
-                             return folders->due_erasures(db, org, today, last);
-                           },
-                           [documents](Db& db, const std::string& org, const std::string& today, const std::string& last) {
+                          {[folders](Db& db, const std::string& org, const std::string& today,
+                                     const std::string& last) { return folders->due_erasures(db, org, today, last); },
+                           [documents](Db& db, const std::string& org, const std::string& today,
+                                       const std::string& last) {
                              return documents->due_erasures(db, org, today, last);
                            }});
   add_public_page_routes(*api);
@@ -112,7 +112,8 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);
   Api* served = api.get();
-  auto feed = std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
+  auto feed =
+      std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
   add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
   if (s.options.test_hooks) {
     // Reminders fall due as the days pass: a moved clock brings them at once.

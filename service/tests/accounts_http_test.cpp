@@ -228,7 +228,8 @@ TEST_F(Accounts, DatabaseKeepsOnlyHashesOfTokensAndCodes) {
   ASSERT_EQ(signup("coffre@exemple.fr").status, 204);
   const auto code = service.mailed_code("coffre@exemple.fr");
   const auto token = verify("coffre@exemple.fr", code).body["token"].get<std::string>();
-  const auto access = service.post("/team/field-users", {{"displayName", "Paul"}}, token).body["code"].get<std::string>();
+  const auto access =
+      service.post("/team/field-users", {{"displayName", "Paul"}}, token).body["code"].get<std::string>();
   ASSERT_EQ(service.post("/auth/login/request", {{"email", "coffre@exemple.fr"}}).status, 204);
   const auto live = service.mailed_code("coffre@exemple.fr");
   std::string stored;
@@ -280,8 +281,9 @@ TEST(AccountsUpgrade, CodesStoredUnderAPlainDigestAreVoided) {
   for (const auto& hash : stored_code_hashes(dir)) EXPECT_NE(hash, plain_sha256("123456"));
   EXPECT_EQ(upgraded.post("/auth/login/verify", {{"email", "ancien@exemple.fr"}, {"code", "123456"}}).status, 401);
   ASSERT_EQ(upgraded.post("/auth/login/request", {{"email", "ancien@exemple.fr"}}).status, 204);
-  EXPECT_EQ(upgraded.post("/auth/login/verify",
-                          {{"email", "ancien@exemple.fr"}, {"code", upgraded.mailed_code("ancien@exemple.fr")}})
+  EXPECT_EQ(upgraded
+                .post("/auth/login/verify",
+                      {{"email", "ancien@exemple.fr"}, {"code", upgraded.mailed_code("ancien@exemple.fr")}})
                 .status,
             200);
   upgraded.stop();

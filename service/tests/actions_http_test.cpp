@@ -115,7 +115,11 @@ TEST_F(ActionsApi, SendingOutcomesAreRecorded) {
     ServiceProcess fresh;
     const auto token = fresh.owner_token("patron@exemple.fr");
     auto a = fresh.post("/_test/actions", {{"kind", "EMAIL"}, {"payload", email_payload()}}, token).body;
-    ASSERT_EQ(fresh.post("/actions/" + a["id"].get<std::string>() + "/approve", {{"payloadSha256", a["payloadSha256"]}}, token).status, 200);
+    ASSERT_EQ(fresh
+                  .post("/actions/" + a["id"].get<std::string>() + "/approve", {{"payloadSha256", a["payloadSha256"]}},
+                        token)
+                  .status,
+              200);
     fresh.post("/_test/actions/mail", c.mail_switch);
     fresh.advance_clock_ms(8000);
     fresh.post("/_test/actions/run", kEmpty);
@@ -180,21 +184,24 @@ TEST_F(ActionsApi, ApprovalChecksComeInTheirOrder) {
   } cases[] = {
       {"already handled wins over a changed digest", done, std::string(64, 'a'), true, 409, "DEJA_TRAITEE"},
       {"changed content wins over mail being off", email(), std::string(64, 'a'), true, 409, "CONTENU_MODIFIE"},
-      {"slot taken", create({{"kind", "REQUEST_REPLY"}, {"payload", reply_payload}, {"slotTaken", true}}), "", true, 409,
-       "CRENEAU_PRIS"},
-      {"folder link no longer valid", create({{"kind", "DEPOT_EMAIL"}, {"payload", depot_payload("Déposez ici : [lien du dossier]")}}),
-       "", true, 409, "LIEN_EXPIRE"},
+      {"slot taken", create({{"kind", "REQUEST_REPLY"}, {"payload", reply_payload}, {"slotTaken", true}}), "", true,
+       409, "CRENEAU_PRIS"},
+      {"folder link no longer valid",
+       create({{"kind", "DEPOT_EMAIL"}, {"payload", depot_payload("Déposez ici : [lien du dossier]")}}), "", true, 409,
+       "LIEN_EXPIRE"},
       {"mail unavailable", email(), "", true, 503, "ENVOI_INDISPONIBLE"},
       {"malformed digest", email(), "ABC", false, 400, "INVALIDE"},
   };
   for (const auto& c : cases) {
     service.post("/_test/actions/mail", {{"available", !c.mail_off}});
-    Answer a = service.post("/actions/" + c.action["id"].get<std::string>() + "/approve",
-                            {{"payloadSha256", c.digest.empty() ? c.action["payloadSha256"].get<std::string>() : c.digest}},
-                            owner);
+    Answer a =
+        service.post("/actions/" + c.action["id"].get<std::string>() + "/approve",
+                     {{"payloadSha256", c.digest.empty() ? c.action["payloadSha256"].get<std::string>() : c.digest}},
+                     owner);
     EXPECT_EQ(a.status, c.status) << c.name;
     EXPECT_EQ(a.body["error"], c.code) << c.name;
-    if (c.status != 409 || std::string(c.code) != "DEJA_TRAITEE") EXPECT_EQ(read(c.action)["status"], "PENDING_APPROVAL") << c.name;
+    if (c.status != 409 || std::string(c.code) != "DEJA_TRAITEE")
+      EXPECT_EQ(read(c.action)["status"], "PENDING_APPROVAL") << c.name;
   }
   service.post("/_test/actions/mail", {{"available", true}});
 }
@@ -223,7 +230,8 @@ TEST_F(ActionsApi, AdjustmentRules) {
   quote_payload["pdfSha256"] = std::string(64, 'b');
   quote_payload["totalTtcCents"] = 123456;
   auto quote = create({{"kind", "QUOTE_EMAIL"}, {"payload", quote_payload}});
-  auto depot = create({{"kind", "DEPOT_EMAIL"}, {"payload", depot_payload("Lien : [lien du dossier]")},
+  auto depot = create({{"kind", "DEPOT_EMAIL"},
+                       {"payload", depot_payload("Lien : [lien du dossier]")},
                        {"linkUrl", "https://depot.exemple.fr/d/abc"}});
   auto free = email();
 
@@ -237,14 +245,35 @@ TEST_F(ActionsApi, AdjustmentRules) {
     const char* message;
   } cases[] = {
       {"a quote e-mail is not adjusted", quote, {{"subject", "S"}, {"text", "T"}}, 409, "NON_AJUSTABLE", "", ""},
-      {"the folder marker must stay", depot, {{"subject", "S"}, {"text", "Plus de lien"}}, 400, "INVALIDE", "text",
+      {"the folder marker must stay",
+       depot,
+       {{"subject", "S"}, {"text", "Plus de lien"}},
+       400,
+       "INVALIDE",
+       "text",
        "repère du lien manquant"},
-      {"the folder marker only once", depot, {{"subject", "S"}, {"text", "[lien du dossier] [lien du dossier]"}}, 400,
-       "INVALIDE", "text", "repère du lien manquant"},
+      {"the folder marker only once",
+       depot,
+       {{"subject", "S"}, {"text", "[lien du dossier] [lien du dossier]"}},
+       400,
+       "INVALIDE",
+       "text",
+       "repère du lien manquant"},
       {"a blank subject", free, {{"subject", "   "}, {"text", "T"}}, 400, "INVALIDE", "subject", "vide"},
-      {"a control character", free, {{"subject", "S"}, {"text", std::string("a\x01z")}}, 400, "INVALIDE", "text",
+      {"a control character",
+       free,
+       {{"subject", "S"}, {"text", std::string("a\x01z")}},
+       400,
+       "INVALIDE",
+       "text",
        "caractère interdit"},
-      {"an unknown field", free, {{"subject", "S"}, {"text", "T"}, {"to", "x@y.fr"}}, 400, "INVALIDE", "to", "champ inconnu"},
+      {"an unknown field",
+       free,
+       {{"subject", "S"}, {"text", "T"}, {"to", "x@y.fr"}},
+       400,
+       "INVALIDE",
+       "to",
+       "champ inconnu"},
   };
   for (const auto& c : cases) {
     Answer a = adjust(c.action, c.body);
@@ -269,7 +298,8 @@ TEST_F(ActionsApi, AdjustmentRules) {
 
 TEST_F(ActionsApi, PayloadContractsByKind) {
   auto with = [](json p, const char* key, json value) {
-    if (value.is_null()) p.erase(key); else p[key] = value;
+    if (value.is_null()) p.erase(key);
+    else p[key] = value;
     return p;
   };
   auto document = email_payload();
@@ -314,8 +344,10 @@ TEST_F(ActionsApi, PayloadContractsByKind) {
 }
 
 TEST_F(ActionsApi, FailedActionsAreListedAndOnlyAFreeEmailIsPreparedAgain) {
-  auto failed_email = create({{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "FAILED"}, {"outcome", "REFUSE"}});
-  auto uncertain = create({{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "FAILED"}, {"outcome", "INCERTAIN"}});
+  auto failed_email =
+      create({{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "FAILED"}, {"outcome", "REFUSE"}});
+  auto uncertain =
+      create({{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "FAILED"}, {"outcome", "INCERTAIN"}});
   auto list = service.get("/actions", owner).body;
   EXPECT_EQ(list["toApprove"], json::array());
   ASSERT_EQ(list["failed"].size(), 2u);
@@ -337,8 +369,9 @@ TEST_F(ActionsApi, AnotherOrganisationsActionIsUnknown) {
   auto action = email();
   auto other = service.owner_token("autre@exemple.fr", "Autre Atelier");
   for (const char* verb : {"approve", "cancel", "reject", "prepare-again"}) {
-    Answer a = service.post("/actions/" + action["id"].get<std::string>() + "/" + verb,
-                            std::string(verb) == "approve" ? json{{"payloadSha256", action["payloadSha256"]}} : kEmpty, other);
+    Answer a =
+        service.post("/actions/" + action["id"].get<std::string>() + "/" + verb,
+                     std::string(verb) == "approve" ? json{{"payloadSha256", action["payloadSha256"]}} : kEmpty, other);
     EXPECT_EQ(a.status, 404) << verb;
   }
   EXPECT_EQ(service.get("/actions/" + action["id"].get<std::string>(), other).status, 404);
@@ -352,13 +385,18 @@ TEST_F(ActionsApi, BudgetOfTheAssistantRunsByTheOrganisationsMonth) {
   ASSERT_EQ(service.post("/_test/clock", {{"now", "2026-01-31T23:30:00.000Z"}}).status, 200);
   Answer a = service.get("/ai/budget", owner);
   ASSERT_EQ(a.status, 200);
-  EXPECT_EQ(a.body, (json{{"state", "NORMAL"}, {"percentBp", 0}, {"usedCentimes", 0}, {"capCentimes", 50000}, {"month", "2026-02"}}));
+  EXPECT_EQ(
+      a.body,
+      (json{{"state", "NORMAL"}, {"percentBp", 0}, {"usedCentimes", 0}, {"capCentimes", 50000}, {"month", "2026-02"}}));
 
   struct Case {
     int64_t used;
     const char* state;
     int64_t percent_bp;
-  } cases[] = {{39'999, "NORMAL", 7'999}, {40'000, "ALERTE", 8'000}, {49'999, "ALERTE", 9'999}, {50'000, "DEPASSE", 10'000},
+  } cases[] = {{39'999, "NORMAL", 7'999},
+               {40'000, "ALERTE", 8'000},
+               {49'999, "ALERTE", 9'999},
+               {50'000, "DEPASSE", 10'000},
                {60'000, "DEPASSE", 12'000}};
   for (const auto& c : cases) {
     ASSERT_EQ(service.post("/_test/ai/budget", {{"usedCentimes", c.used}}, owner).status, 204);
@@ -378,7 +416,8 @@ TEST(ActionsRestart, ASendingCaughtUnderWayWhenTheServiceStoppedIsNotConfirmed) 
   {
     ServiceProcess first({"--test-hooks"}, dir);
     token = first.owner_token("patron@exemple.fr");
-    auto a = first.post("/_test/actions", {{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "EXECUTING"}}, token);
+    auto a =
+        first.post("/_test/actions", {{"kind", "EMAIL"}, {"payload", email_payload()}, {"status", "EXECUTING"}}, token);
     ASSERT_EQ(a.status, 201) << a.body;
     id = a.body["id"].get<std::string>();
   }

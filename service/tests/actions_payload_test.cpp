@@ -45,7 +45,8 @@ TEST(FolderLinkMarker, AcceptedExactlyOnceAsTheProgramCounts) {
 
 TEST(FolderLinkMarker, TheLinkTakesTheMarkersPlaceOnlyInFolderEmails) {
   const std::optional<std::string> link = "https://depot.exemple.fr/d/abc";
-  EXPECT_EQ(pelmar::text_to_send("DEPOT_EMAIL", "Ici : [lien du dossier].", link), "Ici : https://depot.exemple.fr/d/abc.");
+  EXPECT_EQ(pelmar::text_to_send("DEPOT_EMAIL", "Ici : [lien du dossier].", link),
+            "Ici : https://depot.exemple.fr/d/abc.");
   EXPECT_EQ(pelmar::text_to_send("EMAIL", "Ici : [lien du dossier].", link), "Ici : [lien du dossier].");
   EXPECT_EQ(pelmar::text_to_send("DEPOT_EMAIL", "Ici : [lien du dossier].", std::nullopt), "Ici : [lien du dossier].");
 }

@@ -1,10 +1,10 @@
 // Base64 as files and tokens travel in it, and the strict reading of uploaded files.
+#include "common/base64.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "common/base64.h"
 
 namespace {
 
@@ -12,8 +12,12 @@ using pelmar::decode_base64_strict;
 
 TEST(Base64, EncodesTheStandardVectors) {
   // RFC 4648, section 10.
-  const std::pair<const char*, const char*> cases[] = {{"", ""},         {"f", "Zg=="},     {"fo", "Zm8="},
-                                                       {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
                                                        {"foobar", "Zm9vYmFy"}};
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(pelmar::encode_base64(bytes), text) << bytes;
@@ -42,13 +46,11 @@ TEST(Base64, StrictReadingAcceptsOneSpellingOnly) {
     const char* text;
     const char* bytes;  // nullptr when refused
   } cases[] = {
-      {"TWFu", "Man"}, {"TWE=", "Ma"}, {"TQ==", "M"}, {"", nullptr}, {"TWF", nullptr}, {"TW E=", nullptr},
-      {"TQ==TWFu", nullptr},  // padding inside: two files glued together
-      {"TW=u", nullptr},      {"====", nullptr},
-      {"TR==", nullptr},      // non-zero padding bits
-      {"TWF=", nullptr},      {"TWF\n", nullptr},
-      {" TWF", nullptr},      // white space the library's decoder would skip
-      {"TW-u", nullptr},      // the URL-safe alphabet
+      {"TWFu", "Man"},   {"TWE=", "Ma"},     {"TQ==", "M"},         {"", nullptr},
+      {"TWF", nullptr},  {"TW E=", nullptr}, {"TQ==TWFu", nullptr},  // padding inside: two files glued together
+      {"TW=u", nullptr}, {"====", nullptr},  {"TR==", nullptr},      // non-zero padding bits
+      {"TWF=", nullptr}, {"TWF\n", nullptr}, {" TWF", nullptr},      // white space the library's decoder would skip
+      {"TW-u", nullptr},                                             // the URL-safe alphabet
   };
   for (const auto& c : cases) {
     auto decoded = decode_base64_strict(c.text);

@@ -13,16 +13,21 @@ namespace {
 
 json issue(const char* path, const char* message) { return {{"path", path}, {"message", message}}; }
 
-const json kLine = {{"label", "Pose"}, {"unit", "HEURE"}, {"qtyMilli", 1000}, {"unitPriceCents", 4500}, {"vatCategory", "NORMAL"}};
+const json kLine = {
+    {"label", "Pose"}, {"unit", "HEURE"}, {"qtyMilli", 1000}, {"unitPriceCents", 4500}, {"vatCategory", "NORMAL"}};
 
 json patched(json base, const json& changes) {
   base.merge_patch(changes);
   return base;
 }
 
-const json kRateRow = {{"tax", "TVA"},           {"activityType", "NORMAL"}, {"period", "ALL"},
-                       {"rateBp", 2000},         {"effectiveFrom", "2014-01-01"},
-                       {"verifiedOn", "2026-01-02"}, {"label", "TVA normale"},
+const json kRateRow = {{"tax", "TVA"},
+                       {"activityType", "NORMAL"},
+                       {"period", "ALL"},
+                       {"rateBp", 2000},
+                       {"effectiveFrom", "2014-01-01"},
+                       {"verifiedOn", "2026-01-02"},
+                       {"label", "TVA normale"},
                        {"sourceUrl", "https://www.impots.gouv.fr/taux"}};
 
 TEST(BodyIssues, EveryFieldAtFaultInTheContractsOrder) {
@@ -49,7 +54,11 @@ TEST(BodyIssues, EveryFieldAtFaultInTheContractsOrder) {
       {"a catalog item: texts, choices and numbers together",
        "POST",
        "/catalog",
-       {{"kind", "OBJET"}, {"label", ""}, {"unit", "BOTTE"}, {"unitPriceCents", -1}, {"vatCategory", "NORMAL"},
+       {{"kind", "OBJET"},
+        {"label", ""},
+        {"unit", "BOTTE"},
+        {"unitPriceCents", -1},
+        {"vatCategory", "NORMAL"},
         {"restockDays", 500}},
        {issue("kind", "valeur inconnue"), issue("label", "vide"), issue("unit", "unité inconnue"),
         issue("unitPriceCents", "hors limites"), issue("restockDays", "hors limites")}},
@@ -74,16 +83,25 @@ TEST(BodyIssues, EveryFieldAtFaultInTheContractsOrder) {
       {"invoice settings",
        "PUT",
        "/invoice-settings",
-       {{"paymentDays", 61}, {"latePenaltyText", ""}, {"discountText", "néant"}, {"vatNumberConfirmed", true},
-        {"shareCapitalCents", 0}, {"vatOnDebits", false}},
+       {{"paymentDays", 61},
+        {"latePenaltyText", ""},
+        {"discountText", "néant"},
+        {"vatNumberConfirmed", true},
+        {"shareCapitalCents", 0},
+        {"vatOnDebits", false}},
        {issue("paymentDays", "hors limites"), issue("latePenaltyText", "vide"),
-        issue("vatNumberConfirmed", "numéro de TVA manquant"),
-        issue("shareCapitalCents", "hors limites"), issue("approvedCenter", "obligatoire")}},
+        issue("vatNumberConfirmed", "numéro de TVA manquant"), issue("shareCapitalCents", "hors limites"),
+        issue("approvedCenter", "obligatoire")}},
       {"the company identity",
        "PUT",
        "/company/identity",
-       {{"siret", "123"}, {"addressLine1", "1 rue Haute"}, {"postalCode", "750"}, {"city", "Paris"},
-        {"legalFormCode", "1000"}, {"source", "MANUAL"}, {"nafCode", "43.22A"}},
+       {{"siret", "123"},
+        {"addressLine1", "1 rue Haute"},
+        {"postalCode", "750"},
+        {"city", "Paris"},
+        {"legalFormCode", "1000"},
+        {"source", "MANUAL"},
+        {"nafCode", "43.22A"}},
        {issue("siret", "SIRET invalide"), issue("legalName", "obligatoire"),
         issue("postalCode", "Le code postal compte 5 chiffres."),
         issue("nafCode", "code d'activité et nomenclature vont ensemble")}},

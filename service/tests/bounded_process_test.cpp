@@ -1,13 +1,13 @@
 // Helper programs run within their bounds: what they write comes back, and past the
 // deadline or the output size they are ended, whatever they do.
+#include "common/bounded_process.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include "common/bounded_process.h"
 
 using namespace pelmar;
 using namespace std::chrono_literals;

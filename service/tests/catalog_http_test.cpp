@@ -14,8 +14,8 @@ namespace {
 const std::regex kInstant(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$)");
 
 json article(const std::string& label, const std::string& unit = "PIECE") {
-  return {{"kind", "ARTICLE"}, {"label", label}, {"reference", "R-1"}, {"unit", unit}, {"unitPriceCents", 1490},
-          {"vatCategory", "NORMAL"}, {"purchasePriceCents", 900}, {"restockDays", 3}};
+  return {{"kind", "ARTICLE"},      {"label", label},          {"reference", "R-1"},        {"unit", unit},
+          {"unitPriceCents", 1490}, {"vatCategory", "NORMAL"}, {"purchasePriceCents", 900}, {"restockDays", 3}};
 }
 
 class Catalog : public ::testing::Test {
@@ -40,13 +40,28 @@ class Catalog : public ::testing::Test {
 TEST_F(Catalog, ItemsAreListedWithTheirStockAndBuyingPricesStayWithTheOwner) {
   Answer made = create(article("Robinet"));
   ASSERT_EQ(made.status, 200);
-  EXPECT_EQ(made.body, (json{{"id", made.body["id"]}, {"kind", "ARTICLE"}, {"label", "Robinet"}, {"reference", "R-1"},
-                             {"unit", "PIECE"}, {"unitPriceCents", 1490}, {"vatCategory", "NORMAL"},
-                             {"purchasePriceCents", 900}, {"archived", false}, {"hasMovements", false},
-                             {"onRequestLink", false}, {"restockDays", 3}, {"durationMinutes", nullptr},
-                             {"stock", {{"physicalMilli", 0}, {"reservedMilli", 0}, {"sellableMilli", 0}, {"state", "EPUISE"}}}}));
-  ASSERT_EQ(create({{"kind", "PRESTATION"}, {"label", "  Pose  "}, {"reference", ""}, {"unit", "HEURE"},
-                    {"unitPriceCents", 4500}, {"vatCategory", "REDUIT"}, {"purchasePriceCents", nullptr},
+  EXPECT_EQ(made.body,
+            (json{{"id", made.body["id"]},
+                  {"kind", "ARTICLE"},
+                  {"label", "Robinet"},
+                  {"reference", "R-1"},
+                  {"unit", "PIECE"},
+                  {"unitPriceCents", 1490},
+                  {"vatCategory", "NORMAL"},
+                  {"purchasePriceCents", 900},
+                  {"archived", false},
+                  {"hasMovements", false},
+                  {"onRequestLink", false},
+                  {"restockDays", 3},
+                  {"durationMinutes", nullptr},
+                  {"stock", {{"physicalMilli", 0}, {"reservedMilli", 0}, {"sellableMilli", 0}, {"state", "EPUISE"}}}}));
+  ASSERT_EQ(create({{"kind", "PRESTATION"},
+                    {"label", "  Pose  "},
+                    {"reference", ""},
+                    {"unit", "HEURE"},
+                    {"unitPriceCents", 4500},
+                    {"vatCategory", "REDUIT"},
+                    {"purchasePriceCents", nullptr},
                     {"durationMinutes", 60}})
                 .status,
             200);
@@ -118,18 +133,23 @@ TEST_F(Catalog, NamesAreUniqueAndRatesMustExistInTheTerritory) {
 
 TEST_F(Catalog, ConfirmedTaxAnswersDecideTheRatesOffered) {
   auto confirm = [&](const char* territory, const char* charges_vat) {
-    json answers = {{"territory", territory}, {"isMicro", false}, {"microActivity", nullptr}, {"cfpCategory", nullptr},
-                    {"vlOption", nullptr}, {"activityStart", nullptr}, {"chargesVat", charges_vat},
-                    {"declarationPeriod", nullptr}, {"secondMicroActivity", nullptr}};
+    json answers = {{"territory", territory},        {"isMicro", false},
+                    {"microActivity", nullptr},      {"cfpCategory", nullptr},
+                    {"vlOption", nullptr},           {"activityStart", nullptr},
+                    {"chargesVat", charges_vat},     {"declarationPeriod", nullptr},
+                    {"secondMicroActivity", nullptr}};
     Answer preview = service.post("/company/tax-settings/preview", answers, owner);
     ASSERT_EQ(preview.body["status"], "OK") << preview.body.dump();
-    ASSERT_EQ(service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status, 204);
+    ASSERT_EQ(
+        service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status,
+        204);
   };
   confirm("REUNION", "YES");
   auto vat = service.get("/catalog/vat-categories", owner).body;
   EXPECT_EQ(vat["confirmed"], true);
   EXPECT_EQ(vat["chargesVat"], true);
-  EXPECT_EQ(vat["options"][0], (json{{"category", "NORMAL"}, {"rateBp", 850}, {"label", "TVA — taux normal outre-mer"}}));
+  EXPECT_EQ(vat["options"][0],
+            (json{{"category", "NORMAL"}, {"rateBp", 850}, {"label", "TVA — taux normal outre-mer"}}));
   json overseas = article("Vis");
   overseas["vatCategory"] = "DOM_1_75";
   EXPECT_EQ(create(overseas).status, 200) << "an overseas rate of the confirmed territory was refused";
@@ -167,7 +187,8 @@ TEST_F(Catalog, StockEntriesReadTheTypedQuantityByTheUnitRule) {
     EXPECT_EQ(a.status, c.status) << c.body.dump();
     EXPECT_EQ(a.body["error"], c.error) << c.body.dump();
   }
-  EXPECT_EQ(service.get("/catalog/" + id + "/movements", owner).body["movements"], json::array()) << "a refusal recorded something";
+  EXPECT_EQ(service.get("/catalog/" + id + "/movements", owner).body["movements"], json::array())
+      << "a refusal recorded something";
 
   Answer received = entry(id, "reception", {{"quantity", " 1 0 "}, {"note", "  Livraison lundi "}});
   ASSERT_EQ(received.status, 200) << received.body.dump();

@@ -30,14 +30,28 @@ class Clients : public ::testing::Test {
 };
 
 TEST_F(Clients, InputIsNormalisedAndEmptiesBecomeNone) {
-  Answer made = create({{"name", "  Dupont\tet fils "}, {"email", "  Contact@Dupont.FR "}, {"phone", ""},
-                        {"addressLine1", "3 rue des Lilas\r\n"}, {"postalCode", "69001"}, {"city", "Lyon"},
-                        {"kind", "PROFESSIONNEL"}, {"siren", " 123 456\u00a0782 "}});
+  Answer made = create({{"name", "  Dupont\tet fils "},
+                        {"email", "  Contact@Dupont.FR "},
+                        {"phone", ""},
+                        {"addressLine1", "3 rue des Lilas\r\n"},
+                        {"postalCode", "69001"},
+                        {"city", "Lyon"},
+                        {"kind", "PROFESSIONNEL"},
+                        {"siren", " 123 456\u00a0782 "}});
   ASSERT_EQ(made.status, 200) << made.body.dump();
-  EXPECT_EQ(made.body, (json{{"id", made.body["id"]}, {"name", "Dupont et fils"}, {"email", "contact@dupont.fr"},
-                             {"phone", nullptr}, {"addressLine1", "3 rue des Lilas"}, {"addressLine2", nullptr},
-                             {"postalCode", "69001"}, {"city", "Lyon"}, {"kind", "PROFESSIONNEL"},
-                             {"siren", "123456782"}, {"country", "FR"}, {"archived", false}, {"anonymizedAt", nullptr}}));
+  EXPECT_EQ(made.body, (json{{"id", made.body["id"]},
+                             {"name", "Dupont et fils"},
+                             {"email", "contact@dupont.fr"},
+                             {"phone", nullptr},
+                             {"addressLine1", "3 rue des Lilas"},
+                             {"addressLine2", nullptr},
+                             {"postalCode", "69001"},
+                             {"city", "Lyon"},
+                             {"kind", "PROFESSIONNEL"},
+                             {"siren", "123456782"},
+                             {"country", "FR"},
+                             {"archived", false},
+                             {"anonymizedAt", nullptr}}));
   Answer minimal = create({{"name", "Émile"}, {"country", "NO"}});
   ASSERT_EQ(minimal.status, 200);
   EXPECT_EQ(minimal.body["kind"], nullptr);
@@ -63,7 +77,9 @@ TEST_F(Clients, RefusedInputNamesItsField) {
       {{{"name", "Dupont"}, {"kind", "SOCIETE"}}, "kind", nullptr},
       {{{"name", "Dupont"}, {"kind", "PROFESSIONNEL"}, {"siren", "123456789"}}, "siren", "SIREN invalide"},
       {{{"name", "Dupont"}, {"kind", "PROFESSIONNEL"}, {"siren", "12345678"}}, "siren", "SIREN invalide"},
-      {{{"name", "Dupont"}, {"kind", "PARTICULIER"}, {"siren", "123456782"}}, "siren", "SIREN réservé à un client professionnel"},
+      {{{"name", "Dupont"}, {"kind", "PARTICULIER"}, {"siren", "123456782"}},
+       "siren",
+       "SIREN réservé à un client professionnel"},
       {{{"name", "Dupont"}, {"siren", "123456782"}}, "siren", "SIREN réservé à un client professionnel"},
       {{{"name", "Dupont"}, {"country", "fr"}}, "country", "Code pays invalide"},
       {{{"name", "Dupont"}, {"country", "FRA"}}, "country", "Code pays invalide"},
@@ -84,8 +100,10 @@ TEST_F(Clients, ArchiveRestoreAndSummaries) {
   Answer summary = service.get("/clients?summary=1", owner);
   ASSERT_EQ(summary.status, 200);
   ASSERT_EQ(summary.body["clients"].size(), 2u);
-  EXPECT_EQ(summary.body["summaries"][0],
-            (json{{"clientId", summary.body["clients"][0]["id"]}, {"dueCount", 0}, {"dueCents", 0}, {"lastActivityAt", nullptr}}));
+  EXPECT_EQ(summary.body["summaries"][0], (json{{"clientId", summary.body["clients"][0]["id"]},
+                                                {"dueCount", 0},
+                                                {"dueCents", 0},
+                                                {"lastActivityAt", nullptr}}));
   EXPECT_FALSE(service.get("/clients", owner).body.contains("summaries"));
 
   EXPECT_EQ(act(id, "archive").status, 204);
@@ -99,9 +117,15 @@ TEST_F(Clients, ArchiveRestoreAndSummaries) {
 }
 
 TEST_F(Clients, AnonymisingIsFinal) {
-  const auto id = create_id({{"name", "Dupont"}, {"email", "d@exemple.fr"}, {"phone", "0600000000"},
-                             {"addressLine1", "3 rue"}, {"addressLine2", "Bât. B"}, {"postalCode", "69001"},
-                             {"city", "Lyon"}, {"kind", "PROFESSIONNEL"}, {"siren", "123456782"}});
+  const auto id = create_id({{"name", "Dupont"},
+                             {"email", "d@exemple.fr"},
+                             {"phone", "0600000000"},
+                             {"addressLine1", "3 rue"},
+                             {"addressLine2", "Bât. B"},
+                             {"postalCode", "69001"},
+                             {"city", "Lyon"},
+                             {"kind", "PROFESSIONNEL"},
+                             {"siren", "123456782"}});
   EXPECT_EQ(act(id, "anonymize").status, 204);
   auto client = service.get("/clients/" + id + "/overview", owner).body["client"];
   EXPECT_TRUE(std::regex_match(client["anonymizedAt"].get<std::string>(), kInstant));
@@ -128,12 +152,18 @@ TEST_F(Clients, QuotesMakeTheOverviewSectionAndTheActivity) {
   for (int i = 0; i < 6; ++i) {
     char local[40];
     std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0a%02d", i);
-    json line = {{"catalogItemId", nullptr}, {"label", "Pose"}, {"unit", "HEURE"}, {"qtyMilli", 1500},
-                 {"unitPriceCents", 1999}, {"vatCategory", "NORMAL"}};
+    json line = {{"catalogItemId", nullptr}, {"label", "Pose"},        {"unit", "HEURE"},
+                 {"qtyMilli", 1500},         {"unitPriceCents", 1999}, {"vatCategory", "NORMAL"}};
     Answer q = service.post("/quotes",
-                            {{"clientId", id}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30}, {"depositBp", nullptr},
-                             {"lines", json::array({line})}, {"editedAt", "2026-12-21T08:00:00.000Z"},
-                             {"baseEditedAt", nullptr}, {"localDraftId", local}},
+                            {{"clientId", id},
+                             {"site", nullptr},
+                             {"note", nullptr},
+                             {"validityDays", 30},
+                             {"depositBp", nullptr},
+                             {"lines", json::array({line})},
+                             {"editedAt", "2026-12-21T08:00:00.000Z"},
+                             {"baseEditedAt", nullptr},
+                             {"localDraftId", local}},
                             owner);
     ASSERT_EQ(q.status, 200) << q.body.dump();
   }
@@ -158,7 +188,9 @@ TEST_F(Clients, QuotesMakeTheOverviewSectionAndTheActivity) {
 
 TEST_F(Clients, UpdateReplacesTheRecordAndOverviewAnswersBySection) {
   const auto id = create_id({{"name", "Dupont"}, {"addressLine2", "Bât. B"}});
-  Answer edited = pelmar::testing::put_json(service, "/clients/" + id, {{"name", "Dupont SA"}, {"addressLine2", "Bât. B"}, {"kind", "PROFESSIONNEL"}}, owner);
+  Answer edited =
+      pelmar::testing::put_json(service, "/clients/" + id,
+                                {{"name", "Dupont SA"}, {"addressLine2", "Bât. B"}, {"kind", "PROFESSIONNEL"}}, owner);
   ASSERT_EQ(edited.status, 200);
   EXPECT_EQ(edited.body["name"], "Dupont SA");
   EXPECT_EQ(edited.body["addressLine2"], "Bât. B");

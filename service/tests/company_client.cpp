@@ -22,7 +22,8 @@ Answer answer_of(const httplib::Result& r) {
 }
 }  // namespace
 
-Answer put(const ServiceProcess& service, const std::string& path, const nlohmann::json& body, const std::string& token) {
+Answer put(const ServiceProcess& service, const std::string& path, const nlohmann::json& body,
+           const std::string& token) {
   httplib::Client c("127.0.0.1", service.port());
   return answer_of(c.Put(path.c_str(), bearer(token), body.dump(), "application/json"));
 }
@@ -46,7 +47,8 @@ std::string announced_upload_status(const ServiceProcess& service, const std::st
     return "";
   }
   const std::string head = "POST " + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
-                           "\r\nContent-Type: application/pdf\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+                           "\r\nContent-Type: application/pdf\r\nContent-Length: " + std::to_string(length) +
+                           "\r\n\r\n";
   if (send(fd, head.data(), head.size(), 0) < 0) {
     close(fd);
     return "";
@@ -54,7 +56,8 @@ std::string announced_upload_status(const ServiceProcess& service, const std::st
   std::string out;
   char buffer[512];
   ssize_t n;
-  while (out.find("\r\n") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, size_t(n));
+  while (out.find("\r\n") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+    out.append(buffer, size_t(n));
   close(fd);
   return out.substr(0, out.find("\r\n"));
 }

@@ -7,7 +7,8 @@
 
 namespace pelmar::testing {
 
-Answer put(const ServiceProcess& service, const std::string& path, const nlohmann::json& body, const std::string& token);
+Answer put(const ServiceProcess& service, const std::string& path, const nlohmann::json& body,
+           const std::string& token);
 Answer upload(const ServiceProcess& service, const std::string& path, const std::string& bytes,
               const std::string& media_type, const std::string& token);
 // The raw body of a GET (for images), with its status and headers.

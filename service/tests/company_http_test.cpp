@@ -30,15 +30,22 @@ constexpr const char* kPixel =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
 json micro_answers(json overrides = json::object()) {
-  json a = {{"territory", "FR_METRO"}, {"isMicro", true}, {"microActivity", "SERVICES_BIC"}, {"cfpCategory", "ARTISAN"},
-            {"vlOption", false}, {"activityStart", nullptr}, {"chargesVat", "NO"}, {"declarationPeriod", "TRIMESTRIELLE"},
+  json a = {{"territory", "FR_METRO"},
+            {"isMicro", true},
+            {"microActivity", "SERVICES_BIC"},
+            {"cfpCategory", "ARTISAN"},
+            {"vlOption", false},
+            {"activityStart", nullptr},
+            {"chargesVat", "NO"},
+            {"declarationPeriod", "TRIMESTRIELLE"},
             {"secondMicroActivity", nullptr}};
   a.update(overrides);
   return a;
 }
 
 std::string invoice_pdf() {
-  return t::pdf_of_lines({"DEVIS 2024-07", "Pose de carrelage : 45,00 \200", "Salut, je te propose ceci", "Total : 45,00 \200"});
+  return t::pdf_of_lines(
+      {"DEVIS 2024-07", "Pose de carrelage : 45,00 \200", "Salut, je te propose ceci", "Total : 45,00 \200"});
 }
 
 class Company : public ::testing::Test {
@@ -111,8 +118,8 @@ TEST_F(Company, LookupAnswersLikeTheDirectory) {
     int status;
     const char* lookup_status;
   } cases[] = {
-      {"812 345 678 00013", 200, "FOUND"}, {"52109876500014", 200, "MASKED"}, {"30214567800017", 200, "CLOSED"},
-      {"73282932000074", 200, "NOT_FOUND"}, {"81234567800014", 400, nullptr}, {"00000000000000", 400, nullptr},
+      {"812 345 678 00013", 200, "FOUND"},  {"52109876500014", 200, "MASKED"}, {"30214567800017", 200, "CLOSED"},
+      {"73282932000074", 200, "NOT_FOUND"}, {"81234567800014", 400, nullptr},  {"00000000000000", 400, nullptr},
   };
   for (const auto& c : cases) {
     Answer a = service.get("/company/lookup?siret=" + httplib::detail::encode_query_param(c.siret), owner);
@@ -131,7 +138,8 @@ TEST_F(Company, LookupAnswersLikeTheDirectory) {
   switches({{"directory", "AVAILABLE"}});
 
   int last = 200;
-  for (int i = 0; i < 30 && last == 200; ++i) last = service.get(std::string("/company/lookup?siret=") + kFound, owner).status;
+  for (int i = 0; i < 30 && last == 200; ++i)
+    last = service.get(std::string("/company/lookup?siret=") + kFound, owner).status;
   EXPECT_EQ(last, 429) << "lookups are not capped";
   EXPECT_EQ(service.get(std::string("/company/lookup?siret=") + kFound, field_worker()).status, 403);
 }
@@ -142,9 +150,16 @@ TEST_F(Company, IdentityIsCheckedAndACorrectionIsNotLabelledAsTheDirectorys) {
   ASSERT_EQ(put("/company/identity", corrected).status, 204);
   EXPECT_EQ(state()["identity"]["source"], "MANUAL");
 
-  json manual = {{"siret", nullptr}, {"legalName", "  Jo Peinture "}, {"addressLine1", "1 place Ronde"},
-                 {"addressLine2", "  "}, {"postalCode", "97411"}, {"city", "Saint-Pierre"}, {"legalFormCode", "1000"},
-                 {"nafCode", nullptr}, {"nafNomenclature", nullptr}, {"source", "MANUAL"}};
+  json manual = {{"siret", nullptr},
+                 {"legalName", "  Jo Peinture "},
+                 {"addressLine1", "1 place Ronde"},
+                 {"addressLine2", "  "},
+                 {"postalCode", "97411"},
+                 {"city", "Saint-Pierre"},
+                 {"legalFormCode", "1000"},
+                 {"nafCode", nullptr},
+                 {"nafNomenclature", nullptr},
+                 {"source", "MANUAL"}};
   ASSERT_EQ(put("/company/identity", manual).status, 204);
   json saved = state()["identity"];
   EXPECT_EQ(saved["legalName"], "Jo Peinture");
@@ -186,8 +201,11 @@ TEST_F(Company, TaxesAreConfirmedExactlyAsPreviewed) {
 
   json changed = rates;
   changed[0]["rateBp"] = 2000;
-  EXPECT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", changed}}, owner).status, 409);
-  EXPECT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", json::array()}}, owner).status, 409);
+  EXPECT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", changed}}, owner).status,
+            409);
+  EXPECT_EQ(
+      service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", json::array()}}, owner).status,
+      409);
   EXPECT_EQ(state()["taxes"], nullptr);
 
   ASSERT_EQ(service.post("/company/tax-settings", {{"answers", micro_answers()}, {"rates", rates}}, owner).status, 204);
@@ -212,9 +230,13 @@ TEST_F(Company, TaxAnswersBreakingTheirRulesAreRefused) {
        "deuxième activité incohérente"},
       {"second activity without goods", micro_answers({{"secondMicroActivity", "LIBERAL_BNC"}}),
        "deuxième activité incohérente"},
-      {"second activity of a company", micro_answers({{"isMicro", false}, {"microActivity", nullptr}, {"cfpCategory", nullptr},
-                                                      {"vlOption", nullptr}, {"declarationPeriod", nullptr},
-                                                      {"secondMicroActivity", "VENTE"}}),
+      {"second activity of a company",
+       micro_answers({{"isMicro", false},
+                      {"microActivity", nullptr},
+                      {"cfpCategory", nullptr},
+                      {"vlOption", nullptr},
+                      {"declarationPeriod", nullptr},
+                      {"secondMicroActivity", "VENTE"}}),
        "deuxième activité incohérente"},
       {"micro without training category", micro_answers({{"cfpCategory", nullptr}}),
        "réponses micro-entrepreneur incohérentes"},
@@ -237,10 +259,12 @@ TEST_F(Company, ProposalReadsAnOldInvoice) {
       "offers": [{"label": "Pose de carrelage", "priceCents": 4500}]}})"));
 
   EXPECT_EQ(t::upload(service, "/company/memory/proposal", "GIF89a not a pdf", "application/pdf", owner).status, 415);
-  EXPECT_EQ(t::announced_upload_status(service, "/company/memory/proposal", 5'242'881, owner).substr(0, 12), "HTTP/1.1 413");
+  EXPECT_EQ(t::announced_upload_status(service, "/company/memory/proposal", 5'242'881, owner).substr(0, 12),
+            "HTTP/1.1 413");
 
   switches({{"reader", "BUDGET"}});
-  EXPECT_EQ(t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner).body["reason"], "BUDGET");
+  EXPECT_EQ(t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner).body["reason"],
+            "BUDGET");
   switches({{"reader", "INDISPONIBLE"}});
   EXPECT_EQ(t::upload(service, "/company/memory/proposal", invoice_pdf(), "application/pdf", owner).body["reason"],
             "INDISPONIBLE");
@@ -249,7 +273,8 @@ TEST_F(Company, ProposalReadsAnOldInvoice) {
 // Files made to overwhelm a reader: each is answered within the reader's bounds, and the
 // service goes on reading other files meanwhile.
 TEST_F(Company, ProposalOfHostileFilesEndsWithinBounds) {
-  const std::string head = "BT /F1 12 Tf 50 800 Td (FACTURE 2025-001) Tj 0 -20 Td (Pose de carrelage : 45,00 \200) Tj ET";
+  const std::string head =
+      "BT /F1 12 Tf 50 800 Td (FACTURE 2025-001) Tj 0 -20 Td (Pose de carrelage : 45,00 \200) Tj ET";
   const json read = json::parse(R"({"ok": true, "extraction": {"kind": "FACTURE", "clientAddress": null,
       "offers": [{"label": "Pose de carrelage", "priceCents": 4500}]}})");
   const json unreadable = {{"ok", false}, {"reason", "ILLISIBLE"}};

@@ -1,5 +1,7 @@
 // Pure parts of the company setup: the shared tables, the dated rates, image checks
 // and the reader of old invoices.
+#include "company/company_rules.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -8,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "company/company_input.h"
-#include "company/company_rules.h"
 #include "company/images.h"
 #include "company/invoice_reader.h"
 #include "company/tax_rates.h"
@@ -65,32 +66,47 @@ TEST(CompanyRules, RatesApplyFromTheirDateOnly) {
 
 TEST(CompanyRules, PreviewPicksTheRowsOfTheAnswers) {
   auto answers = [](json overrides) {
-    json a = {{"territory", "FR_METRO"}, {"isMicro", true}, {"microActivity", "VENTE"}, {"cfpCategory", "COMMERCANT"},
-              {"vlOption", true}, {"activityStart", nullptr}, {"chargesVat", "NO"}, {"declarationPeriod", "MENSUELLE"},
+    json a = {{"territory", "FR_METRO"},
+              {"isMicro", true},
+              {"microActivity", "VENTE"},
+              {"cfpCategory", "COMMERCANT"},
+              {"vlOption", true},
+              {"activityStart", nullptr},
+              {"chargesVat", "NO"},
+              {"declarationPeriod", "MENSUELLE"},
               {"secondMicroActivity", nullptr}};
     if (overrides.is_object()) a.update(overrides);
     return read_tax_answers(a, true);
   };
   auto rates_of = [](const json& preview) {
     std::vector<std::pair<std::string, int>> out;
-    for (const auto& r : preview["rates"]) out.emplace_back(r["activityType"].get<std::string>(), r["rateBp"].get<int>());
+    for (const auto& r : preview["rates"])
+      out.emplace_back(r["activityType"].get<std::string>(), r["rateBp"].get<int>());
     return out;
   };
   using Rows = std::vector<std::pair<std::string, int>>;
   EXPECT_EQ(rates_of(preview_rates(answers({}), "2026-12-21", "75011")),
             (Rows{{"VENTE", 1230}, {"COMMERCANT", 10}, {"VENTE", 100}}));
-  EXPECT_EQ(rates_of(preview_rates(answers({{"secondMicroActivity", "SERVICES_BIC"}, {"vlOption", false}}), "2026-12-21", "")),
+  EXPECT_EQ(rates_of(preview_rates(answers({{"secondMicroActivity", "SERVICES_BIC"}, {"vlOption", false}}),
+                                   "2026-12-21", "")),
             (Rows{{"VENTE", 1230}, {"SERVICES_BIC", 2120}, {"COMMERCANT", 10}}));
-  const auto reunion = preview_rates(answers({{"territory", "REUNION"}, {"activityStart", "2026-01-10"}}), "2026-12-21", "97400");
+  const auto reunion =
+      preview_rates(answers({{"territory", "REUNION"}, {"activityStart", "2026-01-10"}}), "2026-12-21", "97400");
   EXPECT_EQ(reunion["rates"][0]["label"], "Cotisations sociales — vente de marchandises, 1re période");
   EXPECT_EQ(reunion["rates"][0]["rateBp"], 210);
   EXPECT_EQ(preview_rates(answers({{"territory", "REUNION"}}), "2026-12-21", "")["reason"], "ACTIVITY_START_REQUIRED");
   EXPECT_EQ(preview_rates(answers({{"chargesVat", "UNKNOWN"}}), "2026-12-21", "")["reason"], "VAT_UNKNOWN");
   EXPECT_EQ(preview_rates(answers({{"territory", "MAYOTTE"}}), "2026-12-21", "")["reason"], "NO_RATES_FOR_TERRITORY");
   EXPECT_EQ(preview_rates(answers({}), "2026-12-21", "20000")["isCorsica"], true);
-  const auto none = read_tax_answers({{"territory", "FR_METRO"}, {"isMicro", false}, {"microActivity", nullptr},
-                                      {"cfpCategory", nullptr}, {"vlOption", nullptr}, {"activityStart", nullptr},
-                                      {"chargesVat", "NO"}, {"declarationPeriod", nullptr}, {"secondMicroActivity", nullptr}},
+  const auto none = read_tax_answers({{"territory", "FR_METRO"},
+                                      {"isMicro", false},
+                                      {"microActivity", nullptr},
+                                      {"cfpCategory", nullptr},
+                                      {"vlOption", nullptr},
+                                      {"activityStart", nullptr},
+                                      {"chargesVat", "NO"},
+                                      {"declarationPeriod", nullptr},
+                                      {"secondMicroActivity", nullptr}},
                                      true);
   const auto empty = preview_rates(none, "2026-12-21", "");
   EXPECT_EQ(empty["status"], "OK");
@@ -155,9 +171,22 @@ TEST(CompanyRules, SignatureImageIsAWholePngWithinTheDrawnBounds) {
       {"without its end chunk", good.substr(0, good.size() - 12), PngCheck::NotPng},
       {"its last byte missing", good.substr(0, good.size() - 1), PngCheck::NotPng},
       {"the header alone", good.substr(0, 33), PngCheck::NotPng},
-      {"a byte of the image data changed", [&] { auto b = good; b[idat_at(good) + 20] ^= 0x55; return b; }(), PngCheck::NotPng},
-      {"the image data's checksum wrong", [&] { auto b = good; b[b.size() - 13] ^= 1; return b; }(), PngCheck::NotPng},
-      {"a text chunk with a wrong checksum", std::string(good).insert(33, chunk("tEXt", "Title", false)), PngCheck::NotPng},
+      {"a byte of the image data changed",
+       [&] {
+         auto b = good;
+         b[idat_at(good) + 20] ^= 0x55;
+         return b;
+       }(),
+       PngCheck::NotPng},
+      {"the image data's checksum wrong",
+       [&] {
+         auto b = good;
+         b[b.size() - 13] ^= 1;
+         return b;
+       }(),
+       PngCheck::NotPng},
+      {"a text chunk with a wrong checksum", std::string(good).insert(33, chunk("tEXt", "Title", false)),
+       PngCheck::NotPng},
       {"a header announcing another size than its data", announcing(good, 260, 91), PngCheck::NotPng},
       {"a GIF", "GIF89a" + good.substr(6), PngCheck::NotPng},
       {"nothing", "", PngCheck::NotPng},

@@ -50,7 +50,8 @@ inline void confirm_taxes(const ServiceProcess& service, const std::string& owne
   ASSERT_EQ(confirmed.status, 204) << confirmed.body.dump();
 }
 
-inline void set_up_company(const ServiceProcess& service, const std::string& owner, const std::string& charges_vat = "YES",
+inline void set_up_company(const ServiceProcess& service, const std::string& owner,
+                           const std::string& charges_vat = "YES",
                            const nlohmann::json& identity = sole_trader_identity()) {
   save_identity(service, owner, identity);
   confirm_taxes(service, owner, charges_vat);

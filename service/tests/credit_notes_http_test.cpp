@@ -33,13 +33,19 @@ TEST_F(CreditNotes, CreditNotesAddUpToTheInvoiceToTheCent) {
     json lines;
     std::vector<Step> steps;
   } cases[] = {
-      {"lines whose totals round, at two rates", "YES",
-       json::array({line("Pose", 1500, 1999), line("Dépose", 3000, 333), line("Isolation", 1001, 1000, "INTERMEDIAIRE")}),
+      {"lines whose totals round, at two rates",
+       "YES",
+       json::array(
+           {line("Pose", 1500, 1999), line("Dépose", 3000, 333), line("Isolation", 1001, 1000, "INTERMEDIAIRE")}),
        {{{0, 500}}, {{0, 500}, {1, 1000}}, {{0, 500}, {1, 2000}, {2, 1001}}}},
-      {"a few cents taken back half an hour at a time", "YES", json::array({line("Réglage", 3000, 1)}),
+      {"a few cents taken back half an hour at a time",
+       "YES",
+       json::array({line("Réglage", 3000, 1)}),
        {{{0, 500}}, {{0, 500}}, {{0, 500}}, {{0, 500}}, {{0, 500}}, {{0, 500}}}},
-      {"part of it, then everything left", "YES",
-       json::array({line("Pose", 2000, 3333), line("Fournitures", 1000, 4999, "REDUIT")}), {{{1, 400}}, {}}},
+      {"part of it, then everything left",
+       "YES",
+       json::array({line("Pose", 2000, 3333), line("Fournitures", 1000, 4999, "REDUIT")}),
+       {{{1, 400}}, {}}},
       {"without VAT", "NO", json::array({line("Pose", 1500, 1999), line("Dépose", 1000, 1)}), {{{0, 1000}}, {}}},
   };
   int n = 0;
@@ -97,7 +103,8 @@ TEST_F(CreditNotes, RefusalsTakeNoNumber) {
   EXPECT_EQ(credit(draft, {{"mode", "TOUT"}}).body["error"], "PAS_UNE_FACTURE_EMISE");
   const json note = credit(invoice, {{"mode", "TOUT"}}).body;
   EXPECT_EQ(note["number"], "A-2026-0002");
-  EXPECT_EQ(credit(note, {{"mode", "TOUT"}}).body["error"], "PAS_UNE_FACTURE_EMISE") << "a credit note is not taken back";
+  EXPECT_EQ(credit(note, {{"mode", "TOUT"}}).body["error"], "PAS_UNE_FACTURE_EMISE")
+      << "a credit note is not taken back";
 
   const auto quote = accepted_quote(json::array({line("Pose", 1000, 10000)}), 3000);
   const json deposit = issued_deposit(quote, "DEVIS", nullptr);
@@ -108,8 +115,8 @@ TEST_F(CreditNotes, RefusalsTakeNoNumber) {
 TEST_F(CreditNotes, OnlyWhatLeftTheStockComesBackAndOnlyWhenSaid) {
   ready();
   const auto screws = article("Vis inox", 100, "10");
-  const json invoice = issued(invoice_body(
-      client(), json::array({line("Vis", 4000, 100, "NORMAL", screws), line("Pose", 1000, 5000)})));
+  const json invoice =
+      issued(invoice_body(client(), json::array({line("Vis", 4000, 100, "NORMAL", screws), line("Pose", 1000, 5000)})));
   ASSERT_EQ(stock_of(screws)["physicalMilli"], 6000);
 
   const json back = credit(invoice, lines_of(invoice, {{0, 1000}, {1, 1000}}, true)).body;
@@ -153,7 +160,8 @@ TEST_F(CreditNotes, CorrectionTakesEverythingBackAndOpensAnEditableCopy) {
   const json invoice = issue(from_quote(quote, "invoice").body).body;
   ASSERT_EQ(credit(invoice, lines_of(invoice, {{0, 500}})).status, 200);
 
-  const Answer corrected = service.post("/invoices/" + invoice["id"].get<std::string>() + "/correct", json::object(), owner);
+  const Answer corrected =
+      service.post("/invoices/" + invoice["id"].get<std::string>() + "/correct", json::object(), owner);
   ASSERT_EQ(corrected.status, 200) << corrected.body.dump();
   const json& copy = corrected.body;
   EXPECT_EQ(copy["status"], "BROUILLON");
@@ -170,8 +178,9 @@ TEST_F(CreditNotes, CorrectionTakesEverythingBackAndOpensAnEditableCopy) {
   EXPECT_EQ(original["balanceCents"], 0);
   EXPECT_EQ(service.get("/quotes/" + quote["id"].get<std::string>(), owner).body["invoice"]["id"], copy["id"]);
   EXPECT_EQ(issue(copy).body["number"], "F-2026-0002");
-  EXPECT_EQ(service.post("/invoices/" + invoice["id"].get<std::string>() + "/correct", json::object(), owner).body["error"],
-            "RIEN_A_CREDITER");
+  EXPECT_EQ(
+      service.post("/invoices/" + invoice["id"].get<std::string>() + "/correct", json::object(), owner).body["error"],
+      "RIEN_A_CREDITER");
 
   // A deposit is corrected into a deposit asking the same.
   const auto other_quote = accepted_quote(json::array({line("Pose", 1000, 10000)}), 3000);

@@ -39,8 +39,8 @@ TEST_F(Deposits, DepositAsksExactlyItsAmountSplitAcrossTheQuoteRates) {
        json::parse(R"([{"vatBp":2000,"baseCents":3000,"vatCents":600}])"), "Acompte de 30 % sur le devis D-2026-0001"},
       // 100,05 € cannot be a base plus its engine VAT at 20 % (8 337 + 1 667 is 100,04, 8 338 + 1 668 is
       // 100,06): the deposit carries the VAT its amount includes.
-      {"an amount out of reach of one base at 20 %", "YES", json::array({line("Pose", 1000, 10000)}), nullptr, "MONTANT",
-       10005, 10005, json::parse(R"([{"vatBp":2000,"baseCents":8337,"vatCents":1668}])"),
+      {"an amount out of reach of one base at 20 %", "YES", json::array({line("Pose", 1000, 10000)}), nullptr,
+       "MONTANT", 10005, 10005, json::parse(R"([{"vatBp":2000,"baseCents":8337,"vatCents":1668}])"),
        "Acompte sur le devis D-2026-0001"},
       {"30 % of a quote at three rates, in proportion to each rate's total", "YES",
        json::array({line("Pose", 1000, 10000), line("Rénovation", 1000, 10000, "INTERMEDIAIRE"),
@@ -95,8 +95,11 @@ TEST_F(Deposits, WhatIsLeftToAskFollowsTheDepositsAlreadyIssued) {
   ready();
   const auto quote = accepted_quote(json::array({line("Pose", 1000, 10000)}), 3000);
   json first = from_quote(quote, "deposit-invoice").body;
-  EXPECT_EQ(first["deposit"], json({{"mode", "DEVIS"}, {"value", nullptr}, {"quoteDepositBp", 3000},
-                                    {"quoteTotalTtcCents", 12000}, {"alreadyRequestedCents", 0},
+  EXPECT_EQ(first["deposit"], json({{"mode", "DEVIS"},
+                                    {"value", nullptr},
+                                    {"quoteDepositBp", 3000},
+                                    {"quoteTotalTtcCents", 12000},
+                                    {"alreadyRequestedCents", 0},
                                     {"remainingCents", 12000}}));
   EXPECT_EQ(first["operationDate"], kTestToday);
   first = issue(first).body;
@@ -133,8 +136,8 @@ TEST_F(Deposits, WhatIsLeftToAskFollowsTheDepositsAlreadyIssued) {
 
 TEST_F(Deposits, BalanceDeductsTheIssuedDepositsRateByRate) {
   ready();
-  const auto quote = accepted_quote(
-      json::array({line("Pose", 1000, 10000), line("Rénovation", 1000, 10000, "INTERMEDIAIRE")}), 3000);
+  const auto quote =
+      accepted_quote(json::array({line("Pose", 1000, 10000), line("Rénovation", 1000, 10000, "INTERMEDIAIRE")}), 3000);
   EXPECT_EQ(quote["totalTtcCents"], 23000);
   const json deducted = issued_deposit(quote, "DEVIS", nullptr);  // 6 900: 3 600 at 20 %, 3 300 at 10 %
   const json cancelled = issued_deposit(quote, "MONTANT", 1000);
@@ -145,9 +148,13 @@ TEST_F(Deposits, BalanceDeductsTheIssuedDepositsRateByRate) {
   ASSERT_EQ(made.status, 200) << made.body.dump();
   const json& b = made.body;
   ASSERT_EQ(b["deductions"].size(), 1u);
-  EXPECT_EQ(b["deductions"][0], json({{"invoiceId", deducted["id"]}, {"number", deducted["number"]},
-                                      {"issuedOn", kTestToday}, {"totalHtCents", 6000}, {"totalVatCents", 900},
-                                      {"totalTtcCents", 6900}, {"paid", false}}));
+  EXPECT_EQ(b["deductions"][0], json({{"invoiceId", deducted["id"]},
+                                      {"number", deducted["number"]},
+                                      {"issuedOn", kTestToday},
+                                      {"totalHtCents", 6000},
+                                      {"totalVatCents", 900},
+                                      {"totalTtcCents", 6900},
+                                      {"paid", false}}));
   EXPECT_EQ(b["worksTotals"], json::parse(R"({"byRate":[{"vatBp":2000,"baseCents":10000,"vatCents":2000},
       {"vatBp":1000,"baseCents":10000,"vatCents":1000}],"totalHtCents":20000,"totalVatCents":3000,"totalTtcCents":23000})"));
   EXPECT_EQ(b["byRate"], json::parse(R"([{"vatBp":2000,"baseCents":7000,"vatCents":1400},

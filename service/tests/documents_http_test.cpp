@@ -108,17 +108,21 @@ TEST_F(Documents, ImportChecksTheFileAsQpdfReadsIt) {
   } cases[] = {
       {"not a PDF", "bonjour", 415, "PAS_UN_PDF"},
       {"cut short", plain.substr(0, plain.size() / 2), 422, "PDF_ILLISIBLE"},
-      {"a cross-reference that points wrong", [&] {
+      {"a cross-reference that points wrong",
+       [&] {
          auto broken = plain;
          broken.replace(broken.rfind("startxref") + 10, 3, "123");
          return broken;
-       }(), 422, "PDF_ILLISIBLE"},
+       }(),
+       422, "PDF_ILLISIBLE"},
       {"encrypted", through_qpdf(plain, "--encrypt lire proprietaire 256 --"), 422, "PDF_PROTEGE"},
-      {"51 pages", [] {
+      {"51 pages",
+       [] {
          WrittenPdf pdf({"BT /F1 12 Tf 72 720 Td (Page) Tj ET"});
          for (int i = 0; i < 51; ++i) pdf.page({0});
          return pdf.bytes();
-       }(), 422, "TROP_DE_PAGES"},
+       }(),
+       422, "TROP_DE_PAGES"},
   };
   for (const auto& c : cases) {
     const auto a = import(c.pdf);
@@ -194,9 +198,11 @@ TEST_F(Documents, ASigningOnAnOutOfDateScreenIsRefused) {
 TEST_F(Documents, APdfFromAFolderIsSignedBackIntoItsPiece) {
   const auto client = service.post("/clients", {{"name", "Léa Martin"}, {"email", "lea@exemple.fr"}}, owner);
   const auto list = service.post(
-      "/piece-lists", {{"name", "Mandat"}, {"items", {piece_template_body("Mandat signé", "PDF")}}, {"catalogItemIds", json::array()}},
+      "/piece-lists",
+      {{"name", "Mandat"}, {"items", {piece_template_body("Mandat signé", "PDF")}}, {"catalogItemIds", json::array()}},
       owner);
-  const std::string folder = service.post("/folders", {{"clientId", client.body["id"]}, {"listIds", {list.body["id"]}}}, owner).body["id"];
+  const std::string folder =
+      service.post("/folders", {{"clientId", client.body["id"]}, {"listIds", {list.body["id"]}}}, owner).body["id"];
   ASSERT_EQ(service.post("/folders/" + folder + "/link", json::object(), owner).status, 204);
   const std::string url = service.get("/folders/" + folder + "/link", owner).body["url"];
   auto read = service.get("/folders/" + folder, owner).body;
@@ -208,7 +214,8 @@ TEST_F(Documents, APdfFromAFolderIsSignedBackIntoItsPiece) {
   const auto made = service.post("/folders/" + folder + "/files/" + file + "/sign", json::object(), owner);
   ASSERT_EQ(made.status, 200) << made.body.dump();
   const std::string id = made.body["documentId"];
-  EXPECT_EQ(service.post("/folders/" + folder + "/files/" + file + "/sign", json::object(), owner).body["documentId"], id);
+  EXPECT_EQ(service.post("/folders/" + folder + "/files/" + file + "/sign", json::object(), owner).body["documentId"],
+            id);
   const auto outcome = sign(id, json::array({block(1, "COMPLET")}));
   ASSERT_EQ(outcome.status, 200) << outcome.body.dump();
   EXPECT_EQ(outcome.body["folder"], "AJOUTE");

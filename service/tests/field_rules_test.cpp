@@ -51,8 +51,7 @@ void check_cases(const json& cases, Read&& read) {
       const json value = read(c["body"]);
       EXPECT_FALSE(c.contains("issues")) << "accepted: " << value.dump();
       const json listed = c.value("value", json::object());
-      for (const auto& [key, expected] : listed.items())
-        EXPECT_EQ(value[key], expected) << key;
+      for (const auto& [key, expected] : listed.items()) EXPECT_EQ(value[key], expected) << key;
     } catch (const Failure& f) {
       ASSERT_EQ(f.kind(), FailureKind::Invalid) << f.code();
       ASSERT_TRUE(c.contains("issues")) << "refused: " << f.issues().dump();

@@ -40,16 +40,17 @@ class Folders : public ::testing::Test {
     set_up_company(service, owner);
     const auto client = service.post("/clients", {{"name", "Léa Martin"}, {"email", "lea@exemple.fr"}}, owner);
     ASSERT_EQ(client.status, 200) << client.body.dump();
-    const auto list = service.post("/piece-lists",
-                                   {{"name", "Travaux"},
-                                    {"items",
-                                     {piece_template_body("Photo avant travaux", "PHOTO"),
-                                      piece_template_body("Devis signé", "PDF"),
-                                      piece_template_body("Pièce d'identité", "LES_DEUX")}},
-                                    {"catalogItemIds", json::array()}},
-                                   owner);
+    const auto list =
+        service.post("/piece-lists",
+                     {{"name", "Travaux"},
+                      {"items",
+                       {piece_template_body("Photo avant travaux", "PHOTO"), piece_template_body("Devis signé", "PDF"),
+                        piece_template_body("Pièce d'identité", "LES_DEUX")}},
+                      {"catalogItemIds", json::array()}},
+                     owner);
     ASSERT_EQ(list.status, 200) << list.body.dump();
-    const auto opened = service.post("/folders", {{"clientId", client.body["id"]}, {"listIds", {list.body["id"]}}}, owner);
+    const auto opened =
+        service.post("/folders", {{"clientId", client.body["id"]}, {"listIds", {list.body["id"]}}}, owner);
     ASSERT_EQ(opened.status, 200) << opened.body.dump();
     folder_id = opened.body["id"];
     ASSERT_EQ(service.post("/folders/" + folder_id + "/link", json::object(), owner).status, 204);
@@ -61,8 +62,9 @@ class Folders : public ::testing::Test {
   // After the clock moved past the session's life.
   void sign_in_again() {
     ASSERT_EQ(service.post("/auth/login/request", {{"email", "dossiers@exemple.fr"}}).status, 204);
-    owner = service.post("/auth/login/verify",
-                         {{"email", "dossiers@exemple.fr"}, {"code", service.mailed_code("dossiers@exemple.fr")}})
+    owner = service
+                .post("/auth/login/verify",
+                      {{"email", "dossiers@exemple.fr"}, {"code", service.mailed_code("dossiers@exemple.fr")}})
                 .body["token"];
   }
   std::string piece(int i) const { return folder["pieces"][i]["id"]; }
@@ -234,8 +236,9 @@ TEST_F(Folders, TheDepotEmailCarriesTheLiveLinkAndOnlyAsLongAsItLives) {
   ASSERT_EQ(service.post("/folders/" + folder_id + "/link", json::object(), owner).status, 204);
   const std::string live = service.get("/folders/" + folder_id + "/link", owner).body["url"];
   const auto again = service.post(email, good, owner);
-  ASSERT_EQ(service.post("/actions/" + again.body["actionId"].get<std::string>() + "/approve",
-                         {{"payloadSha256", again.body["payloadSha256"]}}, owner)
+  ASSERT_EQ(service
+                .post("/actions/" + again.body["actionId"].get<std::string>() + "/approve",
+                      {{"payloadSha256", again.body["payloadSha256"]}}, owner)
                 .status,
             200);
   service.advance_clock_ms(6'000);

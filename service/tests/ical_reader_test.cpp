@@ -1,8 +1,8 @@
 // Outside calendars as Google and Outlook publish them, read into their busy hours, and the
 // calendars that are not, or not whole, or too large.
-#include <gtest/gtest.h>
-
 #include "planning/ical_reader.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +22,8 @@ std::string crlf(std::string text) {
 
 std::vector<std::string> shown(const CalendarReading& r) {
   std::vector<std::string> out;
-  for (const auto& b : r.busy) out.push_back(format_instant(b.start).substr(0, 16) + "/" + format_instant(b.end).substr(0, 16));
+  for (const auto& b : r.busy)
+    out.push_back(format_instant(b.start).substr(0, 16) + "/" + format_instant(b.end).substr(0, 16));
   return out;
 }
 
@@ -194,21 +195,20 @@ END:VCALENDAR
 )");
   const auto r = read_calendar(text, kWindow, "Europe/Paris");
   ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(shown(r), (std::vector<std::string>{
-                          "2027-01-04T08:00/2027-01-04T08:30",  // daily to the 8th, the 6th excluded
-                          "2027-01-05T08:00/2027-01-05T08:30",
-                          "2027-01-07T08:00/2027-01-07T08:30",
-                          "2027-01-08T08:00/2027-01-08T08:30",
-                          "2027-01-10T09:00/2027-01-10T10:00",  // floating: read in the organisation's zone
-                          "2027-01-20T10:00/2027-01-20T11:00",
-                          "2027-01-22T10:00/2027-01-22T11:00",
-                          "2027-01-24T10:00/2027-01-24T11:00",
-                          "2027-03-29T08:00/2027-03-29T10:00",  // summer time by the zone's own rules
-                      }));
+  EXPECT_EQ(
+      shown(r),
+      (std::vector<std::string>{
+          "2027-01-04T08:00/2027-01-04T08:30",  // daily to the 8th, the 6th excluded
+          "2027-01-05T08:00/2027-01-05T08:30", "2027-01-07T08:00/2027-01-07T08:30", "2027-01-08T08:00/2027-01-08T08:30",
+          "2027-01-10T09:00/2027-01-10T10:00",  // floating: read in the organisation's zone
+          "2027-01-20T10:00/2027-01-20T11:00", "2027-01-22T10:00/2027-01-22T11:00", "2027-01-24T10:00/2027-01-24T11:00",
+          "2027-03-29T08:00/2027-03-29T10:00",  // summer time by the zone's own rules
+      }));
 }
 
 TEST(CalendarReader, WhatIsNotAWholeCalendarIsRefused) {
-  const std::string event = "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20270105T100000Z\r\nDTEND:20270105T110000Z\r\nEND:VEVENT\r\n";
+  const std::string event =
+      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20270105T100000Z\r\nDTEND:20270105T110000Z\r\nEND:VEVENT\r\n";
   struct {
     const char* name;
     std::string text;
@@ -217,18 +217,23 @@ TEST(CalendarReader, WhatIsNotAWholeCalendarIsRefused) {
       {"a web page", "<!DOCTYPE html><html><body>Connexion</body></html>", "PAS_UN_AGENDA"},
       {"nothing", "", "PAS_UN_AGENDA"},
       {"an address book", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Léa\r\nEND:VCARD\r\n", "PAS_UN_AGENDA"},
-      {"cut short", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + event + "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:2027", "ILLISIBLE"},
-      {"an event without its start", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTEND:20270105T110000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+      {"cut short", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + event + "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:2027",
+       "ILLISIBLE"},
+      {"an event without its start",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTEND:20270105T110000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
        "ILLISIBLE"},
       {"a start that is no time",
-       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:2027-13-45\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", "ILLISIBLE"},
-      {"nested too deep", "BEGIN:VCALENDAR\r\n" +
-                              [] {
-                                std::string s;
-                                for (int i = 0; i < 50; ++i) s += "BEGIN:VEVENT\r\n";
-                                for (int i = 0; i < 50; ++i) s += "END:VEVENT\r\n";
-                                return s;
-                              }() + "END:VCALENDAR\r\n",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:2027-13-45\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       "ILLISIBLE"},
+      {"nested too deep",
+       "BEGIN:VCALENDAR\r\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 50; ++i) s += "BEGIN:VEVENT\r\n";
+             for (int i = 0; i < 50; ++i) s += "END:VEVENT\r\n";
+             return s;
+           }() +
+           "END:VCALENDAR\r\n",
        "ILLISIBLE"},
       {"a zone that changes every hour",
        "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700101T000000\r\n"
@@ -236,7 +241,8 @@ TEST(CalendarReader, WhatIsNotAWholeCalendarIsRefused) {
        "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=Z:20270105T100000\r\nDTEND;TZID=Z:20270105T110000\r\nEND:VEVENT\r\n"
        "END:VCALENDAR\r\n",
        "ILLISIBLE"},
-      {"a NUL byte", std::string("BEGIN:VCALENDAR\r\n") + event + std::string(1, '\0') + "END:VCALENDAR\r\n", "ILLISIBLE"},
+      {"a NUL byte", std::string("BEGIN:VCALENDAR\r\n") + event + std::string(1, '\0') + "END:VCALENDAR\r\n",
+       "ILLISIBLE"},
       {"over 5 MiB", "BEGIN:VCALENDAR\r\n" + std::string(kCalendarMaxBytes, ' ') + "END:VCALENDAR\r\n", "TROP_GROS"},
   };
   for (const auto& c : cases) {

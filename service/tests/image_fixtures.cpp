@@ -32,7 +32,8 @@ std::string png_image(int width, int height) {
   }
   uLongf size = compressBound(uLong(raw.size()));
   std::string packed(size, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           uLong(raw.size()));
   packed.resize(size);
   std::string header;
   put_u32(header, uint32_t(width));

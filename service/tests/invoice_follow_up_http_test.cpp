@@ -74,8 +74,10 @@ TEST_F(FollowUp, StateAndBalanceFollowPaymentsCancellationsAndCreditNotes) {
         a = credit(invoice, {{"mode", "TOUT"}});
       } else {
         a = credit(invoice, {{"mode", "LIGNES"},
-                             {"lines", {{{"lineId", invoice["lines"][0]["id"]}, {"qtyMilli", std::stoll(step.substr(1))},
-                                         {"backToStock", false}}}}});
+                             {"lines",
+                              {{{"lineId", invoice["lines"][0]["id"]},
+                                {"qtyMilli", std::stoll(step.substr(1))},
+                                {"backToStock", false}}}}});
       }
       ASSERT_EQ(a.status, 200) << step << " " << a.body.dump();
     }
@@ -209,7 +211,8 @@ TEST_F(FollowUp, RemindersFollowTheScheduleUnderTheMovedClock) {
   EXPECT_EQ(actions[0]["payload"]["balanceCents"], 10000);
 
   // Ignored by the owner: the second comes on its own day, not before.
-  ASSERT_EQ(service.post("/actions/" + actions[0]["id"].get<std::string>() + "/reject", json::object(), owner).status, 204);
+  ASSERT_EQ(service.post("/actions/" + actions[0]["id"].get<std::string>() + "/reject", json::object(), owner).status,
+            204);
   EXPECT_EQ(reminders_of(invoice)[1]["status"], "IGNOREE");
   move_to("2026-03-28T12:00:00.000Z");
   EXPECT_EQ(reminder_actions().size(), 0u);
@@ -250,7 +253,8 @@ TEST_F(FollowUp, RemindersWaitingForAnAddressAreListed) {
   move_to("2026-03-22T12:00:00.000Z");
   const json items = service.get("/reminders/missing-email", owner).body["items"];
   ASSERT_EQ(items.size(), 1u) << items.dump();
-  EXPECT_EQ(items[0], json({{"invoiceId", without["id"]}, {"number", without["number"]}, {"clientId", without["client"]["id"]}}));
+  EXPECT_EQ(items[0],
+            json({{"invoiceId", without["id"]}, {"number", without["number"]}, {"clientId", without["client"]["id"]}}));
   EXPECT_EQ(reminder_actions().size(), 1u) << "only the client with an address gets one";
 
   // Given an address, the client gets the reminder at the next pass.
@@ -271,8 +275,9 @@ TEST_F(FollowUp, AnApprovedReminderLeavesWithTheInvoiceUnlessItsFiguresChanged) 
   const json actions = reminder_actions();
   ASSERT_EQ(actions.size(), 2u);
   for (const auto& a : actions)
-    ASSERT_EQ(service.post("/actions/" + a["id"].get<std::string>() + "/approve",
-                           {{"payloadSha256", a["payloadSha256"]}}, owner)
+    ASSERT_EQ(service
+                  .post("/actions/" + a["id"].get<std::string>() + "/approve", {{"payloadSha256", a["payloadSha256"]}},
+                        owner)
                   .status,
               200);
   // Paid within the approval's delay: the reminder holds figures no longer true.
@@ -302,18 +307,19 @@ TEST_F(FollowUp, InvoiceEmailLeavesWithItsPdfAfterApproval) {
   EXPECT_NE(draft.body["text"].get<std::string>().find("120,00 € TTC"), std::string::npos);
 
   const auto prepare = [&](const json& record, const std::string& to, bool save) {
-    return service.post("/invoices/" + id_of(record) + "/email",
-                        {{"to", to}, {"subject", "Votre facture"}, {"text", "Bonjour,\nci-jointe."},
-                         {"saveEmailOnClient", save}},
-                        owner);
+    return service.post(
+        "/invoices/" + id_of(record) + "/email",
+        {{"to", to}, {"subject", "Votre facture"}, {"text", "Bonjour,\nci-jointe."}, {"saveEmailOnClient", save}},
+        owner);
   };
   const Answer prepared = prepare(invoice, "compta@exemple.fr", true);
   ASSERT_EQ(prepared.status, 200) << prepared.body.dump();
   const json action = service.get("/actions/" + prepared.body["actionId"].get<std::string>(), owner).body;
   EXPECT_EQ(action["kind"], "INVOICE_EMAIL");
   EXPECT_EQ(action["payload"]["invoiceNumber"], number);
-  ASSERT_EQ(service.post("/actions/" + prepared.body["actionId"].get<std::string>() + "/approve",
-                         {{"payloadSha256", prepared.body["payloadSha256"]}}, owner)
+  ASSERT_EQ(service
+                .post("/actions/" + prepared.body["actionId"].get<std::string>() + "/approve",
+                      {{"payloadSha256", prepared.body["payloadSha256"]}}, owner)
                 .status,
             200);
   EXPECT_EQ(prepare(invoice, "autre@exemple.fr", false).body["error"], "ENVOI_EN_COURS");
@@ -344,8 +350,9 @@ TEST_F(FollowUp, TheClientSheetShowsItsInvoicesAndKeepsAClientWhoOwes) {
   const json invoice = invoice_of({{"name", "Mme Martin"}});
   const std::string client_id = invoice["client"]["id"];
   const json second = issued(invoice_body(client_id, json::array({line("Dépose", 500, 10000)})));  // 60,00 € TTC
-  ASSERT_EQ(credit(second, {{"mode", "LIGNES"},
-                            {"lines", {{{"lineId", second["lines"][0]["id"]}, {"qtyMilli", 250}, {"backToStock", false}}}}})
+  ASSERT_EQ(credit(second,
+                   {{"mode", "LIGNES"},
+                    {"lines", {{{"lineId", second["lines"][0]["id"]}, {"qtyMilli", 250}, {"backToStock", false}}}}})
                 .status,
             200);  // 30,00 € taken back
   ASSERT_EQ(pay(invoice, 2000).status, 200);

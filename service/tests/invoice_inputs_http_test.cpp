@@ -63,7 +63,8 @@ TEST_F(InvoiceInputs, InvoiceDraftsFollowTheSharedCases) {
     // The quote is an origin: a new draft may name it once, a saved draft keeps its own.
     if (sent.value("quoteId", json()).is_string()) {
       Answer made = create(sent);
-      if (made.status == 200) service.post("/invoices/" + made.body["id"].get<std::string>() + "/discard", json::object(), owner);
+      if (made.status == 200)
+        service.post("/invoices/" + made.body["id"].get<std::string>() + "/discard", json::object(), owner);
       return made;
     }
     return save(draft, sent);

@@ -93,7 +93,8 @@ TEST_F(InvoiceIssue, IssuesAtOnceTakeConsecutiveNumbersInTheOrderOfTheirDates) {
   const json list = service.get("/invoices", owner).body["invoices"];
   std::vector<std::pair<std::string, std::string>> stamps;
   for (const auto& entry : list)
-    if (entry["status"] == "EMISE") stamps.emplace_back(entry["number"], read(entry["id"].get<std::string>()).body["updatedAt"]);
+    if (entry["status"] == "EMISE")
+      stamps.emplace_back(entry["number"], read(entry["id"].get<std::string>()).body["updatedAt"]);
   std::sort(stamps.begin(), stamps.end());
   for (size_t i = 1; i < stamps.size(); ++i) EXPECT_LE(stamps[i - 1].second, stamps[i].second) << stamps[i].first;
   EXPECT_EQ(issue(draft()).body["number"], "F-2026-0017");
@@ -114,8 +115,9 @@ TEST_F(InvoiceIssue, WhatTheOwnerSawIsWhatIsIssued) {
   auto answers = pelmar::testing::tax_answers("YES");
   answers["territory"] = "REUNION";
   const Answer preview = service.post("/company/tax-settings/preview", answers, owner);
-  ASSERT_EQ(service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status,
-            204);
+  ASSERT_EQ(
+      service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status,
+      204);
   EXPECT_EQ(issue(d).body["error"], "FACTURE_CHANGEE");
   const json reread = read(d).body;
   EXPECT_EQ(reread["status"], "BROUILLON");
@@ -133,8 +135,11 @@ TEST_F(InvoiceIssue, AnIssuedInvoiceNeverChanges) {
 
   // Everything it was made from changes: the client, the rates, the settings, the identity.
   ASSERT_EQ(pelmar::testing::put_json(service, "/clients/" + customer,
-                                      {{"name", "Autre nom"}, {"addressLine1", "1 rue Neuve"}, {"postalCode", "75001"},
-                                       {"city", "Paris"}, {"kind", "PROFESSIONNEL"}},
+                                      {{"name", "Autre nom"},
+                                       {"addressLine1", "1 rue Neuve"},
+                                       {"postalCode", "75001"},
+                                       {"city", "Paris"},
+                                       {"kind", "PROFESSIONNEL"}},
                                       owner)
                 .status,
             200);
@@ -165,24 +170,24 @@ TEST_F(InvoiceIssue, ArticlesLeaveTheStockFromTheQuoteReservationFirst) {
   const auto tiles = article("Carreau", 1200, "2");
   const auto glue = article("Colle", 900, "1");
   // The quote reserves 6 screws and 5 tiles (2 in stock, 3 to order).
-  const auto quote = accepted_quote(json::array({line("Vis", 6000, 100, "NORMAL", screws),
-                                                 line("Carreaux", 5000, 1200, "NORMAL", tiles),
-                                                 line("Pose", 1000, 5000)}));
+  const auto quote =
+      accepted_quote(json::array({line("Vis", 6000, 100, "NORMAL", screws),
+                                  line("Carreaux", 5000, 1200, "NORMAL", tiles), line("Pose", 1000, 5000)}));
   EXPECT_EQ(stock_of(screws)["reservedMilli"], 6000);
   EXPECT_EQ(stock_of(tiles)["reservedMilli"], 5000);
 
   // Its invoice takes 8 screws (6 reserved, 2 more) and the 5 tiles.
   json invoice = from_quote(quote, "invoice").body;
   auto body = invoice_body(invoice["client"]["id"],
-                           json::array({line("Vis", 8000, 100, "NORMAL", screws), line("Carreaux", 5000, 1200, "NORMAL", tiles),
-                                        line("Pose", 1000, 5000)}));
+                           json::array({line("Vis", 8000, 100, "NORMAL", screws),
+                                        line("Carreaux", 5000, 1200, "NORMAL", tiles), line("Pose", 1000, 5000)}));
   invoice = save(invoice, body).body;
   const json done = issue(invoice).body;
   ASSERT_EQ(done["status"], "EMISE") << done.dump();
   EXPECT_EQ(done["lines"][0]["stocked"], true);
   EXPECT_EQ(done["lines"][2]["stocked"], false) << "a service moves no stock";
-  EXPECT_EQ(stock_of(screws), json({{"physicalMilli", 2000}, {"reservedMilli", 0}, {"sellableMilli", 2000},
-                                    {"state", "DISPONIBLE"}}));
+  EXPECT_EQ(stock_of(screws),
+            json({{"physicalMilli", 2000}, {"reservedMilli", 0}, {"sellableMilli", 2000}, {"state", "DISPONIBLE"}}));
   EXPECT_EQ(stock_of(tiles)["physicalMilli"], -3000);
   EXPECT_EQ(stock_of(tiles)["reservedMilli"], 0);
   const auto moves = movements_of(screws);

@@ -24,9 +24,13 @@ class InvoicePdf : public pelmar::testing::Invoicing {
     sarl["phone"] = "04 78 00 00 00";
     sarl["email"] = "contact@atelier-dupre.test";
     pelmar::testing::set_up_company(service, owner, "YES", sarl);
-    invoice_settings({{"vatNumber", "FR40732829320"}, {"shareCapitalCents", 100'000},
-                      {"registration", "RCS Lyon 732 829 320"}, {"vatOnDebits", true}, {"approvedCenter", true}});
-    quote_settings({{"insurerName", "Mutuelle du Bâtiment"}, {"insurancePolicy", "42-1789"},
+    invoice_settings({{"vatNumber", "FR40732829320"},
+                      {"shareCapitalCents", 100'000},
+                      {"registration", "RCS Lyon 732 829 320"},
+                      {"vatOnDebits", true},
+                      {"approvedCenter", true}});
+    quote_settings({{"insurerName", "Mutuelle du Bâtiment"},
+                    {"insurancePolicy", "42-1789"},
                     {"insuranceArea", "France métropolitaine"}});
   }
 };
@@ -95,16 +99,16 @@ TEST_F(InvoicePdf, DepositBalanceAndCreditNoteSayWhatTheyAre) {
   const auto quote = accepted_quote(json::array({line("Pose", 1000, 10000)}), 3000);
   const json deposit = issued_deposit(quote, "DEVIS", nullptr);
   const auto deposit_text = pdf_text(pdf_of(deposit), "-layout");
-  expect_all(deposit_text, {"Facture d'acompte F-2026-0001", "Devis D-2026-0001",
-                            "Acompte de 30 % sur le devis D-2026-0001", "TVA 20 % sur 30,00 €", "36,00 €",
-                            "Date d'échéance : 13/04/2026 (à 30 jours)."});
+  expect_all(deposit_text,
+             {"Facture d'acompte F-2026-0001", "Devis D-2026-0001", "Acompte de 30 % sur le devis D-2026-0001",
+              "TVA 20 % sur 30,00 €", "36,00 €", "Date d'échéance : 13/04/2026 (à 30 jours)."});
 
   const json balance = issue(from_quote(quote, "invoice").body).body;
   const auto balance_text = pdf_text(pdf_of(balance), "-layout");
-  expect_all(balance_text, {"Facture de solde F-2026-0002", "Devis D-2026-0001", "Acomptes déduits",
-                            "Total des travaux HT", "Total des travaux TTC", "120,00 €",
-                            "Acompte F-2026-0001 du 14/03/2026", "-36,00 €", "Reste à payer HT", "70,00 €",
-                            "Reste à payer TTC", "84,00 €"});
+  expect_all(balance_text,
+             {"Facture de solde F-2026-0002", "Devis D-2026-0001", "Acomptes déduits", "Total des travaux HT",
+              "Total des travaux TTC", "120,00 €", "Acompte F-2026-0001 du 14/03/2026", "-36,00 €", "Reste à payer HT",
+              "70,00 €", "Reste à payer TTC", "84,00 €"});
 
   const json note = credit(balance, {{"mode", "TOUT"}, {"reason", "Chantier annulé par le client"}}).body;
   ASSERT_EQ(note["number"], "A-2026-0001") << note.dump();

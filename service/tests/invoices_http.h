@@ -52,8 +52,11 @@ class Invoicing : public ::testing::Test {
 
   // A client an invoice may be issued to; `changes` over its fields.
   std::string client(const nlohmann::json& changes = nlohmann::json::object()) const {
-    nlohmann::json body = {{"name", "Mme Durand"}, {"addressLine1", "4 place du Marché"}, {"postalCode", "38000"},
-                           {"city", "Grenoble"},   {"kind", "PARTICULIER"}};
+    nlohmann::json body = {{"name", "Mme Durand"},
+                           {"addressLine1", "4 place du Marché"},
+                           {"postalCode", "38000"},
+                           {"city", "Grenoble"},
+                           {"kind", "PARTICULIER"}};
     body.update(changes);
     const Answer made = service.post("/clients", body, owner);
     EXPECT_EQ(made.status, 200) << made.body.dump();
@@ -62,8 +65,12 @@ class Invoicing : public ::testing::Test {
   // An article counted in pieces, with `received` pieces in stock.
   std::string article(const std::string& label, long long price_cents, const std::string& received) const {
     const Answer made = service.post("/catalog",
-                                     {{"kind", "ARTICLE"}, {"label", label}, {"reference", nullptr}, {"unit", "PIECE"},
-                                      {"unitPriceCents", price_cents}, {"vatCategory", "NORMAL"},
+                                     {{"kind", "ARTICLE"},
+                                      {"label", label},
+                                      {"reference", nullptr},
+                                      {"unit", "PIECE"},
+                                      {"unitPriceCents", price_cents},
+                                      {"vatCategory", "NORMAL"},
                                       {"purchasePriceCents", nullptr}},
                                      owner);
     EXPECT_EQ(made.status, 200) << made.body.dump();
@@ -93,8 +100,13 @@ class Invoicing : public ::testing::Test {
             {"nature", item_id.is_null() ? "SERVICE" : "BIEN"}};
   }
   static nlohmann::json invoice_body(const nlohmann::json& client_id, const nlohmann::json& lines) {
-    return {{"clientId", client_id}, {"site", nullptr},      {"operationDate", kTestToday}, {"purchaseOrder", nullptr},
-            {"paymentDays", 30},     {"note", nullptr},      {"lines", lines}};
+    return {{"clientId", client_id},
+            {"site", nullptr},
+            {"operationDate", kTestToday},
+            {"purchaseOrder", nullptr},
+            {"paymentDays", 30},
+            {"note", nullptr},
+            {"lines", lines}};
   }
 
   Answer create(const nlohmann::json& body) const { return service.post("/invoices", body, owner); }
@@ -133,17 +145,23 @@ class Invoicing : public ::testing::Test {
       quote_lines.push_back(l);
     }
     const Answer draft = service.post("/quotes",
-                                      {{"clientId", client_id}, {"site", "12 rue des Lilas"}, {"note", nullptr},
-                                       {"validityDays", 30}, {"depositBp", deposit_bp}, {"lines", quote_lines},
-                                       {"editedAt", kTestNow}, {"baseEditedAt", nullptr}, {"localDraftId", local}},
+                                      {{"clientId", client_id},
+                                       {"site", "12 rue des Lilas"},
+                                       {"note", nullptr},
+                                       {"validityDays", 30},
+                                       {"depositBp", deposit_bp},
+                                       {"lines", quote_lines},
+                                       {"editedAt", kTestNow},
+                                       {"baseEditedAt", nullptr},
+                                       {"localDraftId", local}},
                                       owner);
     EXPECT_EQ(draft.status, 200) << draft.body.dump();
-    const Answer signed_ = service.post("/quotes/" + draft.body.value("id", "") + "/sign",
-                                        {{"updatedAt", draft.body["updatedAt"]},
-                                         {"totalTtcCents", draft.body["totalTtcCents"]}},
-                                        owner);
+    const Answer signed_ =
+        service.post("/quotes/" + draft.body.value("id", "") + "/sign",
+                     {{"updatedAt", draft.body["updatedAt"]}, {"totalTtcCents", draft.body["totalTtcCents"]}}, owner);
     EXPECT_EQ(signed_.status, 200) << signed_.body.dump();
-    const Answer accepted = service.post("/quotes/" + draft.body.value("id", "") + "/accept", nlohmann::json::object(), owner);
+    const Answer accepted =
+        service.post("/quotes/" + draft.body.value("id", "") + "/accept", nlohmann::json::object(), owner);
     EXPECT_EQ(accepted.status, 200) << accepted.body.dump();
     return service.get("/quotes/" + draft.body.value("id", ""), owner).body;
   }
@@ -151,11 +169,13 @@ class Invoicing : public ::testing::Test {
     return service.post("/quotes/" + quote["id"].get<std::string>() + "/" + what, nlohmann::json::object(), owner);
   }
   // A deposit asked on the quote, saved with that mode and value, then issued; the issued record.
-  nlohmann::json issued_deposit(const nlohmann::json& quote, const std::string& mode, const nlohmann::json& value) const {
+  nlohmann::json issued_deposit(const nlohmann::json& quote, const std::string& mode,
+                                const nlohmann::json& value) const {
     const Answer draft = from_quote(quote, "deposit-invoice");
     EXPECT_EQ(draft.status, 200) << draft.body.dump();
-    const Answer saved = save(draft.body, {{"mode", mode}, {"value", value}, {"operationDate", kTestToday},
-                                           {"paymentDays", 30}, {"note", nullptr}});
+    const Answer saved =
+        save(draft.body,
+             {{"mode", mode}, {"value", value}, {"operationDate", kTestToday}, {"paymentDays", 30}, {"note", nullptr}});
     EXPECT_EQ(saved.status, 200) << saved.body.dump();
     const Answer done = issue(saved.body);
     EXPECT_EQ(done.status, 200) << done.body.dump();

@@ -41,12 +41,21 @@ TEST_F(InvoiceDrafts, DraftIsPricedAtTheRatesOfItsDayListedAndDeletedWhileItHasN
   const Answer list = service.get("/invoices", owner);
   ASSERT_EQ(list.status, 200);
   ASSERT_EQ(list.body["invoices"].size(), 1u);
-  EXPECT_EQ(list.body["invoices"][0], json({{"id", d["id"]}, {"kind", "FACTURE"}, {"status", "BROUILLON"},
-                                             {"number", nullptr}, {"state", nullptr}, {"clientName", "Mme Durand"},
-                                             {"totalTtcCents", 17749}, {"issuedOn", nullptr}, {"dueOn", nullptr},
-                                             {"paidOn", nullptr}, {"creditedInvoiceNumber", nullptr},
-                                             {"isBalance", false}, {"cancelledBy", nullptr}, {"einvoice", nullptr},
-                                             {"updatedAt", d["updatedAt"]}}));
+  EXPECT_EQ(list.body["invoices"][0], json({{"id", d["id"]},
+                                            {"kind", "FACTURE"},
+                                            {"status", "BROUILLON"},
+                                            {"number", nullptr},
+                                            {"state", nullptr},
+                                            {"clientName", "Mme Durand"},
+                                            {"totalTtcCents", 17749},
+                                            {"issuedOn", nullptr},
+                                            {"dueOn", nullptr},
+                                            {"paidOn", nullptr},
+                                            {"creditedInvoiceNumber", nullptr},
+                                            {"isBalance", false},
+                                            {"cancelledBy", nullptr},
+                                            {"einvoice", nullptr},
+                                            {"updatedAt", d["updatedAt"]}}));
 
   // Another organisation sees none of i
   const auto other = service.owner_token("autre@exemple.fr", "Autre Atelier");
@@ -80,9 +89,17 @@ TEST_F(InvoiceDrafts, ReferencesOutsideTheOrganisationAreRefused) {
   const auto other = service.owner_token("autre@exemple.fr", "Autre Atelier");
   const std::string foreign_client = service.post("/clients", {{"name", "Chez l'autre"}}, other).body["id"];
   EXPECT_EQ(create(invoice_body(foreign_client, json::array())).body["error"], "CLIENT_INTROUVABLE");
-  const auto item = service.post("/catalog", {{"kind", "PRESTATION"}, {"label", "Autre"}, {"reference", nullptr},
-                                              {"unit", "HEURE"}, {"unitPriceCents", 1000}, {"vatCategory", "NORMAL"},
-                                              {"purchasePriceCents", nullptr}}, other).body["id"];
+  const auto item = service
+                        .post("/catalog",
+                              {{"kind", "PRESTATION"},
+                               {"label", "Autre"},
+                               {"reference", nullptr},
+                               {"unit", "HEURE"},
+                               {"unitPriceCents", 1000},
+                               {"vatCategory", "NORMAL"},
+                               {"purchasePriceCents", nullptr}},
+                              other)
+                        .body["id"];
   EXPECT_EQ(create(invoice_body(nullptr, json::array({line("Autre", 1000, 1000, "NORMAL", item)}))).body["error"],
             "ARTICLE_INTROUVABLE");
   auto from_elsewhere = invoice_body(nullptr, json::array());
@@ -102,8 +119,14 @@ TEST_F(InvoiceDrafts, EachBlockerStopsIssuingWithItsCode) {
   };
   const Case cases[] = {
       {"CLIENT_INCOMPLET", [&] { return direct(nullptr); }},
-      {"CLIENT_INCOMPLET", [&] { return direct(client({{"kind", nullptr}})); }},
-      {"CLIENT_INCOMPLET", [&] { return direct(client({{"city", nullptr}})); }},
+      {"CLIENT_INCOMPLET",
+       [&] {
+         return direct(client({{"kind", nullptr}}));
+       }},
+      {"CLIENT_INCOMPLET",
+       [&] {
+         return direct(client({{"city", nullptr}}));
+       }},
       {"CLIENT_ANONYMISE",
        [&] {
          const auto c = client();
@@ -136,16 +159,17 @@ TEST_F(InvoiceDrafts, EachBlockerStopsIssuingWithItsCode) {
          return create(body).body;
        }},
       {"ACOMPTE_NON_PREVU",
-       [&] {
-         return from_quote(accepted_quote(json::array({line("Pose", 1000, 5000)})), "deposit-invoice").body;
-       }},
+       [&] { return from_quote(accepted_quote(json::array({line("Pose", 1000, 5000)})), "deposit-invoice").body; }},
       {"ACOMPTE_TROP_GRAND",
        [&] {
          const auto quote = accepted_quote(json::array({line("Pose", 1000, 5000)}));
          issued_deposit(quote, "POURCENTAGE", 6000);
          const auto second = from_quote(quote, "deposit-invoice").body;
-         return save(second, {{"mode", "POURCENTAGE"}, {"value", 4001}, {"operationDate", kTestToday},
-                                {"paymentDays", 30}, {"note", nullptr}})
+         return save(second, {{"mode", "POURCENTAGE"},
+                              {"value", 4001},
+                              {"operationDate", kTestToday},
+                              {"paymentDays", 30},
+                              {"note", nullptr}})
              .body;
        }},
       {"ACOMPTES_SUPERIEURS",
@@ -201,8 +225,9 @@ TEST_F(InvoiceDrafts, RemindersPointAtWhatToCheck) {
   auto answers = pelmar::testing::tax_answers("YES");
   answers["territory"] = "REUNION";
   const Answer preview = service.post("/company/tax-settings/preview", answers, owner);
-  ASSERT_EQ(service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status,
-            204);
+  ASSERT_EQ(
+      service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status,
+      204);
   const json invoice = from_quote(quote, "invoice").body;
   EXPECT_EQ(invoice["reminders"], json::array({"TAUX_CHANGE_DEPUIS_DEVIS"}));
   EXPECT_EQ(invoice["lines"][0]["vatBp"], 850) << "the rate of the day of the work";
@@ -236,14 +261,21 @@ TEST_F(InvoiceDrafts, QuoteIsInvoicedOnceWithItsArticlesAsGoods) {
             "FACTURE_EXISTE");
 
   // A quote not accepted (yet, or any more) is not invoiced.
-  auto draft_quote = service.post("/quotes", {{"clientId", customer}, {"site", nullptr}, {"note", nullptr},
-                                              {"validityDays", 30}, {"depositBp", nullptr},
-                                              {"lines", json::array({{{"catalogItemId", nullptr}, {"label", "Pose"},
-                                                                      {"unit", "HEURE"}, {"qtyMilli", 1000},
-                                                                      {"unitPriceCents", 1000},
-                                                                      {"vatCategory", "NORMAL"}}})},
-                                              {"editedAt", pelmar::testing::kTestNow}, {"baseEditedAt", nullptr},
-                                              {"localDraftId", "7a2d2e66-3b5a-4d2b-8e6a-00000000abcd"}},
+  auto draft_quote = service.post("/quotes",
+                                  {{"clientId", customer},
+                                   {"site", nullptr},
+                                   {"note", nullptr},
+                                   {"validityDays", 30},
+                                   {"depositBp", nullptr},
+                                   {"lines", json::array({{{"catalogItemId", nullptr},
+                                                           {"label", "Pose"},
+                                                           {"unit", "HEURE"},
+                                                           {"qtyMilli", 1000},
+                                                           {"unitPriceCents", 1000},
+                                                           {"vatCategory", "NORMAL"}}})},
+                                   {"editedAt", pelmar::testing::kTestNow},
+                                   {"baseEditedAt", nullptr},
+                                   {"localDraftId", "7a2d2e66-3b5a-4d2b-8e6a-00000000abcd"}},
                                   owner);
   EXPECT_EQ(from_quote(draft_quote.body, "invoice").body["error"], "DEVIS_PAS_ACCEPTE");
   EXPECT_EQ(from_quote(draft_quote.body, "deposit-invoice").body["error"], "DEVIS_PAS_ACCEPTE");
@@ -273,7 +305,8 @@ TEST_F(InvoiceDrafts, QuoteShowsItsDepositsAndCancellingDropsTheDraftOnes) {
   const json deposit = issued_deposit(held, "DEVIS", nullptr);
   record = service.get("/quotes/" + held["id"].get<std::string>(), owner).body;
   EXPECT_EQ(record["deposits"][0],
-            json({{"id", deposit["id"]}, {"number", deposit["number"]}, {"totalTtcCents", 3600}, {"state", "A_PAYER"}}));
+            json(
+                {{"id", deposit["id"]}, {"number", deposit["number"]}, {"totalTtcCents", 3600}, {"state", "A_PAYER"}}));
   EXPECT_EQ(service.post("/quotes/" + held["id"].get<std::string>() + "/cancel", json::object(), owner).body["error"],
             "FACTURE_EXISTE");
 }

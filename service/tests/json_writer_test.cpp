@@ -9,8 +9,13 @@ namespace pelmar {
 namespace {
 
 TEST(JsonWriter, TextsAndValuesReadBackAsWritten) {
-  const std::string texts[] = {"", "Mme \"Durand\"", "C:\\chantier\\", "ligne 1\nligne 2\r\n\tfin", "\x01\x1f\x7f",
-                               "Société Générale « Lyon » — 😀", "</script>"};
+  const std::string texts[] = {"",
+                               "Mme \"Durand\"",
+                               "C:\\chantier\\",
+                               "ligne 1\nligne 2\r\n\tfin",
+                               "\x01\x1f\x7f",
+                               "Société Générale « Lyon » — 😀",
+                               "</script>"};
   JsonWriter w;
   w.begin_object().key("texts").begin_array();
   for (const auto& t : texts) w.value(t);

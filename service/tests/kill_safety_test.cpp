@@ -121,8 +121,8 @@ class Lives {
   bool over_ = false;
 };
 
-// One writer: a client, a quote draft for it, its signature, an invoice issued to the client, again and again. A call without
-// answer may or may not have been kept, so the writer only starts over in the next life.
+// One writer: a client, a quote draft for it, its signature, an invoice issued to the client, again and again. A call
+// without answer may or may not have been kept, so the writer only starts over in the next life.
 void write_until_over(int writer, const std::string& token, Lives& lives, Acknowledged& acked,
                       std::mutex& acked_mutex) {
   for (int n = 0;; ++n) {
@@ -164,7 +164,8 @@ void write_until_over(int writer, const std::string& token, Lives& lives, Acknow
       std::lock_guard lock(acked_mutex);
       acked.signatures.emplace_back((*signed_)["id"], (*signed_)["number"]);
     }
-    const auto invoice = client ? call("/invoices", pelmar::testing::invoice_draft_body((*client)["id"])) : std::nullopt;
+    const auto invoice =
+        client ? call("/invoices", pelmar::testing::invoice_draft_body((*client)["id"])) : std::nullopt;
     const auto issued =
         invoice ? call(("/invoices/" + (*invoice)["id"].get<std::string>() + "/issue").c_str(),
                        {{"updatedAt", (*invoice)["updatedAt"]}, {"totalTtcCents", (*invoice)["totalTtcCents"]}})
@@ -292,7 +293,8 @@ TEST(KillSafety, AnsweredWritesOutliveKillsAndNumbersStayWhole) {
     for (auto& [year, numbers] : by_year) {
       std::sort(numbers.begin(), numbers.end());
       for (size_t i = 0; i < numbers.size(); ++i)
-        EXPECT_EQ(numbers[i], long(i + 1)) << what << " numbers of " << year << " have a gap or a duplicate near " << i + 1;
+        EXPECT_EQ(numbers[i], long(i + 1))
+            << what << " numbers of " << year << " have a gap or a duplicate near " << i + 1;
       numbered += numbers.size();
     }
     return numbered;
@@ -307,7 +309,8 @@ TEST(KillSafety, AnsweredWritesOutliveKillsAndNumbersStayWhole) {
     // The counter stands at the last number given, so the next signature leaves no gap either.
     SQLite::Database db(db_path, SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT COALESCE(SUM(last_number), 0) FROM quote_counters").getInt64(), int64_t(numbered));
-    EXPECT_EQ(db.execAndGet("SELECT COALESCE(SUM(last_number), 0) FROM invoice_counters").getInt64(), int64_t(invoiced));
+    EXPECT_EQ(db.execAndGet("SELECT COALESCE(SUM(last_number), 0) FROM invoice_counters").getInt64(),
+              int64_t(invoiced));
   }
   EXPECT_TRUE(unsound.empty()) << unsound.front();
 

@@ -36,9 +36,14 @@ class Lists : public ::testing::Test {
     char local[37];
     std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", ++drafts);
     const Answer a = service.post("/quotes",
-                                  {{"clientId", client_id}, {"site", nullptr}, {"note", nullptr},
-                                   {"validityDays", validity_days}, {"depositBp", deposit_bp}, {"lines", std::move(lines)},
-                                   {"editedAt", "2026-12-21T08:00:00.000Z"}, {"baseEditedAt", nullptr},
+                                  {{"clientId", client_id},
+                                   {"site", nullptr},
+                                   {"note", nullptr},
+                                   {"validityDays", validity_days},
+                                   {"depositBp", deposit_bp},
+                                   {"lines", std::move(lines)},
+                                   {"editedAt", "2026-12-21T08:00:00.000Z"},
+                                   {"baseEditedAt", nullptr},
                                    {"localDraftId", local}},
                                   owner);
     EXPECT_EQ(a.status, 200) << a.body.dump();
@@ -57,7 +62,8 @@ class Lists : public ::testing::Test {
     const Answer preview = service.post("/company/tax-settings/preview", answers, owner);
     ASSERT_EQ(preview.status, 200) << preview.body.dump();
     ASSERT_EQ(preview.body["status"], "OK") << preview.body.dump();
-    const Answer confirmed = service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner);
+    const Answer confirmed =
+        service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner);
     ASSERT_EQ(confirmed.status, 204) << confirmed.body.dump();
   }
   long long left_to_price() const {
@@ -111,16 +117,22 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
   const json nameless = quote(nullptr, {quote_line("Vis", 1500, 1)});
   const Answer edited = pelmar::testing::put_json(
       service, "/quotes/" + nameless["id"].get<std::string>(),
-      {{"clientId", nullptr}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30}, {"depositBp", nullptr},
+      {{"clientId", nullptr},
+       {"site", nullptr},
+       {"note", nullptr},
+       {"validityDays", 30},
+       {"depositBp", nullptr},
        {"lines", json::array({quote_line("Vis", 1500, 1), quote_line("Chevilles", 2000, 250, "REDUIT")})},
-       {"editedAt", "2026-12-21T09:00:00.000Z"}, {"baseEditedAt", nameless["editedAt"]}},
+       {"editedAt", "2026-12-21T09:00:00.000Z"},
+       {"baseEditedAt", nameless["editedAt"]}},
       owner);
   ASSERT_EQ(edited.status, 200) << edited.body.dump();
   const json discarded = quote(durand, {quote_line("Pose", 1000, 5000)});
   const Answer gone = service.post("/quotes/" + discarded["id"].get<std::string>() + "/discard", json::object(), owner);
   ASSERT_EQ(gone.status, 204);
   std::vector<json> signed_;
-  for (int i = 0; i < 4; ++i) signed_.push_back(sign(quote(sarl, {quote_line("Dépannage", 1000 + 500 * i, 9999, "REDUIT")}, nullptr, 5)));
+  for (int i = 0; i < 4; ++i)
+    signed_.push_back(sign(quote(sarl, {quote_line("Dépannage", 1000 + 500 * i, 9999, "REDUIT")}, nullptr, 5)));
   act(signed_[1], "accept");
   act(signed_[2], "refuse");
   const json copy = act(signed_[0], "correct");
@@ -128,7 +140,8 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
   ASSERT_EQ(pelmar::testing::put_json(service, "/clients/" + sarl, {{"name", "SARL Nord"}}, owner).status, 200);
 
   std::set<std::string> kept;
-  for (const json* q : {&over_the_cap_later, &mixed, &empty, &nameless, &copy}) kept.insert((*q)["id"].get<std::string>());
+  for (const json* q : {&over_the_cap_later, &mixed, &empty, &nameless, &copy})
+    kept.insert((*q)["id"].get<std::string>());
   for (const auto& q : signed_) kept.insert(q["id"].get<std::string>());
   const auto mixed_id = mixed["id"].get<std::string>();
   std::map<std::string, json> totals;
@@ -164,9 +177,10 @@ TEST_F(Lists, QuoteListShowsTheRecordsTotalsAfterEveryChangeOfWhatPricesThem) {
   // next write of the service keeps them.
   {
     SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    db.exec("UPDATE company_profiles SET tax_rates = (SELECT json_group_array(CASE WHEN json_extract(r.value, "
-            "'$.activityType') = 'NORMAL' THEN json_set(r.value, '$.rateBp', 1960) ELSE json(r.value) END) "
-            "FROM json_each(tax_rates) r)");
+    db.exec(
+        "UPDATE company_profiles SET tax_rates = (SELECT json_group_array(CASE WHEN json_extract(r.value, "
+        "'$.activityType') = 'NORMAL' THEN json_set(r.value, '$.rateBp', 1960) ELSE json(r.value) END) "
+        "FROM json_each(tax_rates) r)");
   }
   EXPECT_GT(left_to_price(), 0);
   expect_lists("rates changed outside the service", false);
@@ -187,9 +201,10 @@ TEST_F(Lists, QuotesOfADatabaseFromBeforeKeptTotalsListTheirTotals) {
   pelmar::testing::set_up_company(service, owner, "YES");
   const auto durand = client("Mme Durand");
   std::set<std::string> kept;
-  for (const json& q : {quote(durand, {quote_line("Pose", 1500, 4000), quote_line("Fournitures", 3000, 333, "REDUIT")}, 3000),
-                        quote(nullptr, json::array()), sign(quote(durand, {quote_line("Étude", 1000, 10001, "INTERMEDIAIRE")})),
-                        quote(durand, {quote_line("Chantier", 2000, 125000)})})
+  for (const json& q :
+       {quote(durand, {quote_line("Pose", 1500, 4000), quote_line("Fournitures", 3000, 333, "REDUIT")}, 3000),
+        quote(nullptr, json::array()), sign(quote(durand, {quote_line("Étude", 1000, 10001, "INTERMEDIAIRE")})),
+        quote(durand, {quote_line("Chantier", 2000, 125000)})})
     kept.insert(q["id"].get<std::string>());
   service.stop();
   {
@@ -213,14 +228,19 @@ TEST_F(Lists, ClientSummariesGiveEachClientsLatestActivity) {
   for (int i = 0; i < 3; ++i) quotes.push_back(quote(busy, {quote_line("Pose", 1000, 100 * (i + 1))}));
   quotes.push_back(quote(archived, {quote_line("Pose", 1000, 100)}));
   const json discarded = quote(only_discarded, json::array());
-  ASSERT_EQ(service.post("/quotes/" + discarded["id"].get<std::string>() + "/discard", json::object(), owner).status, 204);
+  ASSERT_EQ(service.post("/quotes/" + discarded["id"].get<std::string>() + "/discard", json::object(), owner).status,
+            204);
   // The oldest quote of the busy client changes last: its activity is that change.
-  const Answer later = pelmar::testing::put_json(
-      service, "/quotes/" + quotes[0]["id"].get<std::string>(),
-      {{"clientId", busy}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30}, {"depositBp", nullptr},
-       {"lines", json::array({quote_line("Pose", 2000, 100)})}, {"editedAt", "2026-12-21T09:00:00.000Z"},
-       {"baseEditedAt", quotes[0]["editedAt"]}},
-      owner);
+  const Answer later = pelmar::testing::put_json(service, "/quotes/" + quotes[0]["id"].get<std::string>(),
+                                                 {{"clientId", busy},
+                                                  {"site", nullptr},
+                                                  {"note", nullptr},
+                                                  {"validityDays", 30},
+                                                  {"depositBp", nullptr},
+                                                  {"lines", json::array({quote_line("Pose", 2000, 100)})},
+                                                  {"editedAt", "2026-12-21T09:00:00.000Z"},
+                                                  {"baseEditedAt", quotes[0]["editedAt"]}},
+                                                 owner);
   ASSERT_EQ(later.status, 200) << later.body.dump();
   ASSERT_EQ(service.post("/clients/" + archived + "/archive", json::object(), owner).status, 204);
 

@@ -46,17 +46,28 @@ class Missions : public ::testing::Test {
   std::string signed_quote(const json& client_id, const std::vector<std::string>& labels, const json& site) const {
     json lines = json::array();
     for (const auto& label : labels)
-      lines.push_back({{"catalogItemId", nullptr}, {"label", label}, {"unit", "HEURE"}, {"qtyMilli", 1000},
-                       {"unitPriceCents", 1000}, {"vatCategory", "NORMAL"}});
-    const Answer draft = service.post("/quotes",
-                                      {{"clientId", client_id}, {"site", site}, {"note", nullptr}, {"validityDays", 30},
-                                       {"depositBp", nullptr}, {"lines", lines}, {"editedAt", "2026-12-21T08:00:00.000Z"},
-                                       {"baseEditedAt", nullptr}, {"localDraftId", "5e0f2a3c-1b7d-4e8a-9c6f-00000000000" + std::to_string(++drafts)}},
-                                      owner);
+      lines.push_back({{"catalogItemId", nullptr},
+                       {"label", label},
+                       {"unit", "HEURE"},
+                       {"qtyMilli", 1000},
+                       {"unitPriceCents", 1000},
+                       {"vatCategory", "NORMAL"}});
+    const Answer draft =
+        service.post("/quotes",
+                     {{"clientId", client_id},
+                      {"site", site},
+                      {"note", nullptr},
+                      {"validityDays", 30},
+                      {"depositBp", nullptr},
+                      {"lines", lines},
+                      {"editedAt", "2026-12-21T08:00:00.000Z"},
+                      {"baseEditedAt", nullptr},
+                      {"localDraftId", "5e0f2a3c-1b7d-4e8a-9c6f-00000000000" + std::to_string(++drafts)}},
+                     owner);
     EXPECT_EQ(draft.status, 200) << draft.body.dump();
-    const Answer signed_ = service.post("/quotes/" + draft.body["id"].get<std::string>() + "/sign",
-                                        {{"updatedAt", draft.body["updatedAt"]}, {"totalTtcCents", draft.body["totalTtcCents"]}},
-                                        owner);
+    const Answer signed_ =
+        service.post("/quotes/" + draft.body["id"].get<std::string>() + "/sign",
+                     {{"updatedAt", draft.body["updatedAt"]}, {"totalTtcCents", draft.body["totalTtcCents"]}}, owner);
     EXPECT_EQ(signed_.status, 200) << signed_.body.dump();
     return draft.body["id"];
   }
@@ -82,27 +93,53 @@ TEST_F(Missions, EachRefusalByItsCode) {
     const char* code;
   };
   const Case cases[] = {
-      {"a body that breaks its contract", [&] { return s.post("/missions", {{"title", ""}}, owner); }, 400, "INVALIDE"},
-      {"another organisation's client", [&] { return s.post("/missions", {{"title", "T"}, {"clientId", foreign_client}}, owner); },
+      {"a body that breaks its contract",
+       [&] {
+         return s.post("/missions", {{"title", ""}}, owner);
+       },
+       400, "INVALIDE"},
+      {"another organisation's client",
+       [&] {
+         return s.post("/missions", {{"title", "T"}, {"clientId", foreign_client}}, owner);
+       },
        409, "LIEN_INVALIDE"},
       {"an unknown quote",
-       [&] { return s.post("/missions", {{"title", "T"}, {"quoteId", "0d6c8a38-7f3f-4a43-9d8e-00000000ffff"}}, owner); },
+       [&] {
+         return s.post("/missions", {{"title", "T"}, {"quoteId", "0d6c8a38-7f3f-4a43-9d8e-00000000ffff"}}, owner);
+       },
        409, "LIEN_INVALIDE"},
       {"another organisation's worker",
-       [&] { return s.post("/missions", {{"title", "T"}, {"assignees", {foreign_worker}}}, owner); }, 409, "SALARIE_INVALIDE"},
-      {"a disabled worker", [&] { return put("/missions/" + open, {{"title", "T"}, {"assignees", {gone}}}); }, 409,
-       "SALARIE_INVALIDE"},
-      {"the owner as a worker", [&] { return s.post("/missions", {{"title", "T"}, {"assignees", {me}}}, owner); }, 409,
-       "SALARIE_INVALIDE"},
-      {"editing a closed mission", [&] { return put("/missions/" + closed, {{"title", "T"}}); }, 409, "FERMEE"},
+       [&] {
+         return s.post("/missions", {{"title", "T"}, {"assignees", {foreign_worker}}}, owner);
+       },
+       409, "SALARIE_INVALIDE"},
+      {"a disabled worker",
+       [&] {
+         return put("/missions/" + open, {{"title", "T"}, {"assignees", {gone}}});
+       },
+       409, "SALARIE_INVALIDE"},
+      {"the owner as a worker",
+       [&] {
+         return s.post("/missions", {{"title", "T"}, {"assignees", {me}}}, owner);
+       },
+       409, "SALARIE_INVALIDE"},
+      {"editing a closed mission",
+       [&] {
+         return put("/missions/" + closed, {{"title", "T"}});
+       },
+       409, "FERMEE"},
       {"a move the table has not", [&] { return move(closed, "ANNULEE"); }, 409, "TRANSITION_INTERDITE"},
       {"a status that does not exist", [&] { return move(open, "EN_COURS"); }, 400, "INVALIDE"},
-      {"another organisation's mission", [&] { return s.get("/missions/" + foreign_mission, owner); }, 404, "INTROUVABLE"},
+      {"another organisation's mission", [&] { return s.get("/missions/" + foreign_mission, owner); }, 404,
+       "INTROUVABLE"},
       {"another organisation's mission, edited",
-       [&] { return put("/missions/" + foreign_mission, {{"title", "T"}}); }, 404, "INTROUVABLE"},
+       [&] {
+         return put("/missions/" + foreign_mission, {{"title", "T"}});
+       },
+       404, "INTROUVABLE"},
       {"a list of no state", [&] { return s.get("/missions?state=ALL", owner); }, 400, "INVALIDE"},
-      {"a field worker", [&] { return s.get("/missions?state=OPEN", pelmar::testing::field_worker_token(s, owner)); }, 403,
-       "ACCES_REFUSE"},
+      {"a field worker", [&] { return s.get("/missions?state=OPEN", pelmar::testing::field_worker_token(s, owner)); },
+       403, "ACCES_REFUSE"},
   };
   for (const auto& c : cases) {
     const Answer a = c.call();
@@ -113,10 +150,13 @@ TEST_F(Missions, EachRefusalByItsCode) {
 }
 
 TEST_F(Missions, TheLastDayMayBe60DaysAfterTheFirstNot61) {
-  EXPECT_EQ(service.post("/missions", {{"title", "Long"}, {"scheduledOn", "2027-01-01"}, {"endsOn", "2027-03-02"}}, owner).status,
+  EXPECT_EQ(service
+                .post("/missions", {{"title", "Long"}, {"scheduledOn", "2027-01-01"}, {"endsOn", "2027-03-02"}}, owner)
+                .status,
             200);
   const Answer refused =
-      service.post("/missions", {{"title", "Trop long"}, {"scheduledOn", "2027-01-01"}, {"endsOn", "2027-03-03"}}, owner);
+      service.post("/missions", {{"title", "Trop long"}, {"scheduledOn", "2027-01-01"}, {"endsOn", "2027-03-03"}},
+                   owner);
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(refused.body["issues"], json::array({{{"path", "endsOn"}, {"message", "dernier jour hors limites"}}}));
 }
@@ -212,9 +252,14 @@ TEST_F(Missions, ListsByDayTimeAndCreationWithTheNamesJoined) {
 TEST_F(Missions, AnEditReplacesTheFieldsAndTheAssignees) {
   const auto lea = worker("Léa");
   const auto hugo = worker("Hugo");
-  const auto id = create({{"title", "Avant"}, {"scheduledOn", "2027-01-05"}, {"startTime", "08:00"},
-                          {"durationMinutes", 90}, {"assignees", {lea}}, {"steps", {"Un"}}});
-  const Answer a = put("/missions/" + id, {{"title", "Après"}, {"scheduledOn", "2027-01-06"}, {"assignees", {hugo, hugo}}});
+  const auto id = create({{"title", "Avant"},
+                          {"scheduledOn", "2027-01-05"},
+                          {"startTime", "08:00"},
+                          {"durationMinutes", 90},
+                          {"assignees", {lea}},
+                          {"steps", {"Un"}}});
+  const Answer a =
+      put("/missions/" + id, {{"title", "Après"}, {"scheduledOn", "2027-01-06"}, {"assignees", {hugo, hugo}}});
   ASSERT_EQ(a.status, 200) << a.body.dump();
   EXPECT_EQ(a.body, json({{"id", id}}));
   const json m = mission(id);
@@ -228,11 +273,16 @@ TEST_F(Missions, AnEditReplacesTheFieldsAndTheAssignees) {
 
 TEST_F(Missions, TheDraftOfASignedQuoteMeetsTheInputRules) {
   pelmar::testing::set_up_company(service, owner);
-  const std::string id = service.post("/clients", {{"name", "Martine Lefèvre"}, {"phone", "06 12 34 56 78"},
-                                                  {"addressLine1", "4 place du Marché"}, {"addressLine2", "Bât. B"},
-                                                  {"postalCode", "38000"}, {"city", "Grenoble"}},
-                                      owner)
-                              .body["id"];
+  const std::string id = service
+                             .post("/clients",
+                                   {{"name", "Martine Lefèvre"},
+                                    {"phone", "06 12 34 56 78"},
+                                    {"addressLine1", "4 place du Marché"},
+                                    {"addressLine2", "Bât. B"},
+                                    {"postalCode", "38000"},
+                                    {"city", "Grenoble"}},
+                                   owner)
+                             .body["id"];
   std::vector<std::string> labels;
   for (int i = 0; i < 14; ++i)
     labels.push_back("Étape " + std::to_string(i + 1) + " : " + std::string(150, 'x') + "\nsur deux lignes");
@@ -271,22 +321,28 @@ TEST_F(Missions, TheDelayNoticeIsOneEmailAMissionADay) {
   set_clock("2027-01-05T07:00:00.000Z");
   const auto with_email = client("Dupont", "dupont@exemple.fr");
   const auto without_email = client("Martin");
-  const auto today = create({{"title", "Fuite"}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:30"}, {"clientId", with_email}});
-  const auto span = create({{"title", "Salle de bains"}, {"scheduledOn", "2027-01-04"}, {"endsOn", "2027-01-06"},
-                            {"clientId", with_email}});
+  const auto today =
+      create({{"title", "Fuite"}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:30"}, {"clientId", with_email}});
+  const auto span = create(
+      {{"title", "Salle de bains"}, {"scheduledOn", "2027-01-04"}, {"endsOn", "2027-01-06"}, {"clientId", with_email}});
   const auto tomorrow = create({{"title", "Demain"}, {"scheduledOn", "2027-01-06"}, {"clientId", with_email}});
   const auto undated = create({{"title", "Sans date"}, {"clientId", with_email}});
   const auto no_email = create({{"title", "Sans email"}, {"scheduledOn", "2027-01-05"}, {"clientId", without_email}});
   const auto no_client = create({{"title", "Sans client"}, {"scheduledOn", "2027-01-05"}});
   const auto closed = create({{"title", "Finie"}, {"scheduledOn", "2027-01-05"}, {"clientId", with_email}});
   move(closed, "TERMINEE");
-  auto notice = [&](const std::string& id) { return service.post("/missions/" + id + "/delay-notice", json::object(), owner); };
+  auto notice = [&](const std::string& id) {
+    return service.post("/missions/" + id + "/delay-notice", json::object(), owner);
+  };
 
   struct {
     const std::string& id;
     const char* code;
-  } refusals[] = {{closed, "MISSION_CLOSE"},   {tomorrow, "PAS_AUJOURD_HUI"},   {undated, "PAS_AUJOURD_HUI"},
-                  {no_email, "EMAIL_MANQUANT"}, {no_client, "EMAIL_MANQUANT"}};
+  } refusals[] = {{closed, "MISSION_CLOSE"},
+                  {tomorrow, "PAS_AUJOURD_HUI"},
+                  {undated, "PAS_AUJOURD_HUI"},
+                  {no_email, "EMAIL_MANQUANT"},
+                  {no_client, "EMAIL_MANQUANT"}};
   for (const auto& r : refusals) {
     const Answer a = notice(r.id);
     EXPECT_EQ(a.status, 409) << r.code;
@@ -301,7 +357,8 @@ TEST_F(Missions, TheDelayNoticeIsOneEmailAMissionADay) {
   EXPECT_EQ(action["kind"], "EMAIL");
   EXPECT_EQ(action["payload"]["to"], "dupont@exemple.fr");
   EXPECT_EQ(action["payload"]["toName"], "Dupont");
-  EXPECT_NE(action["payload"]["text"].get<std::string>().find("la mission prévue aujourd'hui à 9 h 30"), std::string::npos)
+  EXPECT_NE(action["payload"]["text"].get<std::string>().find("la mission prévue aujourd'hui à 9 h 30"),
+            std::string::npos)
       << action["payload"]["text"];
   EXPECT_EQ(notice(today).body, first.body) << "asked again the same day";
   EXPECT_EQ(notice(span).status, 200) << "a day between the first and the last";

@@ -1,7 +1,7 @@
 // Command-line options of the service.
-#include <gtest/gtest.h>
-
 #include "common/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,8 +38,14 @@ TEST(Options, ReadsEveryOption) {
 
 TEST(Options, RefusesWhatItCannotUse) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--listen"}, {"--listen", "3000"}, {"--listen", "h:70000"}, {"--listen", "h:12x"},
-      {"--data-dir"}, {"--allow-origin", "localhost"}, {"--allow-origin", "http://a/"}, {"--verbose"},
+      {"--listen"},
+      {"--listen", "3000"},
+      {"--listen", "h:70000"},
+      {"--listen", "h:12x"},
+      {"--data-dir"},
+      {"--allow-origin", "localhost"},
+      {"--allow-origin", "http://a/"},
+      {"--verbose"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -39,7 +39,8 @@ std::string WrittenPdf::bytes() const {
     std::string contents;
     for (int c : page) contents += std::to_string(first_stream + c) + " 0 R ";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width_) + " " +
-                      std::to_string(height_) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents [" + contents + "] >>");
+                      std::to_string(height_) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents [" + contents +
+                      "] >>");
   }
   std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<size_t> offsets;

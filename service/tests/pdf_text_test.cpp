@@ -1,5 +1,7 @@
 // The reading of uploaded PDFs: the text their pages show, from files shaped the ways
 // invoicing software writes them, into the prefill's extraction, within the reader's bounds.
+#include "pdf/pdf_text.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 #include "common/utf.h"
 #include "company/invoice_reader.h"
 #include "pdf/pdf_document.h"
-#include "pdf/pdf_text.h"
 #include "pdf_fixtures.h"
 
 using nlohmann::json;
@@ -19,12 +20,9 @@ namespace {
 
 // The old invoice of every case: lines of pieces, a wide kerning gap between the pieces of a line.
 const std::vector<std::vector<std::string>> kInvoice = {
-    {"FACTURE N° 2024-12"},
-    {"Merci de votre confiance."},
-    {"Pose de carrelage : 45,00 €"},
-    {"Rénovation", "salle de bain - 1 200,50 € HT"},
-    {"Déplacement 30 EUR"},
-    {"Total HT : 1 275,50 €"},
+    {"FACTURE N° 2024-12"},          {"Merci de votre confiance."},
+    {"Pose de carrelage : 45,00 €"}, {"Rénovation", "salle de bain - 1 200,50 € HT"},
+    {"Déplacement 30 EUR"},          {"Total HT : 1 275,50 €"},
     {"TVA 20 % : 255,10 €"},
 };
 
@@ -69,14 +67,15 @@ struct OwnEncoding {
   }
   std::string dictionary() const {
     static const std::map<char32_t, std::string> names = {
-        {U' ', "space"}, {U',', "comma"}, {U'.', "period"}, {U':', "colon"}, {U'-', "hyphen"}, {U'%', "percent"},
-        {U'°', "degree"}, {U'é', "eacute"}, {U'€', "Euro"}, {U'0', "zero"}, {U'1', "one"}, {U'2', "two"},
-        {U'3', "three"}, {U'4', "four"}, {U'5', "five"}, {U'6', "six"}, {U'7', "seven"}, {U'8', "eight"},
-        {U'9', "nine"}};
+        {U' ', "space"},   {U',', "comma"},  {U'.', "period"}, {U':', "colon"}, {U'-', "hyphen"},
+        {U'%', "percent"}, {U'°', "degree"}, {U'é', "eacute"}, {U'€', "Euro"},  {U'0', "zero"},
+        {U'1', "one"},     {U'2', "two"},    {U'3', "three"},  {U'4', "four"},  {U'5', "five"},
+        {U'6', "six"},     {U'7', "seven"},  {U'8', "eight"},  {U'9', "nine"}};
     std::string differences;
     for (const auto& [c, code] : codes) {
       const auto named = names.find(c);
-      differences += " " + std::to_string(code) + " /" + (named != names.end() ? named->second : std::string(1, char(c)));
+      differences +=
+          " " + std::to_string(code) + " /" + (named != names.end() ? named->second : std::string(1, char(c)));
     }
     return "<< /Type /Encoding /Differences [" + differences + " ] >>";
   }
@@ -127,8 +126,9 @@ TEST(PdfText, ReadsWithinItsBounds) {
     PdfTextBounds bounds;
     std::vector<std::string> lines;
   } cases[] = {
-      {"the first ten pages", {}, {"Page 01", "Page 02", "Page 03", "Page 04", "Page 05", "Page 06", "Page 07",
-                                   "Page 08", "Page 09", "Page 10"}},
+      {"the first ten pages",
+       {},
+       {"Page 01", "Page 02", "Page 03", "Page 04", "Page 05", "Page 06", "Page 07", "Page 08", "Page 09", "Page 10"}},
       {"lines", {.lines = 3}, {"Page 01", "Page 02", "Page 03"}},
       {"bytes", {.bytes = 20}, {"Page 01", "Page 02"}},
   };
@@ -142,10 +142,12 @@ TEST(PdfText, FilesThatShowNoTextGiveNoLines) {
     std::string pdf;
   } cases[] = {
       {"not a PDF", "%PDF-1.7 and nothing else"},
-      {"no page", "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                  "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"},
+      {"no page",
+       "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+       "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"},
       {"text without a font", WrittenPdf({"BT 50 800 Td (FACTURE) Tj ET"}).bytes()},
-      {"damaged compressed stream", [] {
+      {"damaged compressed stream",
+       [] {
          auto pdf = WrittenPdf({"BT /F1 12 Tf 50 800 Td (FACTURE) Tj ET"}).bytes();
          const auto at = pdf.find("stream\n") + 9;
          pdf.replace(at, 6, "xxxxxx");

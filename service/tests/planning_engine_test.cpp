@@ -111,7 +111,8 @@ TEST(PlanningEngine, FreeRangesOfAWorkingDay) {
        "10:00-17:00"},
       {"overlapping busy hours of several calendars",
        [](PlanningInputs& in) {
-         in.busy = {{at("2027-01-04 09:00"), at("2027-01-04 12:00")}, {at("2027-01-04 11:00"), at("2027-01-04 13:00")},
+         in.busy = {{at("2027-01-04 09:00"), at("2027-01-04 12:00")},
+                    {at("2027-01-04 11:00"), at("2027-01-04 13:00")},
                     {at("2027-01-04 16:30"), at("2027-01-05 10:00")}};
        },
        "08:00-09:00 13:00-16:30"},
@@ -121,8 +122,7 @@ TEST(PlanningEngine, FreeRangesOfAWorkingDay) {
          in.bookings = {Booking::timed(at("2027-01-04 09:30"), 60), Booking::timed(at("2027-01-04 15:30"), 60)};
        },
        "10:30-15:30"},
-      {"nothing before now, from the next quarter hour",
-       [](PlanningInputs& in) { in.now = at("2027-01-04 10:07"); },
+      {"nothing before now, from the next quarter hour", [](PlanningInputs& in) { in.now = at("2027-01-04 10:07"); },
        "10:15-17:00"},
       {"no hours set: nothing is free", [](PlanningInputs& in) { in.hours.reset(); }, ""},
   };
@@ -139,10 +139,9 @@ TEST(PlanningEngine, NoticeCountsWorkingDays) {
     int notice;
     const char* first_free_day;
   } cases[] = {
-      {"2027-01-08 10:00", 0, "2027-01-08"},  // Friday, the same day
-      {"2027-01-08 10:00", 1, "2027-01-11"},  // over the weekend to Monday
-      {"2027-01-08 10:00", 2, "2027-01-12"},
-      {"2027-01-09 10:00", 1, "2027-01-11"},  // from a Saturday
+      {"2027-01-08 10:00", 0, "2027-01-08"},                                         // Friday, the same day
+      {"2027-01-08 10:00", 1, "2027-01-11"},                                         // over the weekend to Monday
+      {"2027-01-08 10:00", 2, "2027-01-12"}, {"2027-01-09 10:00", 1, "2027-01-11"},  // from a Saturday
       {"2027-01-04 10:00", 5, "2027-01-11"},
   };
   for (const auto& c : cases) {

@@ -69,8 +69,10 @@ TEST_F(Planning, SettingsShareTheirDaysAndHoursWithTheWorkingHabits) {
     "defaultDurationMinutes":60,"breakStart":null,"breakEnd":null},"workDays":[],"workHours":null})"));
 
   ASSERT_EQ(put("/company/memory", {{"offers", {{{"label", "Débouchage"}, {"usualPriceCents", 9000}}}},
-                                    {"workDays", {"MON", "TUE"}}, {"workHours", {{"start", "09:00"}, {"end", "18:00"}}},
-                                    {"clientAddress", "VOUS"}, {"tone", nullptr}})
+                                    {"workDays", {"MON", "TUE"}},
+                                    {"workHours", {{"start", "09:00"}, {"end", "18:00"}}},
+                                    {"clientAddress", "VOUS"},
+                                    {"tone", nullptr}})
                 .status,
             204);
   const json read = service.get("/planning/settings", owner).body;
@@ -113,7 +115,8 @@ TEST_F(Planning, LinkingCalendarsByTheirRules) {
       {"a name of 41 characters", [&] { return link(kOutlook, std::string(41, 'n')); }, 400, "INVALIDE"},
       {"an Outlook address", [&] { return link(kOutlook, "  Bureau "); }, 204, ""},
       {"a third", [&] { return link("https://outlook.live.com/owa/calendar/1/2/calendar.ics"); }, 204, ""},
-      {"a fourth", [&] { return link("https://outlook.live.com/owa/calendar/3/4/calendar.ics"); }, 409, "TROP_D_AGENDAS"},
+      {"a fourth", [&] { return link("https://outlook.live.com/owa/calendar/3/4/calendar.ics"); }, 409,
+       "TROP_D_AGENDAS"},
   };
   for (const auto& c : cases) {
     const Answer a = c.call();
@@ -252,29 +255,43 @@ TEST_F(Planning, TheWeek) {
   answer(kGoogle, {{"text", kBusyText}});
   link(kGoogle);
   const std::string client = service.post("/clients", {{"name", "Dupont"}}, owner).body["id"];
-  const std::string timed = service.post("/missions", {{"title", "Fuite"}, {"clientId", client}, {"scheduledOn", "2027-01-05"},
-                                                       {"startTime", "14:00"}, {"durationMinutes", 90}}, owner)
+  const std::string timed = service
+                                .post("/missions",
+                                      {{"title", "Fuite"},
+                                       {"clientId", client},
+                                       {"scheduledOn", "2027-01-05"},
+                                       {"startTime", "14:00"},
+                                       {"durationMinutes", 90}},
+                                      owner)
                                 .body["id"];
   const std::string long_one =
-      service.post("/missions", {{"title", "Salle de bains"}, {"scheduledOn", "2027-01-07"}, {"endsOn", "2027-01-11"}}, owner)
+      service
+          .post("/missions", {{"title", "Salle de bains"}, {"scheduledOn", "2027-01-07"}, {"endsOn", "2027-01-11"}},
+                owner)
           .body["id"];
   const std::string cancelled =
-      service.post("/missions", {{"title", "Annulée"}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:00"}}, owner).body["id"];
+      service.post("/missions", {{"title", "Annulée"}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:00"}}, owner)
+          .body["id"];
   service.post("/missions/" + cancelled + "/status", {{"to", "ANNULEE"}}, owner);
   service.post("/missions/" + timed + "/status", {{"to", "TERMINEE"}}, owner);
 
   const json w = week().body;
   EXPECT_FALSE(w["needsHours"]);
   const auto& monday = w["days"][0];
-  EXPECT_EQ(monday["busy"], json::array({{{"start", "2027-01-04T09:00:00.000Z"}, {"end", "2027-01-04T10:00:00.000Z"}}}));
+  EXPECT_EQ(monday["busy"],
+            json::array({{{"start", "2027-01-04T09:00:00.000Z"}, {"end", "2027-01-04T10:00:00.000Z"}}}));
   EXPECT_EQ(monday["free"], json::parse(R"([{"start":"2027-01-04T07:00:00.000Z","end":"2027-01-04T09:00:00.000Z"},
     {"start":"2027-01-04T10:00:00.000Z","end":"2027-01-04T16:00:00.000Z"}])"));
   EXPECT_EQ(w["nextFree"], monday["free"][0]);
   const auto& tuesday = w["days"][1];
   ASSERT_EQ(tuesday["missions"].size(), 1u) << "the cancelled one is not listed";
-  EXPECT_EQ(tuesday["missions"][0], json({{"id", timed}, {"title", "Fuite"}, {"clientName", "Dupont"},
-                                          {"start", "2027-01-05T13:00:00.000Z"}, {"end", "2027-01-05T14:30:00.000Z"},
-                                          {"allDay", false}, {"done", true}}));
+  EXPECT_EQ(tuesday["missions"][0], json({{"id", timed},
+                                          {"title", "Fuite"},
+                                          {"clientName", "Dupont"},
+                                          {"start", "2027-01-05T13:00:00.000Z"},
+                                          {"end", "2027-01-05T14:30:00.000Z"},
+                                          {"allDay", false},
+                                          {"done", true}}));
   EXPECT_EQ(tuesday["free"].size(), 2u);
   EXPECT_TRUE(w["days"][2]["free"].empty()) << "a calendar's whole day";
   for (int d = 3; d < 7; ++d) {
@@ -299,16 +316,22 @@ std::vector<Event> read_feed(const std::string& text) {
   for (auto* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
        e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
     out.push_back({icalcomponent_get_uid(e), icalcomponent_get_summary(e),
-                   icaltime_as_ical_string(icalcomponent_get_dtstart(e)), icaltime_as_ical_string(icalcomponent_get_dtend(e))});
+                   icaltime_as_ical_string(icalcomponent_get_dtstart(e)),
+                   icaltime_as_ical_string(icalcomponent_get_dtend(e))});
   icalcomponent_free(calendar);
   return out;
 }
 
 TEST_F(Planning, ThePublishedPlanning) {
-  const std::string client = service.post("/clients", {{"name", "Martine Lefèvre"}, {"phone", "0612345678"}}, owner).body["id"];
+  const std::string client =
+      service.post("/clients", {{"name", "Martine Lefèvre"}, {"phone", "0612345678"}}, owner).body["id"];
   auto mission = [&](json body) { return service.post("/missions", body, owner).body["id"].get<std::string>(); };
-  const auto timed = mission({{"title", "Fuite chez Martine"}, {"clientId", client}, {"place", "4 place du Marché"},
-                              {"contactPhone", "0612345678"}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:30"}});
+  const auto timed = mission({{"title", "Fuite chez Martine"},
+                              {"clientId", client},
+                              {"place", "4 place du Marché"},
+                              {"contactPhone", "0612345678"},
+                              {"scheduledOn", "2027-01-05"},
+                              {"startTime", "09:30"}});
   const auto days = mission({{"title", "Rénovation"}, {"scheduledOn", "2026-12-10"}, {"endsOn", "2027-01-02"}});
   mission({{"title", "Trop ancienne"}, {"scheduledOn", "2026-12-01"}});
   mission({{"title", "Sans date"}});

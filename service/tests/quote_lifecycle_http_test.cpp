@@ -13,8 +13,8 @@
 
 using nlohmann::json;
 using pelmar::testing::Answer;
-using pelmar::testing::ServiceProcess;
 using pelmar::testing::pdf_text;
+using pelmar::testing::ServiceProcess;
 
 namespace {
 
@@ -33,9 +33,15 @@ class QuoteLifecycle : public ::testing::Test {
     return service.post("/clients", {{"name", name}, {"email", email}}, owner).body["id"];
   }
   std::string article(const std::string& label, const std::string& received) const {
-    Answer made = service.post("/catalog", {{"kind", "ARTICLE"}, {"label", label}, {"reference", nullptr},
-                                            {"unit", "PIECE"}, {"unitPriceCents", 1000}, {"vatCategory", "NORMAL"},
-                                            {"purchasePriceCents", nullptr}}, owner);
+    Answer made = service.post("/catalog",
+                               {{"kind", "ARTICLE"},
+                                {"label", label},
+                                {"reference", nullptr},
+                                {"unit", "PIECE"},
+                                {"unitPriceCents", 1000},
+                                {"vatCategory", "NORMAL"},
+                                {"purchasePriceCents", nullptr}},
+                               owner);
     EXPECT_EQ(made.status, 200) << made.body.dump();
     const std::string id = made.body["id"];
     if (!received.empty()) service.post("/catalog/" + id + "/reception", {{"quantity", received}}, owner);
@@ -43,9 +49,8 @@ class QuoteLifecycle : public ::testing::Test {
   }
   // A catalog article counted in pieces, or a free line counted in hours.
   static json line(const json& item_id, const std::string& label, long long qty_milli) {
-    return {{"catalogItemId", item_id}, {"label", label}, {"unit", item_id.is_null() ? "HEURE" : "PIECE"},
-            {"qtyMilli", qty_milli},
-            {"unitPriceCents", 1000},   {"vatCategory", "NORMAL"}};
+    return {{"catalogItemId", item_id}, {"label", label},         {"unit", item_id.is_null() ? "HEURE" : "PIECE"},
+            {"qtyMilli", qty_milli},    {"unitPriceCents", 1000}, {"vatCategory", "NORMAL"}};
   }
   // A quote signed with these lines for this client (a new one when none is given).
   json signed_quote(const json& lines, json client_id = nullptr) const {
@@ -54,14 +59,20 @@ class QuoteLifecycle : public ::testing::Test {
     char local[37];
     std::snprintf(local, sizeof local, "6f1c1f55-2a49-4c1a-9d59-%012d", ++drafts);
     Answer draft = service.post("/quotes",
-                                {{"clientId", client_id}, {"site", nullptr}, {"note", nullptr}, {"validityDays", 30},
-                                 {"depositBp", nullptr}, {"lines", lines}, {"editedAt", "2026-12-21T08:00:00.000Z"},
-                                 {"baseEditedAt", nullptr}, {"localDraftId", local}},
+                                {{"clientId", client_id},
+                                 {"site", nullptr},
+                                 {"note", nullptr},
+                                 {"validityDays", 30},
+                                 {"depositBp", nullptr},
+                                 {"lines", lines},
+                                 {"editedAt", "2026-12-21T08:00:00.000Z"},
+                                 {"baseEditedAt", nullptr},
+                                 {"localDraftId", local}},
                                 owner);
     EXPECT_EQ(draft.status, 200) << draft.body.dump();
-    Answer signed_ = service.post("/quotes/" + draft.body["id"].get<std::string>() + "/sign",
-                                  {{"updatedAt", draft.body["updatedAt"]}, {"totalTtcCents", draft.body["totalTtcCents"]}},
-                                  owner);
+    Answer signed_ =
+        service.post("/quotes/" + draft.body["id"].get<std::string>() + "/sign",
+                     {{"updatedAt", draft.body["updatedAt"]}, {"totalTtcCents", draft.body["totalTtcCents"]}}, owner);
     EXPECT_EQ(signed_.status, 200) << signed_.body.dump();
     return signed_.body;
   }
@@ -89,8 +100,9 @@ TEST_F(QuoteLifecycle, AcceptanceReservesStockOnceAndCancellingGivesItBack) {
   Answer accepted = move(quote, "accept");
   ASSERT_EQ(accepted.status, 200) << accepted.body.dump();
   EXPECT_EQ(accepted.body, json({{"alreadyAccepted", false},
-                                 {"reserved", {{{"label", "Vis inox"}, {"unit", "PIECE"}, {"qtyMilli", 7000}},
-                                               {{"label", "Carreau"}, {"unit", "PIECE"}, {"qtyMilli", 2000}}}},
+                                 {"reserved",
+                                  {{{"label", "Vis inox"}, {"unit", "PIECE"}, {"qtyMilli", 7000}},
+                                   {{"label", "Carreau"}, {"unit", "PIECE"}, {"qtyMilli", 2000}}}},
                                  {"toOrder", {{{"label", "Carreau"}, {"unit", "PIECE"}, {"missingMilli", 3000}}}},
                                  {"folderId", nullptr}}));
   EXPECT_EQ(stock_of(screws)["reservedMilli"], 7000);
@@ -122,10 +134,14 @@ TEST_F(QuoteLifecycle, OnlyTheAllowedMovesAreMade) {
     int status;
     const char* outcome;  // status of the quote, or the refusal's code
   } cases[] = {
-      {"", "refuse", 200, "REFUSE"},          {"", "cancel", 409, "STATUT_INCOMPATIBLE"},
-      {"refuse", "accept", 409, "STATUT_INCOMPATIBLE"}, {"refuse", "correct", 409, "STATUT_INCOMPATIBLE"},
-      {"accept", "refuse", 409, "STATUT_INCOMPATIBLE"}, {"accept", "correct", 409, "STATUT_INCOMPATIBLE"},
-      {"correct", "accept", 409, "STATUT_INCOMPATIBLE"}, {"cancel", "accept", 409, "STATUT_INCOMPATIBLE"},
+      {"", "refuse", 200, "REFUSE"},
+      {"", "cancel", 409, "STATUT_INCOMPATIBLE"},
+      {"refuse", "accept", 409, "STATUT_INCOMPATIBLE"},
+      {"refuse", "correct", 409, "STATUT_INCOMPATIBLE"},
+      {"accept", "refuse", 409, "STATUT_INCOMPATIBLE"},
+      {"accept", "correct", 409, "STATUT_INCOMPATIBLE"},
+      {"correct", "accept", 409, "STATUT_INCOMPATIBLE"},
+      {"cancel", "accept", 409, "STATUT_INCOMPATIBLE"},
   };
   for (const auto& c : cases) {
     const auto quote = signed_quote(json::array({line(nullptr, "Pose", 1000)}));
@@ -140,10 +156,16 @@ TEST_F(QuoteLifecycle, OnlyTheAllowedMovesAreMade) {
     EXPECT_EQ(a.status == 200 ? a.body["status"] : a.body["error"], c.outcome) << c.first << " then " << c.move;
   }
 
-  Answer draft = service.post("/quotes", {{"clientId", nullptr}, {"site", nullptr}, {"note", nullptr},
-                                          {"validityDays", 30}, {"depositBp", nullptr}, {"lines", json::array()},
-                                          {"editedAt", "2026-12-21T08:00:00.000Z"}, {"baseEditedAt", nullptr},
-                                          {"localDraftId", "0d6c8a38-7f3f-4a43-9d8e-000000000001"}},
+  Answer draft = service.post("/quotes",
+                              {{"clientId", nullptr},
+                               {"site", nullptr},
+                               {"note", nullptr},
+                               {"validityDays", 30},
+                               {"depositBp", nullptr},
+                               {"lines", json::array()},
+                               {"editedAt", "2026-12-21T08:00:00.000Z"},
+                               {"baseEditedAt", nullptr},
+                               {"localDraftId", "0d6c8a38-7f3f-4a43-9d8e-000000000001"}},
                               owner);
   EXPECT_EQ(move(draft.body, "accept").body["error"], "STATUT_INCOMPATIBLE");
   EXPECT_EQ(service.post("/quotes/0d6c8a38-7f3f-4a43-9d8e-00000000ffff/accept", json::object(), owner).status, 404);
@@ -188,17 +210,23 @@ TEST_F(QuoteLifecycle, PdfIsARealDocumentKeptOnceRendered) {
   ASSERT_EQ(first->status, 200) << first->body;
   EXPECT_EQ(first->get_header_value("Content-Type"), "application/pdf");
   const std::string text = pdf_text(first->body);
-  for (const std::string expected : {quote["number"].get<std::string>(), std::string("Martine Lefèvre"),
-                                     std::string("Pose de parquet"), std::string("144,00 €"), std::string("Atelier Dupré"),
-                                     std::string("Page 1 / 1")})
+  for (const std::string expected :
+       {quote["number"].get<std::string>(), std::string("Martine Lefèvre"), std::string("Pose de parquet"),
+        std::string("144,00 €"), std::string("Atelier Dupré"), std::string("Page 1 / 1")})
     EXPECT_NE(text.find(expected), std::string::npos) << "missing " << expected << " in\n" << text;
   EXPECT_EQ(raw_get(path)->body, first->body);
   EXPECT_EQ(service.get("/quotes/" + quote["id"].get<std::string>(), owner).body["hasPdf"], true);
 
-  Answer draft = service.post("/quotes", {{"clientId", nullptr}, {"site", nullptr}, {"note", nullptr},
-                                          {"validityDays", 30}, {"depositBp", nullptr}, {"lines", json::array()},
-                                          {"editedAt", "2026-12-21T08:00:00.000Z"}, {"baseEditedAt", nullptr},
-                                          {"localDraftId", "0d6c8a38-7f3f-4a43-9d8e-000000000002"}},
+  Answer draft = service.post("/quotes",
+                              {{"clientId", nullptr},
+                               {"site", nullptr},
+                               {"note", nullptr},
+                               {"validityDays", 30},
+                               {"depositBp", nullptr},
+                               {"lines", json::array()},
+                               {"editedAt", "2026-12-21T08:00:00.000Z"},
+                               {"baseEditedAt", nullptr},
+                               {"localDraftId", "0d6c8a38-7f3f-4a43-9d8e-000000000002"}},
                               owner);
   EXPECT_EQ(raw_get("/quotes/" + draft.body["id"].get<std::string>() + "/pdf")->status, 409);
   EXPECT_EQ(raw_get("/quotes/0d6c8a38-7f3f-4a43-9d8e-00000000ffff/pdf")->status, 404);
@@ -207,9 +235,15 @@ TEST_F(QuoteLifecycle, PdfIsARealDocumentKeptOnceRendered) {
 // A signed quote is a document that has left the owner's hands: what it printed at signing is
 // what its record, its file and its e-mail carry from then on, whatever changes after.
 TEST_F(QuoteLifecycle, SignedQuoteKeepsWhatItPrinted) {
-  const std::string who = service.post("/clients", {{"name", "Martine Lefèvre"}, {"email", "martine@exemple.fr"},
-                                                    {"addressLine1", "4 place du Marché"}, {"postalCode", "38000"},
-                                                    {"city", "Grenoble"}}, owner).body["id"];
+  const std::string who = service
+                              .post("/clients",
+                                    {{"name", "Martine Lefèvre"},
+                                     {"email", "martine@exemple.fr"},
+                                     {"addressLine1", "4 place du Marché"},
+                                     {"postalCode", "38000"},
+                                     {"city", "Grenoble"}},
+                                    owner)
+                              .body["id"];
   json settings = service.get("/quote-settings", owner).body;
   settings["paymentTerms"] = "Paiement à 30 jours par virement.";
   settings["insurerName"] = "Mutuelle du Bâtiment";
@@ -227,8 +261,11 @@ TEST_F(QuoteLifecycle, SignedQuoteKeepsWhatItPrinted) {
 
   // Everything the quote printed changes before its PDF is first asked for.
   auto renamed = pelmar::testing::put_json(service, "/clients/" + who,
-                                           {{"name", "Martine Durand"}, {"email", "martine.durand@exemple.fr"},
-                                            {"addressLine1", "1 rue Neuve"}, {"postalCode", "75001"}, {"city", "Paris"}},
+                                           {{"name", "Martine Durand"},
+                                            {"email", "martine.durand@exemple.fr"},
+                                            {"addressLine1", "1 rue Neuve"},
+                                            {"postalCode", "75001"},
+                                            {"city", "Paris"}},
                                            owner);
   ASSERT_EQ(renamed.status, 200) << renamed.body.dump();
   auto identity = pelmar::testing::sole_trader_identity();
@@ -258,12 +295,16 @@ TEST_F(QuoteLifecycle, SignedQuoteKeepsWhatItPrinted) {
   EXPECT_EQ(service.get("/quotes", owner).body["quotes"][0]["clientName"], "Martine Lefèvre");
 
   // The approved e-mail carries the very same file.
-  Answer prepared = service.post("/quotes/" + id + "/email",
-                                 {{"to", "martine@exemple.fr"}, {"subject", "Votre devis"}, {"text", "Bonjour."},
-                                  {"saveEmailOnClient", false}}, owner);
+  Answer prepared = service.post(
+      "/quotes/" + id + "/email",
+      {{"to", "martine@exemple.fr"}, {"subject", "Votre devis"}, {"text", "Bonjour."}, {"saveEmailOnClient", false}},
+      owner);
   ASSERT_EQ(prepared.status, 200) << prepared.body.dump();
-  ASSERT_EQ(service.post("/actions/" + prepared.body["actionId"].get<std::string>() + "/approve",
-                         {{"payloadSha256", prepared.body["payloadSha256"]}}, owner).status, 200);
+  ASSERT_EQ(service
+                .post("/actions/" + prepared.body["actionId"].get<std::string>() + "/approve",
+                      {{"payloadSha256", prepared.body["payloadSha256"]}}, owner)
+                .status,
+            200);
   service.advance_clock_ms(9000);
   service.post("/_test/actions/run", json::object());
   auto attached = raw_get("/_test/mail/last/attachment?to=martine@exemple.fr");
@@ -294,7 +335,8 @@ TEST_F(QuoteLifecycle, QuoteUnderTheVatFranchisePrintsTheExemptionAndNoRate) {
 
 class QuoteEmail : public QuoteLifecycle {
  protected:
-  json quote = signed_quote(json::array({line(nullptr, "Pose", 1000)}), client("Martine Lefèvre", "martine@exemple.fr"));
+  json quote =
+      signed_quote(json::array({line(nullptr, "Pose", 1000)}), client("Martine Lefèvre", "martine@exemple.fr"));
   std::string id = quote["id"].get<std::string>();
 
   Answer prepare(const json& body) const { return service.post("/quotes/" + id + "/email", body, owner); }
@@ -330,7 +372,8 @@ TEST_F(QuoteEmail, RequestsOutsideTheContractAreRefused) {
   } cases[] = {
       {request("pas-une-adresse"), "to"},
       {request(std::string(250, 'a') + "@x.fr"), "to"},
-      {{{"to", "a@b.fr"}, {"subject", "Objet\tavec tabulation"}, {"text", "t"}, {"saveEmailOnClient", false}}, "subject"},
+      {{{"to", "a@b.fr"}, {"subject", "Objet\tavec tabulation"}, {"text", "t"}, {"saveEmailOnClient", false}},
+       "subject"},
       {{{"to", "a@b.fr"}, {"subject", "   "}, {"text", "t"}, {"saveEmailOnClient", false}}, "subject"},
       {{{"to", "a@b.fr"}, {"subject", std::string(201, 'o')}, {"text", "t"}, {"saveEmailOnClient", false}}, "subject"},
       {{{"to", "a@b.fr"}, {"subject", "o"}, {"text", " \n "}, {"saveEmailOnClient", false}}, "text"},
@@ -373,7 +416,8 @@ TEST_F(QuoteEmail, ApprovedSendingLeavesWithThePdfAndIsRemembered) {
   const auto boundary_at = eml.find("Content-Type: multipart/mixed; boundary=\"");
   ASSERT_NE(boundary_at, std::string::npos) << eml.substr(0, 600);
   const auto boundary = eml.substr(boundary_at + 41, eml.find('"', boundary_at + 41) - boundary_at - 41);
-  const auto file_at = eml.find("Content-Disposition: attachment; filename=\"Devis-" + quote["number"].get<std::string>() + ".pdf\"");
+  const auto file_at =
+      eml.find("Content-Disposition: attachment; filename=\"Devis-" + quote["number"].get<std::string>() + ".pdf\"");
   ASSERT_NE(file_at, std::string::npos);
   EXPECT_LT(eml.find("Bonjour,\r\n\tci-joint."), file_at) << "the text comes first";
   EXPECT_EQ(eml.compare(eml.find("\r\n\r\n", file_at) + 4, 7, "JVBERi0"), 0);
@@ -476,8 +520,9 @@ TEST_F(QuoteEmail, OnlySignedOrAcceptedQuotesAreSent) {
   EXPECT_EQ(service.get("/quotes/" + id + "/email-draft", owner).body["error"], "PAS_ENVOYABLE");
   const auto accepted = signed_quote(json::array({line(nullptr, "Pose", 1000)}));
   move(accepted, "accept");
-  EXPECT_EQ(service.post("/quotes/" + accepted["id"].get<std::string>() + "/email", request("a@exemple.fr"), owner).status,
-            200);
+  EXPECT_EQ(
+      service.post("/quotes/" + accepted["id"].get<std::string>() + "/email", request("a@exemple.fr"), owner).status,
+      200);
 }
 
 }  // namespace

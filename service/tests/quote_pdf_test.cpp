@@ -1,4 +1,6 @@
 // The printed quote, read back as a reader would: its text extracted with pdftotext.
+#include "quotes/quote_pdf.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "pdf/french_format.h"
-#include "quotes/quote_pdf.h"
 
 namespace pelmar {
 namespace {

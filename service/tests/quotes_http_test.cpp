@@ -19,9 +19,15 @@ using pelmar::testing::ServiceProcess;
 namespace {
 
 json draft(const std::string& local_id, json lines = json::array()) {
-  return {{"clientId", nullptr},     {"site", nullptr},  {"note", nullptr}, {"validityDays", 30},
-          {"depositBp", nullptr},    {"lines", lines},   {"editedAt", "2026-12-21T08:00:00.000Z"},
-          {"baseEditedAt", nullptr}, {"localDraftId", local_id}};
+  return {{"clientId", nullptr},
+          {"site", nullptr},
+          {"note", nullptr},
+          {"validityDays", 30},
+          {"depositBp", nullptr},
+          {"lines", lines},
+          {"editedAt", "2026-12-21T08:00:00.000Z"},
+          {"baseEditedAt", nullptr},
+          {"localDraftId", local_id}};
 }
 
 json update_of(json body, const json& base) {
@@ -58,11 +64,19 @@ class Quotes : public ::testing::Test {
   }
   // The metropolitan taxes of a micro-entrepreneur, confirmed as the journey does; the token back.
   std::string confirm_taxes(const std::string& token, const char* charges_vat) const {
-    const json answers = {{"territory", "FR_METRO"}, {"isMicro", true}, {"microActivity", "SERVICES_BIC"},
-                          {"cfpCategory", "ARTISAN"}, {"vlOption", false}, {"activityStart", nullptr},
-                          {"chargesVat", charges_vat}, {"declarationPeriod", "TRIMESTRIELLE"}, {"secondMicroActivity", nullptr}};
+    const json answers = {{"territory", "FR_METRO"},
+                          {"isMicro", true},
+                          {"microActivity", "SERVICES_BIC"},
+                          {"cfpCategory", "ARTISAN"},
+                          {"vlOption", false},
+                          {"activityStart", nullptr},
+                          {"chargesVat", charges_vat},
+                          {"declarationPeriod", "TRIMESTRIELLE"},
+                          {"secondMicroActivity", nullptr}};
     Answer preview = service.post("/company/tax-settings/preview", answers, token);
-    EXPECT_EQ(service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, token).status, 204);
+    EXPECT_EQ(
+        service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, token).status,
+        204);
     return token;
   }
 };
@@ -141,9 +155,10 @@ TEST_F(Quotes, DraftRatesAreTheConfirmedOnes) {
   // Rates confirmed under an older table stay the ones used until the owner confirms again.
   {
     SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    db.exec("UPDATE company_profiles SET tax_rates = (SELECT json_group_array(CASE WHEN json_extract(r.value, "
-            "'$.activityType') = 'NORMAL' THEN json_set(r.value, '$.rateBp', 1960) ELSE json(r.value) END) "
-            "FROM json_each(tax_rates) r)");
+    db.exec(
+        "UPDATE company_profiles SET tax_rates = (SELECT json_group_array(CASE WHEN json_extract(r.value, "
+        "'$.activityType') = 'NORMAL' THEN json_set(r.value, '$.rateBp', 1960) ELSE json(r.value) END) "
+        "FROM json_each(tax_rates) r)");
   }
   json older = priced();
   EXPECT_EQ(vat_rates()["NORMAL"], 1960);
@@ -162,8 +177,9 @@ TEST_F(Quotes, DraftRatesAreTheConfirmedOnes) {
   EXPECT_EQ(exempt["byRate"], json::array());
   EXPECT_EQ(exempt["totalTtcCents"], exempt["totalHtCents"]);
   EXPECT_EQ(exempt["signBlockers"], json::array());
-  Answer signed_ = service.post("/quotes/" + exempt["id"].get<std::string>() + "/sign",
-                                {{"updatedAt", exempt["updatedAt"]}, {"totalTtcCents", exempt["totalTtcCents"]}}, owner);
+  Answer signed_ =
+      service.post("/quotes/" + exempt["id"].get<std::string>() + "/sign",
+                   {{"updatedAt", exempt["updatedAt"]}, {"totalTtcCents", exempt["totalTtcCents"]}}, owner);
   ASSERT_EQ(signed_.status, 200) << signed_.body.dump();
   EXPECT_EQ(rates_of(signed_.body), json({nullptr, nullptr}));
   EXPECT_EQ(signed_.body["chargesVat"], false);
@@ -232,8 +248,9 @@ TEST_F(Quotes, ReplayedCreationMustStartFromTheVersionHeld) {
   // Signed meanwhile, it takes no replay at all.
   make_ready_to_sign();
   const Answer priced = service.get("/quotes/" + id, owner);  // at the rates now confirmed
-  ASSERT_EQ(service.post("/quotes/" + id + "/sign",
-                         {{"updatedAt", priced.body["updatedAt"]}, {"totalTtcCents", priced.body["totalTtcCents"]}}, owner)
+  ASSERT_EQ(service
+                .post("/quotes/" + id + "/sign",
+                      {{"updatedAt", priced.body["updatedAt"]}, {"totalTtcCents", priced.body["totalTtcCents"]}}, owner)
                 .status,
             200);
   current["baseEditedAt"] = nullptr;
@@ -269,7 +286,12 @@ TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
       {"no localDraftId", with("localDraftId", nullptr), 400, "localDraftId"},
       {"201 lines", with("lines", many), 400, "lines"},
       {"whole pieces", with_line("unit", "PIECE"), 200, ""},
-      {"half a piece", [&] { auto b = with_line("unit", "PIECE"); b["lines"][0]["qtyMilli"] = 1500; return b; }(),
+      {"half a piece",
+       [&] {
+         auto b = with_line("unit", "PIECE");
+         b["lines"][0]["qtyMilli"] = 1500;
+         return b;
+       }(),
        400, "lines.0.qtyMilli"},
       {"empty label", with_line("label", "  "), 400, "lines.0.label"},
       {"unknown category", with_line("vatCategory", "ZERO"), 400, "lines.0.vatCategory"},
@@ -277,7 +299,12 @@ TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
       {"client of another organisation", with("clientId", other_client), 404, "CLIENT_INTROUVABLE"},
       {"unknown catalog item", with_line("catalogItemId", "6f1c1f55-2a49-4c1a-9d59-5a1c3f0e0aff"), 404,
        "ARTICLE_INTROUVABLE"},
-      {"total over the cap", [&] { json ls = json::array(); for (int i = 0; i < 11; ++i) ls.push_back(quote_line("x", 1000000000, 100000000)); return draft(kDraftA, ls); }(),
+      {"total over the cap",
+       [&] {
+         json ls = json::array();
+         for (int i = 0; i < 11; ++i) ls.push_back(quote_line("x", 1000000000, 100000000));
+         return draft(kDraftA, ls);
+       }(),
        409, "TOTAL_TROP_GRAND"},
   };
   for (const auto& c : cases) {
@@ -293,7 +320,10 @@ TEST_F(Quotes, BodiesOutsideTheContractAreRefused) {
 TEST_F(Quotes, SavedTotalsAndTheirCapAreTheSharedRule) {
   std::ifstream in(std::string(PELMAR_CONTRACTS_DIR) + "/totals.json");
   const json table = json::parse(in);
-  const std::map<long long, const char*> metro = {{2000, "NORMAL"}, {1000, "INTERMEDIAIRE"}, {550, "REDUIT"}, {210, "PARTICULIER"}};
+  const std::map<long long, const char*> metro = {{2000, "NORMAL"},
+                                                  {1000, "INTERMEDIAIRE"},
+                                                  {550, "REDUIT"},
+                                                  {210, "PARTICULIER"}};
   const auto with_vat = confirm_taxes(owner, "YES");
   const auto without_vat = confirm_taxes(service.owner_token("franchise@exemple.fr", "Franchise"), "NO");
 
@@ -385,9 +415,9 @@ TEST_F(Quotes, BlockersAreListedInOrder) {
   EXPECT_EQ(blocked.body["lines"][0]["vatBp"], nullptr);
   EXPECT_EQ(blocked.body["vatKnown"], false);
 
-  Answer refused = service.post("/quotes/" + blocked.body["id"].get<std::string>() + "/sign",
-                                {{"updatedAt", blocked.body["updatedAt"]}, {"totalTtcCents", blocked.body["totalTtcCents"]}},
-                                owner);
+  Answer refused =
+      service.post("/quotes/" + blocked.body["id"].get<std::string>() + "/sign",
+                   {{"updatedAt", blocked.body["updatedAt"]}, {"totalTtcCents", blocked.body["totalTtcCents"]}}, owner);
   EXPECT_EQ(refused.status, 409);
   EXPECT_EQ(refused.body["error"], "TVA_INDISPONIBLE");
 }

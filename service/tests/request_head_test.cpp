@@ -1,8 +1,8 @@
 // Framing of a request head: where it ends and what body it announces, which decides
 // how much the front reads before a worker sees the request.
-#include <gtest/gtest.h>
-
 #include "http/request_head.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,8 +25,12 @@ TEST(RequestHead, EndsAtTheBlankLineAndAnnouncesItsBody) {
        false},
       {"the same length twice", "POST /a HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", true, 5, false,
        false},
-      {"a length too long to be real", "POST /a HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", true, {},
-       true, false},
+      {"a length too long to be real",
+       "POST /a HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",
+       true,
+       {},
+       true,
+       false},
       {"chunked", "POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n", true, 3, false, true},
   };
   for (const auto& c : cases) {

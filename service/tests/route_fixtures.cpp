@@ -1,13 +1,13 @@
 #include "route_fixtures.h"
 
-#include "company_setup.h"
-#include "folder_http.h"
-#include "pdf_fixtures.h"
-
 #include <atomic>
 #include <cstdio>
 #include <regex>
 #include <stdexcept>
+
+#include "company_setup.h"
+#include "folder_http.h"
+#include "pdf_fixtures.h"
 
 namespace pelmar::testing {
 
@@ -65,11 +65,14 @@ std::string issued_invoice(const SweepOrg& org) {
   return id;
 }
 
-json mission_body() { return {{"title", unique("Mission témoin")}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:00"}}; }
+json mission_body() {
+  return {{"title", unique("Mission témoin")}, {"scheduledOn", "2027-01-05"}, {"startTime", "09:00"}};
+}
 
 // An outside calendar's address of its own, so that linking it adds a calendar.
 json calendar_body() {
-  return {{"url", "https://calendar.google.com/calendar/ical/" + unique("sweep").replace(5, 1, "-") + "/private-1/basic.ics"},
+  return {{"url",
+           "https://calendar.google.com/calendar/ical/" + unique("sweep").replace(5, 1, "-") + "/private-1/basic.ics"},
           {"label", nullptr}};
 }
 
@@ -289,28 +292,27 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /folders/{folderId}/pieces", fixed(piece_template_body("Photo avant travaux"))},
       {"POST /folders/{folderId}/pieces/{pieceId}/decision",
        fixed({{"decision", "REFAIRE"}, {"reason", "La date ne se lit pas."}})},
-      {"POST /folders/{folderId}/email",
-       fixed({{"to", "client@exemple.fr"},
-              {"subject", "Vos pièces"},
-              {"text", "Bonjour,\ndéposez vos pièces ici : [lien du dossier]"},
-              {"saveEmailOnClient", false}})},
+      {"POST /folders/{folderId}/email", fixed({{"to", "client@exemple.fr"},
+                                                {"subject", "Vos pièces"},
+                                                {"text", "Bonjour,\ndéposez vos pièces ici : [lien du dossier]"},
+                                                {"saveEmailOnClient", false}})},
       {"POST /documents", [](const SweepOrg&) { return document_import(); }},
       {"POST /documents/{documentId}/sign",
        fixed({{"expectedSha256", std::string(64, 'a')},
               {"baseSeq", 0},
               {"expectedLatestSeq", 0},
               {"placements", {{{"page", 1}, {"x", 0.5}, {"y", 0.5}, {"size", "NORMAL"}, {"kind", "PARAPHE"}}}}})},
-      {"POST /documents/{documentId}/email",
-       fixed({{"seq", 0},
-              {"expectedSha256", std::string(64, 'a')},
-              {"to", "client@exemple.fr"},
-              {"subject", "Votre contrat"},
-              {"text", "Bonjour,\nle voici."},
-              {"saveEmailOnClient", false}})},
+      {"POST /documents/{documentId}/email", fixed({{"seq", 0},
+                                                    {"expectedSha256", std::string(64, 'a')},
+                                                    {"to", "client@exemple.fr"},
+                                                    {"subject", "Votre contrat"},
+                                                    {"text", "Bonjour,\nle voici."},
+                                                    {"saveEmailOnClient", false}})},
       {"POST /invoices", fixed(invoice_draft_body(nullptr))},
       {"PUT /invoices/{id}", fixed(invoice_draft_body(nullptr))},
       {"POST /invoices/{id}/issue", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
-      {"POST /invoices/{id}/einvoice-check", fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
+      {"POST /invoices/{id}/einvoice-check",
+       fixed({{"updatedAt", "2026-12-21T08:00:00.000Z"}, {"totalTtcCents", 1000}})},
       {"POST /invoices/{id}/credit-notes", fixed({{"mode", "TOUT"}, {"backToStock", false}, {"reason", nullptr}})},
       {"PUT /planning/settings", as_read("/planning/settings")},
       {"POST /planning/calendars", [](const SweepOrg&) { return Outgoing::of(calendar_body()); }},
@@ -417,7 +419,10 @@ json quote_draft_body(const json& client_id) {
 }
 
 json invoiced_client_body(const std::string& name) {
-  return {{"name", name}, {"addressLine1", "2 rue Basse"}, {"postalCode", "69001"}, {"city", "Lyon"},
+  return {{"name", name},
+          {"addressLine1", "2 rue Basse"},
+          {"postalCode", "69001"},
+          {"city", "Lyon"},
           {"kind", "PARTICULIER"}};
 }
 

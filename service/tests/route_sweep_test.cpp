@@ -217,10 +217,8 @@ TEST_F(RouteSweep, EveryRouteKeepsOrganisationsAndRolesApart) {
   for (const auto& r : routes) {
     if (r.test_hook()) continue;
     seen.insert(r.key());
-    if (r.access == "PUBLIC")
-      check_public(r);
-    else
-      sweep(r);
+    if (r.access == "PUBLIC") check_public(r);
+    else sweep(r);
   }
   for (const auto& [key, _] : public_routes())
     EXPECT_TRUE(seen.count(key)) << key << " is declared public but not registered";

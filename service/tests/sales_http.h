@@ -1,12 +1,12 @@
 #pragma once
 // What the clients and catalog tests add to the service process: PUT, and a paired field worker.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "service_process.h"
 

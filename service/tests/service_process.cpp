@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 
@@ -116,7 +115,8 @@ ServiceProcess::~ServiceProcess() {
   if (was_running && status != 0) {
     std::ifstream in(data_dir_ + "/service.log");
     std::string log((std::istreambuf_iterator<char>(in)), {});
-    ADD_FAILURE() << "the service exited with status " << status << "\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    ADD_FAILURE() << "the service exited with status " << status << "\n"
+                  << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
   }
   if (own_dir_) {
     std::error_code ec;

@@ -51,10 +51,13 @@ TEST_F(Settings, QuoteSettingsStartFromTheDefaultsAndKeepWhatIsSaved) {
     const char* name;
     const char* key;
     json value;
-  } refused[] = {{"validity 0", "validityDays", 0},         {"validity 366", "validityDays", 366},
-                 {"deposit 10001", "depositBp", 10001},     {"terms on two lines", "paymentTerms", "a\nb"},
+  } refused[] = {{"validity 0", "validityDays", 0},
+                 {"validity 366", "validityDays", 366},
+                 {"deposit 10001", "depositBp", 10001},
+                 {"terms on two lines", "paymentTerms", "a\nb"},
                  {"terms of 301 characters", "paymentTerms", std::string(301, 'a')},
-                 {"insurer of 121", "insurerName", std::string(121, 'a')}, {"free quote missing", "freeQuote", nullptr}};
+                 {"insurer of 121", "insurerName", std::string(121, 'a')},
+                 {"free quote missing", "freeQuote", nullptr}};
   for (const auto& c : refused) {
     json body = saved;
     if (c.value.is_null()) body.erase(c.key);
@@ -110,8 +113,9 @@ TEST_F(Settings, CounterStartIsSetOnceAYear) {
   {
     // The identity the company setup recorded gives the number to propose.
     SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    db.exec("INSERT OR REPLACE INTO company_profiles (organization_id, identity) "
-            "SELECT id, '{\"siret\":\"73282932000074\"}' FROM organizations");
+    db.exec(
+        "INSERT OR REPLACE INTO company_profiles (organization_id, identity) "
+        "SELECT id, '{\"siret\":\"73282932000074\"}' FROM organizations");
   }
   EXPECT_EQ(service.get("/invoice-settings", owner).body["proposedVatNumber"], "FR44732829320");
 

@@ -141,11 +141,13 @@ TEST(Pairing, WrongAccessCodesAreCappedPerCaller) {
 TEST(Pairing, WrongAccessCodesFromManyCallersAreCappedTogether) {
   ServiceProcess service;
   const auto owner = service.owner_token("patron@exemple.fr");
-  const auto code = service.post("/team/field-users", {{"displayName", "Louis"}}, owner).body["code"].get<std::string>();
+  const auto code =
+      service.post("/team/field-users", {{"displayName", "Louis"}}, owner).body["code"].get<std::string>();
   // Five callers use their own allowance of ten guesses each; then no caller's guess is checked.
   for (int caller = 1; caller <= 5; ++caller) {
     const auto from = "127.0.0." + std::to_string(caller);
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(service.post_from(from, "/auth/pair", {{"code", "ZZZZZZZZ"}}).status, 401) << from;
+    for (int i = 0; i < 10; ++i)
+      ASSERT_EQ(service.post_from(from, "/auth/pair", {{"code", "ZZZZZZZZ"}}).status, 401) << from;
     EXPECT_EQ(service.post_from(from, "/auth/pair", {{"code", "ZZZZZZZZ"}}).status, 429) << from;
   }
   Answer fresh = service.post_from("127.0.0.6", "/auth/pair", {{"code", code}});

@@ -1,8 +1,9 @@
 // Calendar dates in an organisation's time zone, around midnight and the clock changes.
+#include "common/time_zones.h"
+
 #include <gtest/gtest.h>
 
 #include "common/local_times.h"
-#include "common/time_zones.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(TimeZones, DateOfAnInstantFollowsTheZone) {
       {"2026-07-01T22:00:00.000Z", "Europe/Paris", "2026-07-02"},
       {"2026-12-31T20:00:00.000Z", "Indian/Reunion", "2027-01-01"},
       {"2027-01-01T03:00:00.000Z", "America/Martinique", "2026-12-31"},
-      {"2026-07-01T22:00:00.000Z", "", "2026-07-02"},             // no zone: Europe/Paris
+      {"2026-07-01T22:00:00.000Z", "", "2026-07-02"},              // no zone: Europe/Paris
       {"2026-07-01T22:00:00.000Z", "Mars/Olympus", "2026-07-02"},  // unknown zone: Europe/Paris
   };
   for (const auto& c : cases) {

@@ -34,7 +34,8 @@ json expected_failure(const json& c) {
 
 json totals_json(const DocumentTotals& t) {
   json rows = json::array();
-  for (const auto& r : t.by_rate) rows.push_back({{"vatBp", r.vat_bp}, {"baseCents", r.base_cents}, {"vatCents", r.vat_cents}});
+  for (const auto& r : t.by_rate)
+    rows.push_back({{"vatBp", r.vat_bp}, {"baseCents", r.base_cents}, {"vatCents", r.vat_cents}});
   return {{"lineTotalsCents", t.line_totals_cents},
           {"byRate", rows},
           {"totalHtCents", t.total_ht_cents},
@@ -60,7 +61,8 @@ TEST(Totals, DocumentTotalsOfTheSharedCases) {
   for (const auto& c : table()["computeTotals"]) {
     std::vector<TotalsLine> lines;
     for (const auto& l : c["lines"])
-      lines.push_back({l["qtyMilli"].get<std::int64_t>(), l["unitPriceCents"].get<std::int64_t>(), l["vatBp"].get<std::int64_t>()});
+      lines.push_back(
+          {l["qtyMilli"].get<std::int64_t>(), l["unitPriceCents"].get<std::int64_t>(), l["vatBp"].get<std::int64_t>()});
     auto got = outcome(compute_totals(lines, c["chargesVat"].get<bool>()), totals_json);
     EXPECT_EQ(got, c.contains("error") ? expected_failure(c) : c["totals"]) << c["about"];
   }

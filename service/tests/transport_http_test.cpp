@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 #include "service_process.h"
 
@@ -96,8 +96,7 @@ TEST_F(Transport, AnswersCarryAllowAndExposeHeadersOnlyForAllowedOrigins) {
 TEST(TransportOrigins, AllowOriginReplacesTheDefaults) {
   ServiceProcess service({"--allow-origin", "http://127.0.0.1:5555"});
   auto ask = [&](const char* origin) {
-    return service
-        .options("/me", {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}})
+    return service.options("/me", {{"Origin", origin}, {"Access-Control-Request-Method", "GET"}})
         .header("Access-Control-Allow-Origin");
   };
   EXPECT_EQ(ask("http://127.0.0.1:5555"), "http://127.0.0.1:5555");
@@ -176,8 +175,8 @@ TEST_F(Transport, RequestsThatCannotBeReadGetTheProgramsRefusals) {
 
 TEST(Log, ControlCharactersOfAPathCannotForgeALine) {
   ServiceProcess service;
-  for (const char* path : {"/nowhere%0Apelmar-service:%20GET%20/me%20200", "/nulle%0Dpart%1B[2K%C2%85%E2%80%A8fin",
-                           "/octet%FF%0A"})
+  for (const char* path :
+       {"/nowhere%0Apelmar-service:%20GET%20/me%20200", "/nulle%0Dpart%1B[2K%C2%85%E2%80%A8fin", "/octet%FF%0A"})
     raw_exchange(service.port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   service.stop();
   std::ifstream in(service.data_dir() + "/service.log", std::ios::binary);

@@ -83,10 +83,17 @@ TEST(SharedValues, Emails) {
 
 TEST(SharedValues, Identifiers) {
   const std::map<std::string, std::function<ValueCheck(std::string_view)>> rules = {
-      {"siret", check_siret},         {"siren", check_siren},   {"sixDigitCode", check_six_digit_code},
-      {"postalCode", check_postal_code}, {"uuid", check_uuid},  {"instant", check_instant},
-      {"date", check_date},           {"date2000", check_date_2000}, {"date1900", check_date_1900},
-      {"month", check_month},         {"timeOfDay", check_time_of_day},
+      {"siret", check_siret},
+      {"siren", check_siren},
+      {"sixDigitCode", check_six_digit_code},
+      {"postalCode", check_postal_code},
+      {"uuid", check_uuid},
+      {"instant", check_instant},
+      {"date", check_date},
+      {"date2000", check_date_2000},
+      {"date1900", check_date_1900},
+      {"month", check_month},
+      {"timeOfDay", check_time_of_day},
   };
   for (const auto& c : load_cases("identifiers.json")) {
     SCOPED_TRACE(c.dump());

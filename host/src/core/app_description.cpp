@@ -21,7 +21,7 @@ AppDescription describe_application(const AssetTable& assets, const AssetTable& 
   d.content_policy = content_policy(variant, origins);
   d.marker_script = host_marker_script(kVersion, service_origin);
   d.page_origin = variant == PolicyVariant::development ? std::string("http://127.0.0.1:") + PELMAR_DEV_SERVER_PORT
-                                                         : std::string(kOrigin);
+                                                        : std::string(kOrigin);
   d.start_url = d.page_origin + (variant == PolicyVariant::development ? "/" : "/index.html");
   // The default set of core facilities; the interface calls none of them.
   d.permissions = {"core:window:default", "core:webview:default", "core:app:default",

@@ -8,8 +8,8 @@ namespace pelmar {
 enum class PolicyVariant { release, development };
 
 struct PolicyOrigins {
-  std::string_view service;         // origin of the service the interface is built with
-  std::string_view message_channel;  // the host's own message channel
+  std::string_view service;            // origin of the service the interface is built with
+  std::string_view message_channel;    // the host's own message channel
   std::string_view dev_server_socket;  // live-reload socket of the development server
 };
 

@@ -9,7 +9,8 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -30,7 +31,8 @@ std::optional<Address> parse(std::string_view uri) {
     return std::nullopt;
   }
   const auto scheme = uri.substr(0, colon);
-  if (!std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; })) {
+  if (!std::all_of(scheme.begin(), scheme.end(),
+                   [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; })) {
     return std::nullopt;
   }
   Address a{lower(scheme), uri.substr(colon + 1), std::nullopt};
@@ -65,7 +67,7 @@ NavigationVerdict decide_navigation(std::string_view uri, std::string_view page_
   const auto& scheme = address->scheme;
   if (scheme == "http" || scheme == "https") {
     return address->authority && !address->authority->empty() ? NavigationVerdict::open_outside
-                                                                : NavigationVerdict::refuse;
+                                                              : NavigationVerdict::refuse;
   }
   if (scheme == "mailto" || scheme == "tel") {
     return address->rest.empty() ? NavigationVerdict::refuse : NavigationVerdict::open_outside;

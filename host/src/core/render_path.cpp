@@ -10,7 +10,8 @@ namespace {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -40,12 +41,9 @@ RenderChoice choose_render_path(const RenderFacts& facts) {
 
 std::string describe(const RenderChoice& choice) {
   switch (choice.path) {
-    case RenderPath::accelerated:
-      return "Pelmar : affichage accéléré (" + choice.reason + ")";
-    case RenderPath::cpu:
-      return "Pelmar : affichage par le processeur (" + choice.reason + ")";
-    case RenderPath::environment:
-      return "Pelmar : affichage laissé au " + choice.reason;
+    case RenderPath::accelerated: return "Pelmar : affichage accéléré (" + choice.reason + ")";
+    case RenderPath::cpu: return "Pelmar : affichage par le processeur (" + choice.reason + ")";
+    case RenderPath::environment: return "Pelmar : affichage laissé au " + choice.reason;
   }
   return {};
 }

@@ -4,7 +4,8 @@ namespace pelmar {
 
 std::string closing_saves_script() {
   return "const saves = [];\n"
-         "dispatchEvent(new CustomEvent('" + std::string(kClosingEventName) +
+         "dispatchEvent(new CustomEvent('" +
+         std::string(kClosingEventName) +
          "', { detail: Object.freeze({ waitUntil: (save) => { saves.push(save); } }) }));\n"
          "await Promise.allSettled(saves);";
 }

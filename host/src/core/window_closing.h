@@ -22,10 +22,10 @@ std::string closing_saves_script();
 
 // What the platform does next.
 enum class CloseStep {
-  nothing,        // a close is already under way or over
-  ask_page,       // run the page's leave warning; the page then agrees or the owner stays
-  flush_page,     // announce the close to the page and wait, at most the limit, for its saves
-  close_window,   // end the window now
+  nothing,       // a close is already under way or over
+  ask_page,      // run the page's leave warning; the page then agrees or the owner stays
+  flush_page,    // announce the close to the page and wait, at most the limit, for its saves
+  close_window,  // end the window now
 };
 
 // The order of the steps, whatever the road to closing (the close button, the system, an

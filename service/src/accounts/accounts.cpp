@@ -16,7 +16,8 @@ struct Owner {
 };
 
 std::optional<Owner> active_owner_by_email(Db& db, const std::string& email) {
-  SQLite::Statement q(db, "SELECT id, display_name FROM users WHERE email = ? AND role = 'ADMIN' AND status = 'ACTIVE'");
+  SQLite::Statement q(db,
+                      "SELECT id, display_name FROM users WHERE email = ? AND role = 'ADMIN' AND status = 'ACTIVE'");
   q.bind(1, email);
   if (!q.executeStep()) return std::nullopt;
   return Owner{q.getColumn(0).getString(), q.getColumn(1).getString()};
@@ -71,13 +72,13 @@ void Accounts::check_mail_cap(Db& db, const std::string& email, TimePoint now) {
   code_mails_.count(db, email, now);
 }
 
-void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& display_name,
-                         const std::string& email, TimePoint now) {
+void Accounts::mail_code(Db& db, const std::string& user_id, const std::string& display_name, const std::string& email,
+                         TimePoint now) {
   // A new code replaces the earlier ones: only the latest mail works.
   void_sign_in_codes(db, user_id, now);
   const auto code = new_sign_in_code();
-  SQLite::Statement q(db,
-                      "INSERT INTO sign_in_codes (id, user_id, code_hash, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
+  SQLite::Statement q(
+      db, "INSERT INTO sign_in_codes (id, user_id, code_hash, created_at, expires_at) VALUES (?, ?, ?, ?, ?)");
   q.bind(1, new_id());
   q.bind(2, user_id);
   q.bind(3, sign_in_code_hash(s_.codes, user_id, code));
@@ -103,8 +104,7 @@ void Accounts::after_answer(const std::string& email, std::optional<NewAccount> 
   });
 }
 
-void Accounts::signup(const std::string& organization_name, const std::string& display_name,
-                      const std::string& email) {
+void Accounts::signup(const std::string& organization_name, const std::string& display_name, const std::string& email) {
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) { check_mail_cap(db, email, now); });
   after_answer(email, NewAccount{organization_name, display_name}, now);
@@ -153,8 +153,8 @@ NewSession Accounts::pair(const std::string& code, const std::string& peer) {
   return settle(s_.store.write([&](Db& db) -> Attempt {
     // A wrong code names no organisation, so besides each caller's cap one cap counts every
     // caller together: guesses spread over many addresses are checked no more often.
-    const long wait = std::max(wrong_pairings_.wait_seconds(db, peer, now),
-                               all_wrong_pairings_.wait_seconds(db, kEveryCaller, now));
+    const long wait =
+        std::max(wrong_pairings_.wait_seconds(db, peer, now), all_wrong_pairings_.wait_seconds(db, kEveryCaller, now));
     if (wait > 0) return {Outcome::Locked, wait, {}};
     // Access codes carry no account name, so they are found by their hash alone.
     SQLite::Statement q(db,
@@ -194,10 +194,10 @@ nlohmann::json Accounts::me(const Caller& caller) {
     nlohmann::json user = {{"id", caller.user_id}, {"displayName", q.getColumn(0).getString()}};
     if (owner) user["email"] = q.getColumn(1).getString();
     const auto time_zone = q.getColumn(4).getString();
-    nlohmann::json organization = {
-        {"name", q.getColumn(2).getString()},
-        {"tradePack", q.getColumn(3).isNull() ? nlohmann::json(nullptr) : nlohmann::json(q.getColumn(3).getString())},
-        {"timeZone", time_zone.empty() ? "Europe/Paris" : time_zone}};
+    nlohmann::json organization = {{"name", q.getColumn(2).getString()},
+                                   {"tradePack", q.getColumn(3).isNull() ? nlohmann::json(nullptr)
+                                                                         : nlohmann::json(q.getColumn(3).getString())},
+                                   {"timeZone", time_zone.empty() ? "Europe/Paris" : time_zone}};
     if (owner) organization["id"] = caller.organization_id;
     return nlohmann::json{{"role", caller.role},
                           {"user", user},

@@ -54,7 +54,8 @@ void add_account_routes(Api& api, std::shared_ptr<Accounts> accounts) {
     return Reply::no_content();
   });
 
-  api.add("GET", "/me", Access::AnySession, [accounts](Call& call) { return Reply::json(accounts->me(call.caller())); });
+  api.add("GET", "/me", Access::AnySession,
+          [accounts](Call& call) { return Reply::json(accounts->me(call.caller())); });
 }
 
 }  // namespace pelmar

@@ -14,7 +14,7 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-constexpr std::array kKinds = {"EMAIL",         "QUOTE_EMAIL", "INVOICE_EMAIL", "INVOICE_REMINDER",
+constexpr std::array kKinds = {"EMAIL",          "QUOTE_EMAIL", "INVOICE_EMAIL", "INVOICE_REMINDER",
                                "DOCUMENT_EMAIL", "DEPOT_EMAIL", "REQUEST_REPLY"};
 
 // Collects the issues of one payload; every field is read once, unknown ones are refused.
@@ -78,7 +78,8 @@ class PayloadReader {
     const auto name = v->get<std::string>();
     const auto points = decode_utf8(name);
     const size_t length = points ? utf16_length(*points) : 0;
-    const bool shape = length >= 5 && length <= 120 && name.size() >= 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
+    const bool shape =
+        length >= 5 && length <= 120 && name.size() >= 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
     const bool clean = std::none_of(name.begin(), name.end(), [](char c) {
       return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '"' || c == '\\' || c == '/' || c == ';';
     });
@@ -154,9 +155,7 @@ std::vector<std::string> fields_of(const std::string& kind) {
 }
 }  // namespace
 
-bool is_action_kind(const std::string& kind) {
-  return std::find(kKinds.begin(), kKinds.end(), kind) != kKinds.end();
-}
+bool is_action_kind(const std::string& kind) { return std::find(kKinds.begin(), kKinds.end(), kind) != kKinds.end(); }
 
 bool is_adjustable_kind(const std::string& kind) {
   return kind == "EMAIL" || kind == "INVOICE_REMINDER" || kind == "DEPOT_EMAIL";

@@ -67,8 +67,10 @@ void set_status(Db& db, const std::string& action_id, const std::string& status,
                 std::optional<std::string> outcome = std::nullopt) {
   SQLite::Statement q(db, "UPDATE actions SET status = ?, execute_at = ?, outcome = ? WHERE id = ?");
   q.bind(1, status);
-  if (execute_at) q.bind(2, *execute_at); else q.bind(2);
-  if (outcome) q.bind(3, *outcome); else q.bind(3);
+  if (execute_at) q.bind(2, *execute_at);
+  else q.bind(2);
+  if (outcome) q.bind(3, *outcome);
+  else q.bind(3);
   q.bind(4, action_id);
   q.exec();
 }
@@ -85,8 +87,8 @@ std::optional<std::string> Actions::link_of(Db& db, const std::string& organizat
 }
 
 json Actions::list_where(Db& db, const std::string& organization_id, const char* condition) const {
-  SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM actions WHERE organization_id = ? AND " +
-                              condition);
+  SQLite::Statement q(db,
+                      std::string("SELECT ") + kColumns + " FROM actions WHERE organization_id = ? AND " + condition);
   q.bind(1, organization_id);
   std::vector<Row> rows;
   while (q.executeStep()) rows.push_back(read_row(q));
@@ -116,7 +118,8 @@ json Actions::list(const std::string& organization_id) {
   return s_.store.read([&](Db& db) {
     return json{{"toApprove", list_where(db, organization_id,
                                          "status IN ('PENDING_APPROVAL','APPROVED') ORDER BY created_at, rowid")},
-                {"failed", list_where(db, organization_id, "status = 'FAILED' ORDER BY created_at DESC, rowid LIMIT 50")}};
+                {"failed",
+                 list_where(db, organization_id, "status = 'FAILED' ORDER BY created_at DESC, rowid LIMIT 50")}};
   });
 }
 
@@ -219,8 +222,10 @@ std::string Actions::create(const std::string& organization_id, const NewAction&
     q.bind(4, canonical_json(payload));
     q.bind(5, canonical_sha256(payload));
     q.bind(6, a.status);
-    if (a.outcome) q.bind(7, *a.outcome); else q.bind(7);
-    if (a.link_url) q.bind(8, *a.link_url); else q.bind(8);
+    if (a.outcome) q.bind(7, *a.outcome);
+    else q.bind(7);
+    if (a.link_url) q.bind(8, *a.link_url);
+    else q.bind(8);
     q.bind(9, a.slot_taken ? 1 : 0);
     q.bind(10, to_millis(now));
     q.exec();
@@ -296,8 +301,10 @@ void Actions::execute(const std::string& action_id) {
   } else {
     try {
       const auto& p = claimed->payload;
-      Mail mail{p.at("to").get<std::string>(), p.at("subject").get<std::string>(),
-                text_to_send(claimed->kind, p.at("text").get<std::string>(), link_url), {}};
+      Mail mail{p.at("to").get<std::string>(),
+                p.at("subject").get<std::string>(),
+                text_to_send(claimed->kind, p.at("text").get<std::string>(), link_url),
+                {}};
       if (hooks.attachments) mail.attachments = hooks.attachments(organization_id, p);
       mail.reply_to = owner_address(organization_id);
       s_.mail.send(mail);
@@ -310,7 +317,8 @@ void Actions::execute(const std::string& action_id) {
   s_.store.write([&](Db& db) {
     SQLite::Statement q(db, "UPDATE actions SET status = ?, outcome = ?, done_at = ? WHERE id = ?");
     q.bind(1, status);
-    if (outcome) q.bind(2, *outcome); else q.bind(2);
+    if (outcome) q.bind(2, *outcome);
+    else q.bind(2);
     const auto done_at = s_.clock.now();
     q.bind(3, to_millis(done_at));
     q.bind(4, action_id);

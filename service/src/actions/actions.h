@@ -14,12 +14,12 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "service.h"
 
@@ -34,7 +34,7 @@ struct NewAction {
   std::optional<std::string> link_url;  // DEPOT_EMAIL: the folder's upload link, none when no longer valid
   bool slot_taken = false;              // REQUEST_REPLY: the proposed slot was taken since
   std::string status = "PENDING_APPROVAL";
-  std::optional<std::string> outcome;   // with status FAILED
+  std::optional<std::string> outcome;  // with status FAILED
 };
 
 // What the area that prepares a kind adds to its sending: the files attached
@@ -62,7 +62,8 @@ class Actions {
 
   nlohmann::json list(const std::string& organization_id);
   nlohmann::json get(const std::string& organization_id, const std::string& action_id);
-  // `{executeAt}`; refusals in this order: DEJA_TRAITEE, CONTENU_MODIFIE, CRENEAU_PRIS, LIEN_EXPIRE, ENVOI_INDISPONIBLE.
+  // `{executeAt}`; refusals in this order: DEJA_TRAITEE, CONTENU_MODIFIE, CRENEAU_PRIS, LIEN_EXPIRE,
+  // ENVOI_INDISPONIBLE.
   nlohmann::json approve(const std::string& organization_id, const std::string& action_id, const std::string& sha256);
   // Takes an approval back before execution; TROP_TARD once the message may have left.
   void cancel(const std::string& organization_id, const std::string& action_id);

@@ -22,7 +22,8 @@ ValueCheck check_digest(std::string_view input) {
 }  // namespace
 
 void add_action_routes(Api& api, std::shared_ptr<Actions> actions) {
-  api.add("GET", "/actions", Access::Owner, [actions](Call& call) { return Reply::json(actions->list(call.organization_id())); });
+  api.add("GET", "/actions", Access::Owner,
+          [actions](Call& call) { return Reply::json(actions->list(call.organization_id())); });
 
   api.add("GET", "/actions/{actionId}", Access::Owner,
           [actions](Call& call) { return Reply::json(actions->get(call.organization_id(), call.param("actionId"))); });
@@ -90,7 +91,8 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
   // `{available, refuse?}`: the mail switch, and the addresses the sending service refuses.
   api.add("POST", "/_test/actions/mail", Access::Public, [actions](Call& call) {
     auto body = call.json_body();
-    if (!body.contains("available") || !body["available"].is_boolean()) throw invalid_field("available", "booléen attendu");
+    if (!body.contains("available") || !body["available"].is_boolean())
+      throw invalid_field("available", "booléen attendu");
     std::set<std::string> refused;
     if (body.contains("refuse")) {
       if (!body["refuse"].is_array()) throw invalid_field("refuse", "liste attendue");
@@ -104,8 +106,9 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
     return Reply::json({{"available", body["available"]}});
   });
 
-  api.add("POST", "/_test/actions/run", Access::Public,
-          [actions](Call&) { return Reply::json({{"ran", actions->run_due()}}); });
+  api.add("POST", "/_test/actions/run", Access::Public, [actions](Call&) {
+    return Reply::json({{"ran", actions->run_due()}});
+  });
 }
 
 }  // namespace pelmar

@@ -23,8 +23,9 @@ std::string shelf_sql(const EmailShelf& shelf, const std::string& text) {
 
 std::vector<std::string> document_emails_in(Db& db, const EmailShelf& shelf, const std::string& organization_id,
                                             const std::string& document_id, const char* statuses) {
-  SQLite::Statement q(db, shelf_sql(shelf, "SELECT a.id FROM {table} e JOIN actions a ON a.id = e.action_id "
-                                           "WHERE e.{document} = ? AND e.organization_id = ? AND a.status IN (") +
+  SQLite::Statement q(db, shelf_sql(shelf,
+                                    "SELECT a.id FROM {table} e JOIN actions a ON a.id = e.action_id "
+                                    "WHERE e.{document} = ? AND e.organization_id = ? AND a.status IN (") +
                               statuses + ")");
   q.bind(1, document_id);
   q.bind(2, organization_id);
@@ -39,8 +40,9 @@ nlohmann::json prepare_document_email(Services& s, Actions& actions, const Email
   const auto action_id = actions.create(organization_id, action);
   const auto now = s.clock.now();
   auto superseded = s.store.write([&](Db& db) {
-    SQLite::Statement q(db, shelf_sql(shelf, "INSERT INTO {table} (action_id, {document}, organization_id, "
-                                             "save_email_on_client, created_at) VALUES (?, ?, ?, ?, ?)"));
+    SQLite::Statement q(db, shelf_sql(shelf,
+                                      "INSERT INTO {table} (action_id, {document}, organization_id, "
+                                      "save_email_on_client, created_at) VALUES (?, ?, ?, ?, ?)"));
     q.bind(1, action_id);
     q.bind(2, document_id);
     q.bind(3, organization_id);
@@ -66,9 +68,10 @@ void save_address_when_asked(Db& db, const EmailShelf& shelf, const std::string&
   SQLite::Statement asked(db, shelf_sql(shelf, "SELECT save_email_on_client FROM {table} WHERE action_id = ?"));
   asked.bind(1, action_id);
   if (!asked.executeStep() || asked.getColumn(0).getInt() == 0) return;
-  SQLite::Statement save(db, shelf_sql(shelf, "UPDATE clients SET email = ? WHERE organization_id = ? AND "
-                                              "anonymized_at IS NULL AND id = (SELECT client_id FROM {documents} "
-                                              "WHERE id = ? AND organization_id = ?)"));
+  SQLite::Statement save(db, shelf_sql(shelf,
+                                       "UPDATE clients SET email = ? WHERE organization_id = ? AND "
+                                       "anonymized_at IS NULL AND id = (SELECT client_id FROM {documents} "
+                                       "WHERE id = ? AND organization_id = ?)"));
   save.bind(1, to);
   save.bind(2, organization_id);
   save.bind(3, document_id);

@@ -24,7 +24,10 @@ nlohmann::json budget_of(int64_t used, const std::string& month) {
   // Rounded down, so that 80 % is shown only once it is reached.
   const int64_t percent_bp = used * 10'000 / kMonthlyCapCentimes;
   const char* state = used >= kMonthlyCapCentimes ? "DEPASSE" : percent_bp >= kAlertBp ? "ALERTE" : "NORMAL";
-  return {{"state", state}, {"percentBp", percent_bp}, {"usedCentimes", used}, {"capCentimes", kMonthlyCapCentimes},
+  return {{"state", state},
+          {"percentBp", percent_bp},
+          {"usedCentimes", used},
+          {"capCentimes", kMonthlyCapCentimes},
           {"month", month}};
 }
 }  // namespace
@@ -34,15 +37,16 @@ void add_budget_routes(Api& api, Services& s) {
   api.add("GET", "/ai/budget", Access::Owner, [&s, spending](Call& call) {
     // The budget runs by calendar month of the organisation.
     const auto now = s.clock.now();
-    const auto month = s.store.read([&](Db& db) { return organization_date(db, call.organization_id(), now); }).substr(0, 7);
+    const auto month =
+        s.store.read([&](Db& db) { return organization_date(db, call.organization_id(), now); }).substr(0, 7);
     std::lock_guard lock(spending->mutex);
     return Reply::json(budget_of(spending->used[call.organization_id()], month));
   });
   if (!s.options.test_hooks) return;
   api.add("POST", "/_test/ai/budget", Access::Owner, [spending](Call& call) {
     auto body = call.json_body();
-    if (!body.contains("usedCentimes") || !body["usedCentimes"].is_number_integer() || body["usedCentimes"].get<int64_t>() < 0 ||
-        body["usedCentimes"].get<int64_t>() > 1'000'000'000)
+    if (!body.contains("usedCentimes") || !body["usedCentimes"].is_number_integer() ||
+        body["usedCentimes"].get<int64_t>() < 0 || body["usedCentimes"].get<int64_t>() > 1'000'000'000)
       throw invalid_field("usedCentimes", "nombre entier attendu");
     std::lock_guard lock(spending->mutex);
     spending->used[call.organization_id()] = body["usedCentimes"].get<int64_t>();

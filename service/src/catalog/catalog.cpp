@@ -56,7 +56,8 @@ void check_rate_offered(Db& db, const std::string& organization_id, const std::s
 
 void check_unique_label(Db& db, const std::string& organization_id, const std::string& label,
                         const std::string& except_id) {
-  SQLite::Statement q(db, "SELECT 1 FROM catalog_items WHERE organization_id = ? AND lower(label) = lower(?) AND id <> ?");
+  SQLite::Statement q(db,
+                      "SELECT 1 FROM catalog_items WHERE organization_id = ? AND lower(label) = lower(?) AND id <> ?");
   q.bind(1, organization_id);
   q.bind(2, label);
   q.bind(3, except_id);
@@ -114,7 +115,8 @@ json Catalog::vat_categories(const std::string& organization_id) {
   return s_.store.read([&](Db& db) {
     const auto vat = vat_options(db, organization_id, now);
     json options = json::array();
-    for (const auto& o : vat.options) options.push_back({{"category", o.category}, {"rateBp", o.rate_bp}, {"label", o.label}});
+    for (const auto& o : vat.options)
+      options.push_back({{"category", o.category}, {"rateBp", o.rate_bp}, {"label", o.label}});
     return json{{"confirmed", vat.confirmed}, {"chargesVat", vat.charges_vat}, {"options", options}};
   });
 }
@@ -126,10 +128,11 @@ json Catalog::create(const std::string& organization_id, const ItemInput& in) {
     check_unique_label(db, organization_id, in.label, "");
     check_rate_offered(db, organization_id, in.vat_category, now);
     const auto id = new_id();
-    SQLite::Statement q(db,
-                        "INSERT INTO catalog_items (id, organization_id, kind, label, reference, unit, unit_price_cents, "
-                        "vat_category, purchase_price_cents, on_request_link, restock_days, duration_minutes, created_at) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO catalog_items (id, organization_id, kind, label, reference, unit, unit_price_cents, "
+        "vat_category, purchase_price_cents, on_request_link, restock_days, duration_minutes, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, id);
     q.bind(2, organization_id);
     q.bind(3, in.kind);

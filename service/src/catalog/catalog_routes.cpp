@@ -67,8 +67,8 @@ void add_catalog_routes(Api& api, std::shared_ptr<Catalog> catalog) {
 
   api.add("POST", "/catalog/{id}/recount", Access::Owner, [catalog](Call& call) {
     auto entry = read_stock_entry(call, "counted");
-    return Reply::json(catalog->recount(call.organization_id(), call.caller().user_id, call.param("id"),
-                                        entry.quantity, entry.note));
+    return Reply::json(
+        catalog->recount(call.organization_id(), call.caller().user_id, call.param("id"), entry.quantity, entry.note));
   });
 
   api.add("GET", "/catalog/{id}/movements", Access::Owner,

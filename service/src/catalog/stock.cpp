@@ -39,9 +39,10 @@ void record_stock_move(Db& db, const StockMove& move, TimePoint now) {
   m.bind(9, move.user_id);
   m.bind(10, to_millis(now));
   m.exec();
-  SQLite::Statement u(db,
-                      "UPDATE catalog_items SET physical_milli = physical_milli + ?, reserved_milli = reserved_milli + ?, "
-                      "has_movements = 1 WHERE id = ? AND organization_id = ?");
+  SQLite::Statement u(
+      db,
+      "UPDATE catalog_items SET physical_milli = physical_milli + ?, reserved_milli = reserved_milli + ?, "
+      "has_movements = 1 WHERE id = ? AND organization_id = ?");
   u.bind(1, move.physical_delta_milli);
   u.bind(2, move.reserved_delta_milli);
   u.bind(3, move.item_id);

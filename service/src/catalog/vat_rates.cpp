@@ -11,8 +11,8 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 6> kCategories = {"NORMAL", "INTERMEDIAIRE", "REDUIT",
-                                                         "PARTICULIER", "DOM_1_75", "DOM_1_05"};
+constexpr std::array<std::string_view, 6> kCategories = {"NORMAL",      "INTERMEDIAIRE", "REDUIT",
+                                                         "PARTICULIER", "DOM_1_75",      "DOM_1_05"};
 
 // The VAT rows of the reference table in force in the territory.
 std::vector<VatOption> reference_options(const std::string& territory, const std::string& date) {

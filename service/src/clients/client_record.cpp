@@ -44,7 +44,8 @@ json client_json(SQLite::Statement& q) {
 }
 
 json find_client(Db& db, const std::string& organization_id, const std::string& client_id) {
-  SQLite::Statement q(db, std::string("SELECT ") + kClientColumns + " FROM clients WHERE id = ? AND organization_id = ?");
+  SQLite::Statement q(db,
+                      std::string("SELECT ") + kClientColumns + " FROM clients WHERE id = ? AND organization_id = ?");
   q.bind(1, client_id);
   q.bind(2, organization_id);
   return q.executeStep() ? client_json(q) : json(nullptr);

@@ -18,7 +18,6 @@ using nlohmann::json;
 
 constexpr std::array<std::string_view, 5> kSections = {"QUOTES", "INVOICES", "FOLDERS", "MISSIONS", "DOCUMENTS"};
 
-
 json read_client(Db& db, const std::string& organization_id, const std::string& client_id) {
   if (!is_uuid(client_id)) throw not_found("CLIENT_INTROUVABLE");
   json client = find_client(db, organization_id, client_id);
@@ -49,13 +48,14 @@ void set_archived(Db& db, const std::string& client_id, bool archived) {
 // Whether an e-mail about one of the client's documents waits for approval, waits for its time
 // or is leaving. (E-mails of other documents join here as their areas come.)
 bool email_under_way(Db& db, const std::string& organization_id, const std::string& client_id) {
-  SQLite::Statement q(db,
-                      "SELECT 1 FROM quote_emails e JOIN actions a ON a.id = e.action_id JOIN quotes q ON q.id = e.quote_id "
-                      "WHERE e.organization_id = ? AND q.client_id = ? "
-                      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') "
-                      "UNION ALL SELECT 1 FROM invoice_emails e JOIN actions a ON a.id = e.action_id JOIN invoices i "
-                      "ON i.id = e.invoice_id WHERE e.organization_id = ? AND i.client_id = ? "
-                      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') LIMIT 1");
+  SQLite::Statement q(
+      db,
+      "SELECT 1 FROM quote_emails e JOIN actions a ON a.id = e.action_id JOIN quotes q ON q.id = e.quote_id "
+      "WHERE e.organization_id = ? AND q.client_id = ? "
+      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') "
+      "UNION ALL SELECT 1 FROM invoice_emails e JOIN actions a ON a.id = e.action_id JOIN invoices i "
+      "ON i.id = e.invoice_id WHERE e.organization_id = ? AND i.client_id = ? "
+      "AND a.status IN ('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') LIMIT 1");
   q.bind(1, organization_id);
   q.bind(2, client_id);
   q.bind(3, organization_id);
@@ -129,7 +129,8 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
       json lines = kept.read(db, organization_id, client_id, zone, now, section.empty() ? kFirstLines : SIZE_MAX);
       if (!section.empty() || lines["count"] != 0) sections.push_back(std::move(lines));
     }
-    if (!section.empty() && sections.empty()) sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
+    if (!section.empty() && sections.empty())
+      sections.push_back({{"key", section}, {"count", 0}, {"lines", json::array()}});
     const auto today = calendar_date_in(now, zone);
     const int year = std::stoi(today.substr(0, 4));
     ClientDue due;
@@ -137,10 +138,11 @@ json Clients::overview(const std::string& organization_id, const std::string& cl
       if (auto found = invoicing_.dues(db, organization_id, today, client_id); found.count(client_id))
         due = found.at(client_id);
     const std::int64_t invoiced = invoicing_.invoiced ? invoicing_.invoiced(db, organization_id, client_id, year) : 0;
-    return json{{"client", client},
-                {"totals", {{"year", year}, {"invoicedCents", invoiced}, {"dueCents", due.due_cents},
-                            {"dueCount", due.due_count}}},
-                {"sections", sections}};
+    return json{
+        {"client", client},
+        {"totals",
+         {{"year", year}, {"invoicedCents", invoiced}, {"dueCents", due.due_cents}, {"dueCount", due.due_count}}},
+        {"sections", sections}};
   });
 }
 
@@ -148,9 +150,10 @@ json Clients::create(const std::string& organization_id, const ClientInput& in) 
   const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
     const auto id = new_id();
-    SQLite::Statement q(db,
-                        "INSERT INTO clients (name, email, phone, address_line1, address_line2, postal_code, city, kind, "
-                        "siren, country, id, organization_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO clients (name, email, phone, address_line1, address_line2, postal_code, city, kind, "
+        "siren, country, id, organization_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     bind_input(q, in);
     q.bind(11, id);
     q.bind(12, organization_id);
@@ -163,9 +166,10 @@ json Clients::create(const std::string& organization_id, const ClientInput& in) 
 json Clients::update(const std::string& organization_id, const std::string& client_id, const ClientInput& in) {
   return s_.store.write([&](Db& db) {
     if (!read_client(db, organization_id, client_id)["anonymizedAt"].is_null()) throw conflict("CLIENT_ANONYMISE");
-    SQLite::Statement q(db,
-                        "UPDATE clients SET name = ?, email = ?, phone = ?, address_line1 = ?, address_line2 = ?, "
-                        "postal_code = ?, city = ?, kind = ?, siren = ?, country = ? WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE clients SET name = ?, email = ?, phone = ?, address_line1 = ?, address_line2 = ?, "
+        "postal_code = ?, city = ?, kind = ?, siren = ?, country = ? WHERE id = ? AND organization_id = ?");
     bind_input(q, in);
     q.bind(11, client_id);
     q.bind(12, organization_id);
@@ -201,10 +205,11 @@ void Clients::anonymize(const std::string& organization_id, const std::string& c
       const auto dues = invoicing_.dues(db, organization_id, organization_date(db, organization_id, now), client_id);
       if (dues.count(client_id) && dues.at(client_id).due_count > 0) throw conflict("FACTURE_EN_COURS");
     }
-    SQLite::Statement q(db,
-                        "UPDATE clients SET name = 'Client anonymisé', email = NULL, phone = NULL, address_line1 = NULL, "
-                        "address_line2 = NULL, postal_code = NULL, city = NULL, siren = NULL, archived = 1, "
-                        "anonymized_at = ? WHERE id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE clients SET name = 'Client anonymisé', email = NULL, phone = NULL, address_line1 = NULL, "
+        "address_line2 = NULL, postal_code = NULL, city = NULL, siren = NULL, archived = 1, "
+        "anonymized_at = ? WHERE id = ?");
     q.bind(1, to_millis(now));
     q.bind(2, client_id);
     q.exec();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +50,7 @@ class Clients {
   // `{clients}` and, with the summary, `{clients, summaries}`, as JSON text (JsonWriter).
   std::string list(const std::string& organization_id, bool archived, bool with_summary);
   // `{client, totals, sections}`; with a section key, only that section with all its lines.
-  nlohmann::json overview(const std::string& organization_id, const std::string& client_id,
-                          const std::string& section);
+  nlohmann::json overview(const std::string& organization_id, const std::string& client_id, const std::string& section);
   nlohmann::json create(const std::string& organization_id, const ClientInput& input);
   nlohmann::json update(const std::string& organization_id, const std::string& client_id, const ClientInput& input);
   void archive(const std::string& organization_id, const std::string& client_id);

@@ -12,11 +12,11 @@ namespace pelmar {
 
 struct ProcessRun {
   enum class Outcome {
-    Exited,        // ended by itself; `exit_code` says how
-    Killed,        // ended by a signal it raised or received (a limit of its own, a crash)
-    TimedOut,      // still running at the deadline
-    TooMuchOutput, // wrote more than allowed
-    NotStarted,    // the program could not be run
+    Exited,         // ended by itself; `exit_code` says how
+    Killed,         // ended by a signal it raised or received (a limit of its own, a crash)
+    TimedOut,       // still running at the deadline
+    TooMuchOutput,  // wrote more than allowed
+    NotStarted,     // the program could not be run
   };
   Outcome outcome = Outcome::NotStarted;
   int exit_code = -1;

@@ -24,7 +24,10 @@ enum class FailureKind {
 class Failure : public std::runtime_error {
  public:
   Failure(FailureKind kind, std::string code, nlohmann::json issues = nullptr, long retry_after_s = 0)
-      : std::runtime_error(code), kind_(kind), code_(std::move(code)), issues_(std::move(issues)),
+      : std::runtime_error(code),
+        kind_(kind),
+        code_(std::move(code)),
+        issues_(std::move(issues)),
         retry_after_s_(retry_after_s) {}
 
   FailureKind kind() const { return kind_; }
@@ -40,8 +43,7 @@ class Failure : public std::runtime_error {
 };
 
 inline Failure invalid_field(const std::string& path, const std::string& message) {
-  return Failure(FailureKind::Invalid, "INVALIDE",
-                 nlohmann::json::array({{{"path", path}, {"message", message}}}));
+  return Failure(FailureKind::Invalid, "INVALIDE", nlohmann::json::array({{{"path", path}, {"message", message}}}));
 }
 inline Failure not_found(std::string code = "INTROUVABLE") { return {FailureKind::NotFound, std::move(code)}; }
 inline Failure unauthenticated(std::string code = "SESSION_INVALIDE") {

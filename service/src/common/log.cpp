@@ -32,7 +32,7 @@ std::string escape_for_log(std::string_view message) {
   for (char32_t c : *text) {
     if (c == U'\\') out += "\\\\";
     else if (c < 0x20 || c == 0x7F) append_escape(out, "\\x%02X", unsigned(c));
-    else if (c >= 0x80 && c < 0xA0) append_escape(out, "\\u%04X", unsigned(c));  // C1 controls, NEL among them
+    else if (c >= 0x80 && c < 0xA0) append_escape(out, "\\u%04X", unsigned(c));       // C1 controls, NEL among them
     else if (c == 0x2028 || c == 0x2029) append_escape(out, "\\u%04X", unsigned(c));  // line and paragraph separators
     else out += encode_utf8(std::u32string_view(&c, 1));
   }

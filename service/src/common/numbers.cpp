@@ -39,7 +39,7 @@ std::optional<std::int64_t> parse_scaled(std::string_view text, int max_decimals
   return whole * scale + fraction;
 }
 
-constexpr std::array<std::string_view, 9> kUnits = {"PIECE", "HEURE", "JOUR", "M2", "M3",
+constexpr std::array<std::string_view, 9> kUnits = {"PIECE", "HEURE", "JOUR",  "M2",     "M3",
                                                     "METRE", "KG",    "LITRE", "FORFAIT"};
 }  // namespace
 

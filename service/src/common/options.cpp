@@ -43,8 +43,7 @@ std::string usage_text() {
 }
 
 std::variant<ServiceOptions, OptionsError> parse_options(const std::vector<std::string>& args,
-                                                         const std::string& env_home,
-                                                         const std::string& env_xdg_data) {
+                                                         const std::string& env_home, const std::string& env_xdg_data) {
   ServiceOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -70,13 +69,15 @@ std::variant<ServiceOptions, OptionsError> parse_options(const std::vector<std::
       if (ec != std::errc() || p != digits.data() + digits.size() || port < 0 || port > 65535)
         return OptionsError{"--listen: invalid port '" + digits + "'"};
       o.host = v.substr(0, colon);
-      if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']') o.host = o.host.substr(1, o.host.size() - 2);
+      if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
+        o.host = o.host.substr(1, o.host.size() - 2);
       o.port = port;
     } else if (name == "--data-dir") {
       if (!value(v) || v.empty()) return OptionsError{"--data-dir needs a folder"};
       o.data_dir = v;
     } else if (name == "--allow-origin") {
-      if (!value(v) || !valid_origin(v)) return OptionsError{"--allow-origin needs an origin such as http://127.0.0.1:1420"};
+      if (!value(v) || !valid_origin(v))
+        return OptionsError{"--allow-origin needs an origin such as http://127.0.0.1:1420"};
       o.allowed_origins.push_back(v);
     } else if (name == "--public-url") {
       if (!value(v)) return OptionsError{"--public-url needs an address such as https://pelmar.example"};

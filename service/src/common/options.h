@@ -26,8 +26,7 @@ struct OptionsError {
 // `env_home` and `env_xdg_data` give the default data folder; the default
 // origins apply only when no --allow-origin is given.
 std::variant<ServiceOptions, OptionsError> parse_options(const std::vector<std::string>& args,
-                                                         const std::string& env_home,
-                                                         const std::string& env_xdg_data);
+                                                         const std::string& env_home, const std::string& env_xdg_data);
 
 std::string usage_text();
 

@@ -35,14 +35,14 @@ std::string SecretBox::seal(std::string_view plain, std::string_view bound_to) c
   if (RAND_bytes(bytes(out), kNonceBytes) != 1) throw std::runtime_error("no random bytes");
   auto ctx = new_context();
   int n = 0;
-  bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-            EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), bytes(out)) == 1 &&
-            EVP_EncryptUpdate(ctx.get(), nullptr, &n, bytes(bound_to), int(bound_to.size())) == 1 &&
-            EVP_EncryptUpdate(ctx.get(), bytes(out) + kNonceBytes, &n, bytes(plain), int(plain.size())) == 1 &&
-            EVP_EncryptFinal_ex(ctx.get(), bytes(out) + kNonceBytes + n, &n) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
-                                bytes(out) + kNonceBytes + plain.size()) == 1;
+  bool ok =
+      EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), bytes(out)) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), nullptr, &n, bytes(bound_to), int(bound_to.size())) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), bytes(out) + kNonceBytes, &n, bytes(plain), int(plain.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx.get(), bytes(out) + kNonceBytes + n, &n) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, bytes(out) + kNonceBytes + plain.size()) == 1;
   if (!ok) throw std::runtime_error("sealing failed");
   return out;
 }
@@ -54,14 +54,13 @@ std::optional<std::string> SecretBox::open(std::string_view sealed, std::string_
   std::string tag(sealed.substr(kNonceBytes + length));
   auto ctx = new_context();
   int n = 0, last = 0;
-  const bool ok =
-      EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), bytes(sealed)) == 1 &&
-      EVP_DecryptUpdate(ctx.get(), nullptr, &n, bytes(bound_to), int(bound_to.size())) == 1 &&
-      EVP_DecryptUpdate(ctx.get(), bytes(plain), &n, bytes(sealed) + kNonceBytes, int(length)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(tag)) == 1 &&
-      EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + n, &last) == 1;
+  const bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+                  EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), bytes(sealed)) == 1 &&
+                  EVP_DecryptUpdate(ctx.get(), nullptr, &n, bytes(bound_to), int(bound_to.size())) == 1 &&
+                  EVP_DecryptUpdate(ctx.get(), bytes(plain), &n, bytes(sealed) + kNonceBytes, int(length)) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(tag)) == 1 &&
+                  EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + n, &last) == 1;
   if (!ok) return std::nullopt;
   return plain;
 }

@@ -14,17 +14,12 @@ bool refused(TextVariant v, char32_t c) {
   if (c == 0x7f) return true;
   switch (v) {
     case TextVariant::PlainLine:
-    case TextVariant::MessageLine:
-      return c0(c);
+    case TextVariant::MessageLine: return c0(c);
     case TextVariant::WideLine:
-    case TextVariant::NormalisedLine:
-      return c0(c) || c1(c);
-    case TextVariant::NormalisedBlock:
-      return (c0(c) && c != '\n' && c != '\r') || c1(c);
-    case TextVariant::Block:
-      return (c0(c) && c != '\n') || c1(c);
-    case TextVariant::MessageBody:
-      return c0(c) && c != '\t' && c != '\n';
+    case TextVariant::NormalisedLine: return c0(c) || c1(c);
+    case TextVariant::NormalisedBlock: return (c0(c) && c != '\n' && c != '\r') || c1(c);
+    case TextVariant::Block: return (c0(c) && c != '\n') || c1(c);
+    case TextVariant::MessageBody: return c0(c) && c != '\t' && c != '\n';
   }
   return true;
 }
@@ -45,8 +40,7 @@ std::u32string unify_breaks(std::u32string_view s) {
 std::u32string normalise(TextVariant v, std::u32string_view s) {
   switch (v) {
     case TextVariant::PlainLine:
-    case TextVariant::WideLine:
-      return trim_js(s);
+    case TextVariant::WideLine: return trim_js(s);
     case TextVariant::NormalisedLine:
     case TextVariant::NormalisedBlock: {
       std::u32string t(s);
@@ -54,20 +48,16 @@ std::u32string normalise(TextVariant v, std::u32string_view s) {
         if (c == '\t') c = ' ';
       return trim_js(unify_breaks(t));
     }
-    case TextVariant::Block:
-      return trim_js(unify_breaks(s));
+    case TextVariant::Block: return trim_js(unify_breaks(s));
     case TextVariant::MessageLine:
-    case TextVariant::MessageBody:
-      return std::u32string(s);
+    case TextVariant::MessageBody: return std::u32string(s);
   }
   return std::u32string(s);
 }
 
 bool is_message(TextVariant v) { return v == TextVariant::MessageLine || v == TextVariant::MessageBody; }
 
-std::string plural(size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n > 1 ? "s" : "");
-}
+std::string plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n > 1 ? "s" : ""); }
 bool is_block(TextVariant v) {
   return v == TextVariant::NormalisedBlock || v == TextVariant::Block || v == TextVariant::MessageBody;
 }

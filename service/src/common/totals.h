@@ -9,7 +9,7 @@
 
 namespace pelmar {
 
-inline constexpr std::int64_t kMaxTotalTtcCents = 10'000'000'000;  // 100 000 000 €
+inline constexpr std::int64_t kMaxTotalTtcCents = 10'000'000'000;       // 100 000 000 €
 inline constexpr std::int64_t kMaxSafeInteger = 9'007'199'254'740'991;  // what the program counts exactly
 inline constexpr std::int64_t kMaxRateBp = 10'000;
 

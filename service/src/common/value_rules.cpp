@@ -31,8 +31,8 @@ bool real_date(int y, int m, int d) {
 
 // `YYYY-MM-DD` shape only.
 bool date_shape(std::string_view s) {
-  return s.size() == 10 && s[4] == '-' && s[7] == '-' && all_digits(s.substr(0, 4)) &&
-         all_digits(s.substr(5, 2)) && all_digits(s.substr(8, 2));
+  return s.size() == 10 && s[4] == '-' && s[7] == '-' && all_digits(s.substr(0, 4)) && all_digits(s.substr(5, 2)) &&
+         all_digits(s.substr(8, 2));
 }
 
 bool real_date_text(std::string_view s) {
@@ -106,7 +106,8 @@ ValueCheck check_siret(std::string_view input) {
 ValueCheck check_siren(std::string_view input) {
   const char* message = "SIREN invalide";
   if (input.size() != 9 || !all_digits(input)) return refuse(message);
-  // From the right, the second, fourth, ... digits are doubled: with nine digits those sit at odd positions from the left.
+  // From the right, the second, fourth, ... digits are doubled: with nine digits those sit at odd positions from the
+  // left.
   return luhn_sum(input, 1) % 10 == 0 ? accept(std::string(input)) : refuse(message);
 }
 
@@ -116,8 +117,8 @@ ValueCheck check_postal_code(std::string_view input) {
 }
 
 bool is_uuid(std::string_view text) {
-  static const std::regex pattern(
-      "^[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$", std::regex::icase);
+  static const std::regex pattern("^[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$",
+                                  std::regex::icase);
   static const std::regex nil("^(00000000-0000-0000-0000-000000000000|ffffffff-ffff-ffff-ffff-ffffffffffff)$",
                               std::regex::icase);
   std::string s(text);

@@ -52,11 +52,12 @@ std::string Company::today(const std::string& org) const {
 
 json Company::onboarding(const std::string& org) {
   json state = s_.store.read([&](Db& db) {
-    SQLite::Statement q(db,
-                        "SELECT o.trade_pack, p.identity, p.has_accountant, p.memory, p.memory_deferred, p.tax_answers, "
-                        "p.tax_rates, p.taxes_confirmed_at, p.taxes_deferred, p.signature_source, "
-                        "p.signature_created_at, p.signature_deferred "
-                        "FROM organizations o LEFT JOIN company_profiles p ON p.organization_id = o.id WHERE o.id = ?");
+    SQLite::Statement q(
+        db,
+        "SELECT o.trade_pack, p.identity, p.has_accountant, p.memory, p.memory_deferred, p.tax_answers, "
+        "p.tax_rates, p.taxes_confirmed_at, p.taxes_deferred, p.signature_source, "
+        "p.signature_created_at, p.signature_deferred "
+        "FROM organizations o LEFT JOIN company_profiles p ON p.organization_id = o.id WHERE o.id = ?");
     q.bind(1, org);
     if (!q.executeStep()) throw not_found();
     json st;
@@ -124,8 +125,11 @@ json Company::lookup(const std::string& org, const std::string& siret_text) {
     lookups_.count(db, org, now);
   });
   if (!directory_available_)
-    return {{"status", "UNAVAILABLE"}, {"identity", {{"siret", *checked.value}}}, {"suggestedTerritory", nullptr},
-            {"suggestedActivityStart", nullptr}, {"suggestedTradePack", nullptr}};
+    return {{"status", "UNAVAILABLE"},
+            {"identity", {{"siret", *checked.value}}},
+            {"suggestedTerritory", nullptr},
+            {"suggestedActivityStart", nullptr},
+            {"suggestedTradePack", nullptr}};
   return lookup_company(*checked.value);
 }
 
@@ -196,13 +200,14 @@ void Company::confirm_taxes(const std::string& org, const TaxAnswers& answers, c
   if (fresh["status"] != "OK" || fresh["rates"] != rates) throw conflict("TAUX_CHANGES");
   const auto now = to_millis(s_.clock.now());
   s_.store.write([&](Db& db) {
-    update(db, org,
-           "UPDATE company_profiles SET tax_answers = ?, tax_rates = ?, taxes_confirmed_at = ? WHERE organization_id = ?",
-           [&](SQLite::Statement& q) {
-             q.bind(1, answers.to_json().dump());
-             q.bind(2, rates.dump());
-             q.bind(3, static_cast<int64_t>(now));
-           });
+    update(
+        db, org,
+        "UPDATE company_profiles SET tax_answers = ?, tax_rates = ?, taxes_confirmed_at = ? WHERE organization_id = ?",
+        [&](SQLite::Statement& q) {
+          q.bind(1, answers.to_json().dump());
+          q.bind(2, rates.dump());
+          q.bind(3, static_cast<int64_t>(now));
+        });
   });
 }
 

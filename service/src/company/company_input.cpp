@@ -59,7 +59,8 @@ json read_identity(const json& body) {
     naf.reset();
   }
   auto nomenclature = f.choice("nafNomenclature", {"NAFRev2", "NAF2025"}, true);
-  if (f.given("nafCode") != nomenclature.has_value()) f.issue("nafCode", "code d'activité et nomenclature vont ensemble");
+  if (f.given("nafCode") != nomenclature.has_value())
+    f.issue("nafCode", "code d'activité et nomenclature vont ensemble");
   out["nafCode"] = nullable(naf);
   out["nafNomenclature"] = nullable(nomenclature);
   out["source"] = nullable(f.choice("source", {"SIRENE", "MANUAL"}, false));
@@ -198,11 +199,11 @@ json read_rate_rows(const json& rows) {
       Fields f(row, {"tax", "activityType", "period", "rateBp", "effectiveFrom", "verifiedOn", "label", "sourceUrl"});
       json r;
       r["tax"] = nullable(f.choice("tax", {"TVA", "URSSAF_MICRO", "CFP_MICRO", "VL_MICRO"}, false));
-      r["activityType"] = nullable(f.choice("activityType",
-                                            {"NORMAL", "INTERMEDIAIRE", "REDUIT", "PARTICULIER", "DOM_1_75", "DOM_1_05",
-                                             "VENTE", "SERVICES_BIC", "LIBERAL_BNC", "LIBERAL_CIPAV", "ARTISAN",
-                                             "COMMERCANT", "LIBERAL"},
-                                            false));
+      r["activityType"] =
+          nullable(f.choice("activityType",
+                            {"NORMAL", "INTERMEDIAIRE", "REDUIT", "PARTICULIER", "DOM_1_75", "DOM_1_05", "VENTE",
+                             "SERVICES_BIC", "LIBERAL_BNC", "LIBERAL_CIPAV", "ARTISAN", "COMMERCANT", "LIBERAL"},
+                            false));
       r["period"] = nullable(f.choice("period", {"ALL", "DOM_P1", "DOM_P2", "DOM_P3"}, false));
       auto rate = f.integer("rateBp", 0, 10'000, false);
       r["rateBp"] = rate ? json(*rate) : json(nullptr);

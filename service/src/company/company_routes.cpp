@@ -104,7 +104,8 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
         auto it = body.find("imagePngBase64");
         if (it == body.end() || !it->is_string()) {
           f.issue("imagePngBase64", "obligatoire");
-        } else if (it->get_ref<const std::string&>().empty() || it->get_ref<const std::string&>().size() > kSignatureTextLimit) {
+        } else if (it->get_ref<const std::string&>().empty() ||
+                   it->get_ref<const std::string&>().size() > kSignatureTextLimit) {
           f.issue("imagePngBase64", "hors limites");
         } else {
           png = decode_base64_strict(it->get_ref<const std::string&>());
@@ -112,8 +113,7 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
           else if (png->size() > kSignatureFileLimit) f.issue("imagePngBase64", "image trop lourde");
           else if (const auto check = check_png(*png, kSignatureBounds); check == PngCheck::NotPng)
             f.issue("imagePngBase64", "image PNG attendue");
-          else if (check == PngCheck::OutOfBounds)
-            f.issue("imagePngBase64", "dimensions hors limites");
+          else if (check == PngCheck::OutOfBounds) f.issue("imagePngBase64", "dimensions hors limites");
         }
         f.done();
         company->save_signature(call.organization_id(), std::move(*png), *source);
@@ -145,7 +145,7 @@ void add_company_test_hooks(Api& api, std::shared_ptr<Company> company) {
     if (journey) company->set_journey_skipped(*journey == "SKIPPED");
     if (directory) company->set_directory_available(*directory == "AVAILABLE");
     if (reader)
-      company->set_reader_mode(*reader == "BUDGET" ? ReaderMode::Budget
+      company->set_reader_mode(*reader == "BUDGET"         ? ReaderMode::Budget
                                : *reader == "INDISPONIBLE" ? ReaderMode::Unavailable
                                                            : ReaderMode::Normal);
     return Reply::json(body);

@@ -50,8 +50,10 @@ json read_invoice_lines(const std::vector<std::string>& lines) {
                            : std::regex_search(all, std::regex(R"(\bdevis\b)")) ? "DEVIS"
                                                                                 : "AUTRE";
   // A sold line ends with its unit price in euros; totals, taxes, deposits and discounts are not sold lines.
-  static const std::regex priced(R"(^(.*?[^\s:.\-])[\s:.\-]+((?:\d{1,3}(?: \d{3})+|\d+)(?:[.,]\d{1,2})?) ?(?:€|EUR|euros?)(?: ?HT)?$)");
-  static const std::regex not_sold(R"(\b(total|sous-total|tva|acompte|remise|net a payer|net à payer|montant|reste)\b)");
+  static const std::regex priced(
+      R"(^(.*?[^\s:.\-])[\s:.\-]+((?:\d{1,3}(?: \d{3})+|\d+)(?:[.,]\d{1,2})?) ?(?:€|EUR|euros?)(?: ?HT)?$)");
+  static const std::regex not_sold(
+      R"(\b(total|sous-total|tva|acompte|remise|net a payer|net à payer|montant|reste)\b)");
   json sold = json::array();
   for (const auto& raw : lines) {
     if (sold.size() >= kMaxSoldLines) break;
@@ -86,7 +88,9 @@ json extraction_of(const json& reading, bool any_text) {
   const auto& address = reading["clientAddress"];
   return {{"ok", true},
           {"extraction",
-           {{"kind", reading["kind"]}, {"offers", offers}, {"clientAddress", address == "INCONNU" ? json(nullptr) : address}}}};
+           {{"kind", reading["kind"]},
+            {"offers", offers},
+            {"clientAddress", address == "INCONNU" ? json(nullptr) : address}}}};
 }
 
 }  // namespace pelmar

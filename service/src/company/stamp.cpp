@@ -21,7 +21,9 @@ struct Line {
 };
 
 std::vector<Line> lines_of(const nlohmann::json& id) {
-  auto text = [&](const char* key) { return id.contains(key) && id[key].is_string() ? id[key].get<std::string>() : ""; };
+  auto text = [&](const char* key) {
+    return id.contains(key) && id[key].is_string() ? id[key].get<std::string>() : "";
+  };
   std::vector<Line> lines = {{text("legalName"), true}, {text("addressLine1"), false}};
   if (!text("addressLine2").empty()) lines.push_back({text("addressLine2"), false});
   lines.push_back({text("postalCode") + " " + text("city"), false});

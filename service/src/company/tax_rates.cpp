@@ -11,12 +11,15 @@ namespace {
 using nlohmann::json;
 
 // One official page per group of rows.
-constexpr const char* kUrssafMetro = "https://www.urssaf.fr/accueil/independant/micro-entrepreneur/taux-cotisations.html";
-constexpr const char* kUrssafReunion = "https://bpifrance-creation.fr/encyclopedie/micro-entreprise-regime-micro-social";
+constexpr const char* kUrssafMetro =
+    "https://www.urssaf.fr/accueil/independant/micro-entrepreneur/taux-cotisations.html";
+constexpr const char* kUrssafReunion =
+    "https://bpifrance-creation.fr/encyclopedie/micro-entreprise-regime-micro-social";
 constexpr const char* kTraining = "https://www.economie.gouv.fr/entreprises/micro-entreprise-cotisations-sociales";
 constexpr const char* kIncomeTax = "https://entreprendre.service-public.fr/vosdroits/F23267";
 constexpr const char* kVatMetro = "https://www.economie.gouv.fr/cedef/taux-tva-france-et-union-europeenne";
-constexpr const char* kVatOverseas = "https://www.impots.gouv.fr/professionnel/questions/quels-sont-les-taux-de-tva-dans-les-dom";
+constexpr const char* kVatOverseas =
+    "https://www.impots.gouv.fr/professionnel/questions/quels-sont-les-taux-de-tva-dans-les-dom";
 constexpr const char* kFrom = "2026-01-01";
 constexpr const char* kVerified = "2026-12-13";
 
@@ -54,10 +57,12 @@ std::vector<ReferenceRate> build_table() {
     add("CFP_MICRO", territory, "ARTISAN", "ALL", 30, "Formation professionnelle — artisan", kTraining);
     add("CFP_MICRO", territory, "COMMERCANT", "ALL", 10, "Formation professionnelle — commerçant", kTraining);
     add("CFP_MICRO", territory, "LIBERAL", "ALL", 20, "Formation professionnelle — profession libérale", kTraining);
-    for (const auto& [activity, bp] : std::vector<std::pair<std::string, int>>{
-             {"VENTE", 100}, {"SERVICES_BIC", 170}, {"LIBERAL_BNC", 220}, {"LIBERAL_CIPAV", 220}})
-      add("VL_MICRO", territory, activity, "ALL", bp, std::string("Impôt payé avec les cotisations — ") + activity_words(activity),
-          kIncomeTax);
+    for (const auto& [activity, bp] : std::vector<std::pair<std::string, int>>{{"VENTE", 100},
+                                                                               {"SERVICES_BIC", 170},
+                                                                               {"LIBERAL_BNC", 220},
+                                                                               {"LIBERAL_CIPAV", 220}})
+      add("VL_MICRO", territory, activity, "ALL", bp,
+          std::string("Impôt payé avec les cotisations — ") + activity_words(activity), kIncomeTax);
   }
   // General tax code, articles 278 to 281 nonies (metropolitan France) and 296 (overseas departments).
   add("TVA", "FR_METRO", "NORMAL", "ALL", 2000, "TVA — taux normal", kVatMetro);
@@ -73,14 +78,9 @@ std::vector<ReferenceRate> build_table() {
 }
 
 json row_json(const ReferenceRate& r) {
-  return {{"tax", r.tax},
-          {"activityType", r.activity_type},
-          {"period", r.period},
-          {"rateBp", *r.rate_bp},
-          {"effectiveFrom", r.effective_from},
-          {"verifiedOn", r.verified_on},
-          {"label", r.label},
-          {"sourceUrl", r.source_url}};
+  return {{"tax", r.tax},         {"activityType", r.activity_type},   {"period", r.period},
+          {"rateBp", *r.rate_bp}, {"effectiveFrom", r.effective_from}, {"verifiedOn", r.verified_on},
+          {"label", r.label},     {"sourceUrl", r.source_url}};
 }
 
 int months_between(const std::string& from, const std::string& to) {
@@ -128,7 +128,8 @@ json preview_rates(const TaxAnswers& a, const std::string& date, const std::stri
   const bool corsica = is_corsican_postal_code(postal_code);
   if (a.charges_vat == "UNKNOWN") return cannot_confirm("VAT_UNKNOWN", corsica);
   if (a.territory != "FR_METRO" && a.territory != "REUNION") return cannot_confirm("NO_RATES_FOR_TERRITORY", corsica);
-  if (a.is_micro && a.territory == "REUNION" && !a.activity_start) return cannot_confirm("ACTIVITY_START_REQUIRED", corsica);
+  if (a.is_micro && a.territory == "REUNION" && !a.activity_start)
+    return cannot_confirm("ACTIVITY_START_REQUIRED", corsica);
 
   const auto in_force = rates_in_force(a.territory, date);
   json rates = json::array();

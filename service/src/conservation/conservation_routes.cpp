@@ -12,7 +12,8 @@ using nlohmann::json;
 constexpr int kNoticeDays = 30;
 }  // namespace
 
-json erasure_notices(Db& db, const std::string& organization_id, TimePoint now, const std::vector<ErasureSource>& sources) {
+json erasure_notices(Db& db, const std::string& organization_id, TimePoint now,
+                     const std::vector<ErasureSource>& sources) {
   const auto today = organization_date(db, organization_id, now);
   const auto last_day = add_days(today, kNoticeDays);
   std::map<std::string, json> by_day;
@@ -20,11 +21,13 @@ json erasure_notices(Db& db, const std::string& organization_id, TimePoint now, 
     for (const auto& line : source(db, organization_id, today, last_day)) {
       auto& lines = by_day[line.at("purgeOn").get<std::string>()];
       if (lines.is_null()) lines = json::array();
-      lines.push_back({{"kind", line.at("kind")}, {"id", line.at("id")}, {"count", line.at("count")}, {"label", line.at("label")}});
+      lines.push_back(
+          {{"kind", line.at("kind")}, {"id", line.at("id")}, {"count", line.at("count")}, {"label", line.at("label")}});
     }
   json notices = json::array();
   // A notice is named by its day of erasure, so that it keeps its id from one reading to the next.
-  for (const auto& [day, lines] : by_day) notices.push_back({{"id", "effacement-" + day}, {"purgeOn", day}, {"lines", lines}});
+  for (const auto& [day, lines] : by_day)
+    notices.push_back({{"id", "effacement-" + day}, {"purgeOn", day}, {"lines", lines}});
   return notices;
 }
 

@@ -13,8 +13,8 @@
 namespace pelmar {
 
 // Lines `{kind, id, label, count, purgeOn}` of what one area erases between `today` and `last_day`.
-using ErasureSource = std::function<nlohmann::json(Db& db, const std::string& organization_id,
-                                                   const std::string& today, const std::string& last_day)>;
+using ErasureSource = std::function<nlohmann::json(Db& db, const std::string& organization_id, const std::string& today,
+                                                   const std::string& last_day)>;
 
 // `[{id, purgeOn, lines: [{kind, id, count, label}]}]`, the nearest day first.
 nlohmann::json erasure_notices(Db& db, const std::string& organization_id, TimePoint now,

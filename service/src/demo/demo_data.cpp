@@ -136,14 +136,15 @@ bool finish_setup(Services& s, const std::string& org) {
     wrote = true;
   }
   if (state["memory"].is_null()) {
-    company.save_memory(org, read_working_habits({{"offers",
-                                                   {{{"label", "Recherche de fuite"}, {"usualPriceCents", 9000}},
-                                                    {{"label", "Remplacement de mitigeur"}, {"usualPriceCents", 14000}},
-                                                    {{"label", "Débouchage de canalisation"}, {"usualPriceCents", 12000}}}},
-                                                  {"workDays", {"MON", "TUE", "WED", "THU", "FRI"}},
-                                                  {"workHours", {{"start", "08:00"}, {"end", "18:00"}}},
-                                                  {"clientAddress", "VOUS"},
-                                                  {"tone", "SOBRE"}}));
+    company.save_memory(org,
+                        read_working_habits({{"offers",
+                                              {{{"label", "Recherche de fuite"}, {"usualPriceCents", 9000}},
+                                               {{"label", "Remplacement de mitigeur"}, {"usualPriceCents", 14000}},
+                                               {{"label", "Débouchage de canalisation"}, {"usualPriceCents", 12000}}}},
+                                             {"workDays", {"MON", "TUE", "WED", "THU", "FRI"}},
+                                             {"workHours", {{"start", "08:00"}, {"end", "18:00"}}},
+                                             {"clientAddress", "VOUS"},
+                                             {"tone", "SOBRE"}}));
     wrote = true;
   }
   if (state["signature"].is_null()) {

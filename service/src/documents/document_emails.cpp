@@ -84,12 +84,9 @@ json Documents::prepare_email(const std::string& organization_id, const std::str
   const auto& document = std::get<0>(checked);
   const auto& client_name = std::get<1>(checked);
   const auto& file_name = std::get<2>(checked);
-  json payload = {{"to", body.to},
-                  {"subject", body.subject},
-                  {"text", body.text},
-                  {"documentId", document.id},
-                  {"seq", body.seq},
-                  {"sha256", body.expected_sha256},
+  json payload = {{"to", body.to},        {"subject", body.subject},
+                  {"text", body.text},    {"documentId", document.id},
+                  {"seq", body.seq},      {"sha256", body.expected_sha256},
                   {"fileName", file_name}};
   if (!client_name.empty() && length_of(client_name) <= kMaxToName) payload["toName"] = client_name;
   NewAction action;
@@ -98,8 +95,9 @@ json Documents::prepare_email(const std::string& organization_id, const std::str
   const auto action_id = actions_->create(organization_id, action);
   const auto now = s_.clock.now();
   const auto superseded = s_.store.write([&](Db& db) {
-    SQLite::Statement q(db, "INSERT INTO document_emails (action_id, document_id, organization_id, "
-                            "save_email_on_client, created_at) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement q(db,
+                        "INSERT INTO document_emails (action_id, document_id, organization_id, "
+                        "save_email_on_client, created_at) VALUES (?, ?, ?, ?, ?)");
     // Only a document of a client has a record to keep the address on.
     SQLite::bind(q, action_id, document.id, organization_id, body.save_email_on_client && document.client_id ? 1 : 0,
                  to_millis(now));
@@ -130,20 +128,23 @@ void Documents::register_email_hooks() {
     });
     auto bytes = files_->read(sha256);
     if (!bytes) throw std::runtime_error("the approved version of the document is not kept");
-    return std::vector<MailAttachment>{{payload.at("fileName").get<std::string>(), "application/pdf", std::move(*bytes)}};
+    return std::vector<MailAttachment>{
+        {payload.at("fileName").get<std::string>(), "application/pdf", std::move(*bytes)}};
   };
   hooks.sent = [](Db& db, const std::string& organization_id, const std::string& action_id, const json& payload,
                   TimePoint sent_at) {
     const auto document_id = payload.at("documentId").get<std::string>();
-    SQLite::Statement q(db, "UPDATE documents SET state = 'ENVOYE', updated_at = max(updated_at + 1, ?) "
-                            "WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(db,
+                        "UPDATE documents SET state = 'ENVOYE', updated_at = max(updated_at + 1, ?) "
+                        "WHERE id = ? AND organization_id = ?");
     SQLite::bind(q, to_millis(sent_at), document_id, organization_id);
     q.exec();
     SQLite::Statement asked(db, "SELECT save_email_on_client FROM document_emails WHERE action_id = ?");
     asked.bind(1, action_id);
     if (!asked.executeStep() || asked.getColumn(0).getInt() == 0) return;
-    SQLite::Statement save(db, "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
-                               "(SELECT client_id FROM documents WHERE id = ? AND organization_id = ?)");
+    SQLite::Statement save(db,
+                           "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
+                           "(SELECT client_id FROM documents WHERE id = ? AND organization_id = ?)");
     SQLite::bind(save, payload.at("to").get<std::string>(), organization_id, document_id, organization_id);
     save.exec();
   };

@@ -50,8 +50,10 @@ pdf::Placement read_placement(const json& body) {
   p.page = int(f.integer("page", 1, kMaxPages, false).value_or(1));
   p.x = fraction(f, body, "x").value_or(0);
   p.y = fraction(f, body, "y").value_or(0);
-  p.size = pdf::block_size_named(f.choice("size", {"PETIT", "NORMAL", "GRAND"}, false).value_or("")).value_or(pdf::BlockSize::Normal);
-  p.kind = pdf::block_kind_named(f.choice("kind", {"COMPLET", "PARAPHE"}, false).value_or("")).value_or(pdf::BlockKind::Complet);
+  p.size = pdf::block_size_named(f.choice("size", {"PETIT", "NORMAL", "GRAND"}, false).value_or(""))
+               .value_or(pdf::BlockSize::Normal);
+  p.kind = pdf::block_kind_named(f.choice("kind", {"COMPLET", "PARAPHE"}, false).value_or(""))
+               .value_or(pdf::BlockKind::Complet);
   f.done();
   return p;
 }
@@ -74,7 +76,8 @@ std::optional<std::string> percent_decoded(std::string_view encoded) {
   return out;
 }
 
-ImportHeaders read_import_headers(const std::optional<std::string>& title, const std::optional<std::string>& client_id) {
+ImportHeaders read_import_headers(const std::optional<std::string>& title,
+                                  const std::optional<std::string>& client_id) {
   ImportHeaders out;
   json issues = json::array();
   const auto decoded = title ? percent_decoded(*title) : std::nullopt;

@@ -32,7 +32,8 @@ std::string lower_ascii(std::string text) {
 std::string sole_trader_name(const std::string& name) {
   const auto lower = lower_ascii(name);
   const bool says_it = lower.find("entrepreneur individuel") != std::string::npos || lower == "ei" ||
-                       lower.rfind("ei ", 0) == 0 || (lower.size() > 3 && lower.compare(lower.size() - 3, 3, " ei") == 0);
+                       lower.rfind("ei ", 0) == 0 ||
+                       (lower.size() > 3 && lower.compare(lower.size() - 3, 3, " ei") == 0);
   return says_it ? name : name + " EI";
 }
 
@@ -57,10 +58,8 @@ PrintedParty seller_party(const json& identity, const InvoiceSettings& invoicing
   const bool company_form = form != "1000" && form != "0000" && label != "Autre forme";
   if (company_form && invoicing.share_capital_cents)
     p.lines.push_back(label + " au capital de " + format_euros(*invoicing.share_capital_cents));
-  else if (company_form)
-    p.lines.push_back(label);
-  else if (invoicing.share_capital_cents)
-    p.lines.push_back("Capital " + format_euros(*invoicing.share_capital_cents));
+  else if (company_form) p.lines.push_back(label);
+  else if (invoicing.share_capital_cents) p.lines.push_back("Capital " + format_euros(*invoicing.share_capital_cents));
   if (const auto siret = text_of(identity, "siret"); !siret.empty()) p.lines.push_back("SIRET " + spaced_siret(siret));
   if (invoicing.vat_number) p.lines.push_back("N° TVA intracommunautaire " + *invoicing.vat_number);
   if (invoicing.registration) p.lines.push_back(*invoicing.registration);

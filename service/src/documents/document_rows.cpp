@@ -21,9 +21,10 @@ const DocumentVersionRow* DocumentRow::version(std::int64_t seq) const {
 
 DocumentRow load_document(Db& db, const std::string& organization_id, const std::string& document_id) {
   if (!is_uuid(document_id)) throw not_found("DOCUMENT_INTROUVABLE");
-  SQLite::Statement q(db, "SELECT id, organization_id, title, client_id, folder_file_id, state, page_count, "
-                          "prior_signature, created_at, updated_at, archived_at FROM documents "
-                          "WHERE id = ? AND organization_id = ?");
+  SQLite::Statement q(db,
+                      "SELECT id, organization_id, title, client_id, folder_file_id, state, page_count, "
+                      "prior_signature, created_at, updated_at, archived_at FROM documents "
+                      "WHERE id = ? AND organization_id = ?");
   q.bind(1, document_id);
   q.bind(2, organization_id);
   if (!q.executeStep()) throw not_found("DOCUMENT_INTROUVABLE");
@@ -39,8 +40,9 @@ DocumentRow load_document(Db& db, const std::string& organization_id, const std:
   d.created_at = from_millis(q.getColumn(8).getInt64());
   d.updated_at = from_millis(q.getColumn(9).getInt64());
   if (!q.getColumn(10).isNull()) d.archived_at = from_millis(q.getColumn(10).getInt64());
-  SQLite::Statement v(db, "SELECT seq, base_seq, sha256, byte_size, placement_count, signed_at, purged_at "
-                          "FROM document_versions WHERE document_id = ? ORDER BY seq");
+  SQLite::Statement v(db,
+                      "SELECT seq, base_seq, sha256, byte_size, placement_count, signed_at, purged_at "
+                      "FROM document_versions WHERE document_id = ? ORDER BY seq");
   v.bind(1, d.id);
   while (v.executeStep()) {
     DocumentVersionRow r;
@@ -87,8 +89,9 @@ json document_json(Db& db, const DocumentRow& d, bool whole) {
 }
 
 std::int64_t organization_document_bytes(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT coalesce(sum(v.byte_size), 0) FROM document_versions v JOIN documents d "
-                          "ON d.id = v.document_id WHERE d.organization_id = ? AND v.purged_at IS NULL");
+  SQLite::Statement q(db,
+                      "SELECT coalesce(sum(v.byte_size), 0) FROM document_versions v JOIN documents d "
+                      "ON d.id = v.document_id WHERE d.organization_id = ? AND v.purged_at IS NULL");
   q.bind(1, organization_id);
   q.executeStep();
   return q.getColumn(0).getInt64();

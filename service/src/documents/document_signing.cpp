@@ -94,8 +94,9 @@ json Documents::sign(const std::string& organization_id, const std::string& docu
       if (d.latest().seq != body.expected_latest_seq) throw conflict("DOCUMENT_CHANGE");
       if (d.versions.size() >= size_t(kMaxVersions)) throw conflict("TROP_DE_VERSIONS");
       if (organization_document_bytes(db, organization_id) + size > kOrgQuotaBytes) throw conflict("PLACE_PLEINE");
-      SQLite::Statement v(db, "INSERT INTO document_versions (document_id, seq, base_seq, sha256, byte_size, "
-                              "placement_count, signed_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+      SQLite::Statement v(db,
+                          "INSERT INTO document_versions (document_id, seq, base_seq, sha256, byte_size, "
+                          "placement_count, signed_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
       SQLite::bind(v, d.id, d.latest().seq + 1, body.base_seq, sha256, size, std::int64_t(body.placements.size()),
                    to_millis(now));
       v.exec();

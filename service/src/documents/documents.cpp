@@ -28,18 +28,21 @@ pdf::PdfFacts checked_pdf(std::string_view pdf) {
   if (std::holds_alternative<HelperUnavailable>(inspected)) throw Failure(FailureKind::Unavailable, "INDISPONIBLE");
   if (const auto* refusal = std::get_if<pdf::PdfRefusal>(&inspected)) {
     const auto code = pdf::refusal_code(*refusal);
-    throw Failure(*refusal == pdf::PdfRefusal::NotPdf ? FailureKind::UnsupportedType : FailureKind::Unprocessable, code);
+    throw Failure(*refusal == pdf::PdfRefusal::NotPdf ? FailureKind::UnsupportedType : FailureKind::Unprocessable,
+                  code);
   }
   return std::get<pdf::PdfFacts>(inspected);
 }
 
 std::string insert_document(Db& db, const std::string& organization_id, const std::string& title,
-                            const std::optional<std::string>& client_id, const std::optional<std::string>& folder_file_id,
-                            const pdf::PdfFacts& facts, const std::string& sha256, std::int64_t size, TimePoint now) {
+                            const std::optional<std::string>& client_id,
+                            const std::optional<std::string>& folder_file_id, const pdf::PdfFacts& facts,
+                            const std::string& sha256, std::int64_t size, TimePoint now) {
   const auto id = new_id();
-  SQLite::Statement q(db, "INSERT INTO documents (id, organization_id, title, client_id, state, page_count, "
-                          "prior_signature, folder_file_id, created_at, updated_at) "
-                          "VALUES (?, ?, ?, ?, 'IMPORTE', ?, ?, ?, ?, ?)");
+  SQLite::Statement q(db,
+                      "INSERT INTO documents (id, organization_id, title, client_id, state, page_count, "
+                      "prior_signature, folder_file_id, created_at, updated_at) "
+                      "VALUES (?, ?, ?, ?, 'IMPORTE', ?, ?, ?, ?, ?)");
   q.bind(1, id);
   q.bind(2, organization_id);
   q.bind(3, title);
@@ -50,8 +53,9 @@ std::string insert_document(Db& db, const std::string& organization_id, const st
   q.bind(8, to_millis(now));
   q.bind(9, to_millis(now));
   q.exec();
-  SQLite::Statement v(db, "INSERT INTO document_versions (document_id, seq, base_seq, sha256, byte_size, "
-                          "placement_count) VALUES (?, 0, NULL, ?, ?, 0)");
+  SQLite::Statement v(db,
+                      "INSERT INTO document_versions (document_id, seq, base_seq, sha256, byte_size, "
+                      "placement_count) VALUES (?, 0, NULL, ?, ?, 0)");
   SQLite::bind(v, id, sha256, size);
   v.exec();
   FileStore::hold(db, sha256);
@@ -149,7 +153,8 @@ json Documents::list(const std::string& organization_id, bool archived, const st
 }
 
 json Documents::get(const std::string& organization_id, const std::string& document_id) {
-  return s_.store.read([&](Db& db) { return document_json(db, load_document(db, organization_id, document_id), true); });
+  return s_.store.read(
+      [&](Db& db) { return document_json(db, load_document(db, organization_id, document_id), true); });
 }
 
 DocumentFile Documents::version_file(const std::string& organization_id, const std::string& document_id,
@@ -179,8 +184,9 @@ void Documents::archive(const std::string& organization_id, const std::string& d
 
 json Documents::client_section(Db& db, const std::string& organization_id, const std::string& client_id,
                                const std::string& time_zone, std::size_t limit) {
-  SQLite::Statement q(db, "SELECT id FROM documents WHERE organization_id = ? AND client_id = ? "
-                          "ORDER BY updated_at DESC, rowid DESC");
+  SQLite::Statement q(db,
+                      "SELECT id FROM documents WHERE organization_id = ? AND client_id = ? "
+                      "ORDER BY updated_at DESC, rowid DESC");
   q.bind(1, organization_id);
   q.bind(2, client_id);
   std::vector<std::string> ids;
@@ -203,9 +209,10 @@ json Documents::client_section(Db& db, const std::string& organization_id, const
 json Documents::due_erasures(Db& db, const std::string& organization_id, const std::string& today,
                              const std::string& last_day) {
   (void)today;
-  SQLite::Statement q(db, "SELECT d.id, d.title, d.archived_at, count(v.seq) FROM documents d "
-                          "JOIN document_versions v ON v.document_id = d.id AND v.purged_at IS NULL "
-                          "WHERE d.organization_id = ? AND d.archived_at IS NOT NULL GROUP BY d.id ORDER BY d.archived_at");
+  SQLite::Statement q(db,
+                      "SELECT d.id, d.title, d.archived_at, count(v.seq) FROM documents d "
+                      "JOIN document_versions v ON v.document_id = d.id AND v.purged_at IS NULL "
+                      "WHERE d.organization_id = ? AND d.archived_at IS NOT NULL GROUP BY d.id ORDER BY d.archived_at");
   q.bind(1, organization_id);
   json lines = json::array();
   while (q.executeStep()) {
@@ -225,14 +232,16 @@ void Documents::erase_due() {
   const auto now = s_.clock.now();
   const auto released = s_.store.write([&](Db& db) {
     // Only documents stored away longer ago than the shortest 24 months (730 days) less a margin are read.
-    SQLite::Statement q(db, "SELECT DISTINCT d.id, d.organization_id, d.archived_at FROM documents d "
-                            "JOIN document_versions v ON v.document_id = d.id AND v.purged_at IS NULL "
-                            "WHERE d.archived_at IS NOT NULL AND d.archived_at <= ?");
+    SQLite::Statement q(db,
+                        "SELECT DISTINCT d.id, d.organization_id, d.archived_at FROM documents d "
+                        "JOIN document_versions v ON v.document_id = d.id AND v.purged_at IS NULL "
+                        "WHERE d.archived_at IS NOT NULL AND d.archived_at <= ?");
     q.bind(1, to_millis(now - std::chrono::days(28 * kKeptMonths)));
     std::vector<std::string> due;
     while (q.executeStep()) {
       const auto organization_id = q.getColumn(1).getString();
-      if (organization_date(db, organization_id, now) >= purge_on(db, organization_id, from_millis(q.getColumn(2).getInt64())))
+      if (organization_date(db, organization_id, now) >=
+          purge_on(db, organization_id, from_millis(q.getColumn(2).getInt64())))
         due.push_back(q.getColumn(0).getString());
     }
     std::vector<std::string> shas;

@@ -31,7 +31,8 @@ std::pair<bool, std::string> list_params(const Call& call) {
   if (!archived.empty() && archived != "0" && archived != "1") throw invalid_field("archived", "valeur inconnue");
   std::string search;
   if (call.request().has_param("q")) {
-    const auto check = check_text(call.request().get_param_value("q"), {TextVariant::WideLine, 1, kDocumentSearchMax, false});
+    const auto check =
+        check_text(call.request().get_param_value("q"), {TextVariant::WideLine, 1, kDocumentSearchMax, false});
     if (!check.ok()) throw invalid_field("q", check.error);
     search = check.value.value_or("");
   }
@@ -71,7 +72,8 @@ void add_document_routes(Api& api, std::shared_ptr<Documents> documents) {
     return r;
   });
   api.add("POST", "/documents/{documentId}/sign", Access::Owner, [documents](Call& call) {
-    return Reply::json(documents->sign(call.organization_id(), call.param("documentId"), read_sign_body(call.json_body())));
+    return Reply::json(
+        documents->sign(call.organization_id(), call.param("documentId"), read_sign_body(call.json_body())));
   });
   api.add("POST", "/documents/{documentId}/archive", Access::Owner, [documents](Call& call) {
     expect_empty(call);

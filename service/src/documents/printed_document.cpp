@@ -37,7 +37,8 @@ Table lines_table(const std::vector<PrintedLine>& lines, bool charges_vat, std::
   if (charges_vat) table.columns.push_back({"TVA", 0.9, Align::Right});
   table.columns.push_back({"Total HT", 1.7, Align::Right});
   for (const auto& l : lines) {
-    std::vector<std::string> row = {l.label, format_quantity_unit(l.qty_milli, l.unit), format_euros(l.unit_price_cents)};
+    std::vector<std::string> row = {l.label, format_quantity_unit(l.qty_milli, l.unit),
+                                    format_euros(l.unit_price_cents)};
     if (charges_vat) row.push_back(l.vat_bp ? format_rate(*l.vat_bp) : "");
     row.push_back(format_euros(sign * l.total_ht_cents));
     table.rows.push_back(std::move(row));

@@ -41,8 +41,8 @@ icaltimetype date_value(DayNumber day) {
   return t;
 }
 
-std::string write_calendar(const std::vector<FeedMission>& missions, const std::string& generic_title,
-                           bool show_titles, TimePoint now) {
+std::string write_calendar(const std::vector<FeedMission>& missions, const std::string& generic_title, bool show_titles,
+                           TimePoint now) {
   std::lock_guard lock(libical_mutex());
   std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> calendar(
       icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
@@ -84,9 +84,8 @@ json AgendaFeed::answer(Db& db, const std::string& organization_id) {
   if (q.getColumn(0).isNull()) return out;
   out["active"] = true;
   const auto& blob = q.getColumn(0);
-  const auto token =
-      s_.secrets.open(std::string(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes())),
-                      bound_to(organization_id));
+  const auto token = s_.secrets.open(std::string(static_cast<const char*>(blob.getBlob()), size_t(blob.getBytes())),
+                                     bound_to(organization_id));
   if (token) out["url"] = origin_() + "/agenda/" + *token + ".ics";
   return out;
 }
@@ -97,8 +96,7 @@ json AgendaFeed::state(const std::string& organization_id) {
     known.bind(1, organization_id);
     if (!known.executeStep()) {
       const auto token = new_link_token();
-      SQLite::Statement q(db,
-                          "INSERT INTO agenda_feeds (organization_id, token_hash, token_sealed) VALUES (?, ?, ?)");
+      SQLite::Statement q(db, "INSERT INTO agenda_feeds (organization_id, token_hash, token_sealed) VALUES (?, ?, ?)");
       q.bind(1, organization_id);
       q.bind(2, s_.codes.hex("agenda feed", token));
       const auto sealed = s_.secrets.seal(token, bound_to(organization_id));

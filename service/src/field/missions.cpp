@@ -253,13 +253,12 @@ std::string hour_text(TimePoint t, const LocalZone& zone) {
 }
 }  // namespace
 
-Missions::Missions(Services& services, std::shared_ptr<Actions> actions)
-    : s_(services), actions_(std::move(actions)) {}
+Missions::Missions(Services& services, std::shared_ptr<Actions> actions) : s_(services), actions_(std::move(actions)) {}
 
 std::string Missions::list(const std::string& organization_id, bool open) {
   const auto rows = s_.store.read([&](Db& db) {
     SQLite::Statement q(db, std::string(kMissionQuery) + (open ? "AND m.status IN ('A_FAIRE', 'COMMENCEE')"
-                                                              : "AND m.status IN ('TERMINEE', 'ANNULEE')"));
+                                                               : "AND m.status IN ('TERMINEE', 'ANNULEE')"));
     q.bind(1, organization_id);
     return read_missions(q);
   });
@@ -299,10 +298,11 @@ json Missions::update(const std::string& organization_id, const std::string& mis
   s_.store.write([&](Db& db) {
     if (!is_open_status(status_of(db, organization_id, mission_id))) throw conflict("FERMEE");
     check_links(db, organization_id, in);
-    SQLite::Statement q(db,
-                        "UPDATE missions SET title = ?, client_id = ?, quote_id = ?, place = ?, contact_name = ?, "
-                        "contact_phone = ?, scheduled_on = ?, start_time = ?, starts_at = ?, duration_minutes = ?, "
-                        "ends_on = ?, steps = ?, instructions = ?, updated_at = ? WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE missions SET title = ?, client_id = ?, quote_id = ?, place = ?, contact_name = ?, "
+        "contact_phone = ?, scheduled_on = ?, start_time = ?, starts_at = ?, duration_minutes = ?, "
+        "ends_on = ?, steps = ?, instructions = ?, updated_at = ? WHERE id = ? AND organization_id = ?");
     bind_fields(q, in, organization(db, organization_id).time_zone);
     q.bind(14, to_millis(s_.clock.now()));
     q.bind(15, mission_id);
@@ -369,8 +369,8 @@ json Missions::draft(const std::string& organization_id, const std::string& quot
         if (!join(street, town, ", ").empty()) address = join(street, town, ", ");
       }
     }
-    const auto place = quote.site ? fitted(quote.site, {TextVariant::Block, 1, 300})
-                                  : fitted(address, {TextVariant::Block, 1, 300});
+    const auto place =
+        quote.site ? fitted(quote.site, {TextVariant::Block, 1, 300}) : fitted(address, {TextVariant::Block, 1, 300});
     return json{{"title", *title},
                 {"clientId", nullable(quote.client_id)},
                 {"quoteId", quote.id},
@@ -422,16 +422,17 @@ json Missions::delay_notice(const std::string& organization_id, const std::strin
 
     const auto words = mission_words(org.trade_pack);
     std::string when = " prévu" + std::string(words.feminine ? "e" : "") + " aujourd'hui";
-    if (mission["startsAt"].is_string()) when += " à " + hour_text(*parse_instant(mission["startsAt"].get<std::string>()), zone);
+    if (mission["startsAt"].is_string())
+      when += " à " + hour_text(*parse_instant(mission["startsAt"].get<std::string>()), zone);
     json payload = {{"to", *email},
                     {"subject", "Un peu de retard aujourd'hui"},
                     {"text", "Bonjour,\n\nNous aurons un peu de retard pour " + words.with_article() + when +
                                  ". Nous vous tenons au courant de notre heure d'arrivée.\n\nMerci de votre "
                                  "compréhension.\n" +
                                  org.name}};
-    if (auto name = fitted(mission["clientName"].is_string() ? std::optional<std::string>(mission["clientName"])
-                                                             : std::nullopt,
-                           {TextVariant::MessageLine, 1, 100}))
+    if (auto name =
+            fitted(mission["clientName"].is_string() ? std::optional<std::string>(mission["clientName"]) : std::nullopt,
+                   {TextVariant::MessageLine, 1, 100}))
       payload["toName"] = *name;
     n.action.kind = "EMAIL";
     n.action.payload = std::move(payload);
@@ -445,7 +446,8 @@ json Missions::delay_notice(const std::string& organization_id, const std::strin
 
   const auto action_id = actions_->create(organization_id, notice.action);
   const auto kept = s_.store.write([&](Db& db) {
-    SQLite::Statement q(db, "INSERT OR IGNORE INTO mission_delay_notices (mission_id, day, action_id) VALUES (?, ?, ?)");
+    SQLite::Statement q(db,
+                        "INSERT OR IGNORE INTO mission_delay_notices (mission_id, day, action_id) VALUES (?, ?, ?)");
     q.bind(1, mission_id);
     q.bind(2, notice.today);
     q.bind(3, action_id);

@@ -51,8 +51,8 @@ PlanningInputs planning_inputs(Db& db, const std::string& organization_id, TimeP
       if (!q.getColumn(7).isNull()) duration = q.getColumn(7).getInt();
       in.bookings.push_back(Booking::timed(from_millis(q.getColumn(6).getInt64()), duration));
     } else {
-      in.bookings.push_back(Booking::whole_days(*parse_day(q.getColumn(4).getString()),
-                                                *parse_day(q.getColumn(5).getString())));
+      in.bookings.push_back(
+          Booking::whole_days(*parse_day(q.getColumn(4).getString()), *parse_day(q.getColumn(5).getString())));
     }
   }
   in.busy = calendar_busy(db, organization_id, window);

@@ -80,7 +80,9 @@ json placement_json(const pdf::Placement& p) {
   return {{"page", p.page},
           {"x", p.x},
           {"y", p.y},
-          {"size", p.size == pdf::BlockSize::Petit ? "PETIT" : p.size == pdf::BlockSize::Grand ? "GRAND" : "NORMAL"},
+          {"size", p.size == pdf::BlockSize::Petit   ? "PETIT"
+                   : p.size == pdf::BlockSize::Grand ? "GRAND"
+                                                     : "NORMAL"},
           {"kind", p.kind == pdf::BlockKind::Complet ? "COMPLET" : "PARAPHE"}};
 }
 
@@ -107,8 +109,7 @@ std::variant<ScanVerdict, HelperUnavailable> scan_file_apart(std::string_view by
                      head.value("height", 0u)};
 }
 
-std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apart(std::string_view pdf,
-                                                                                  int max_pages) {
+std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apart(std::string_view pdf, int max_pages) {
   const auto run = run_helper({"inspect", std::to_string(max_pages)}, pdf, kAnswerLine);
   if (run.unavailable) return HelperUnavailable{};
   if (!run.process.succeeded()) return pdf::PdfRefusal::Unreadable;
@@ -127,9 +128,11 @@ std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apar
   }
 }
 
-SignedPdf sign_pdf_apart(std::string_view base, const std::vector<pdf::Placement>& placements,
-                         const pdf::BlockArt& art, size_t max_bytes) {
-  json order = {{"base", base.size()}, {"complet", art.complet.size()}, {"paraphe", art.paraphe.size()},
+SignedPdf sign_pdf_apart(std::string_view base, const std::vector<pdf::Placement>& placements, const pdf::BlockArt& art,
+                         size_t max_bytes) {
+  json order = {{"base", base.size()},
+                {"complet", art.complet.size()},
+                {"paraphe", art.paraphe.size()},
                 {"placements", json::array()}};
   for (const auto& p : placements) order["placements"].push_back(helper_wire::placement_json(p));
   std::string input = order.dump() + "\n";

@@ -22,16 +22,15 @@ struct HelperUnavailable {};
 
 std::variant<ScanVerdict, HelperUnavailable> scan_file_apart(std::string_view bytes);
 
-std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apart(std::string_view pdf,
-                                                                                  int max_pages);
+std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apart(std::string_view pdf, int max_pages);
 
 // A signed file larger than `max_bytes` is not kept: it comes back as TooLarge.
 struct SignedPdf {
   enum class Outcome { Signed, Unreadable, PageUnknown, TooLarge, Unavailable } outcome;
   std::string bytes;
 };
-SignedPdf sign_pdf_apart(std::string_view base, const std::vector<pdf::Placement>& placements,
-                         const pdf::BlockArt& art, size_t max_bytes);
+SignedPdf sign_pdf_apart(std::string_view base, const std::vector<pdf::Placement>& placements, const pdf::BlockArt& art,
+                         size_t max_bytes);
 
 // What goes through the helper's standard input and output, shared with the helper's own code.
 namespace helper_wire {

@@ -15,7 +15,8 @@ namespace pelmar {
 namespace {
 // The standard test string, kept in two halves so that this source is not itself taken for one.
 const std::string& test_signature() {
-  static const std::string s = std::string(R"(X5O!P%@AP[4\PZX54(P^)7CC)7}$EICAR)") + "-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+  static const std::string s =
+      std::string(R"(X5O!P%@AP[4\PZX54(P^)7CC)7}$EICAR)") + "-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
   return s;
 }
 

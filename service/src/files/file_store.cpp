@@ -47,9 +47,7 @@ FileStore::Pending::~Pending() {
   store_->pending_.erase(store_->pending_.find(sha256_));
 }
 
-FileStore::FileStore(std::filesystem::path dir) : dir_(std::move(dir)) {
-  std::filesystem::create_directories(dir_);
-}
+FileStore::FileStore(std::filesystem::path dir) : dir_(std::move(dir)) { std::filesystem::create_directories(dir_); }
 
 std::filesystem::path FileStore::path_of(const std::string& sha256) const {
   if (!is_digest(sha256)) throw std::logic_error("a kept file is named by its digest");
@@ -67,8 +65,9 @@ FileStore::Pending FileStore::put(std::string_view bytes) {
 }
 
 void FileStore::hold(Db& db, const std::string& sha256) {
-  SQLite::Statement q(db, "INSERT INTO kept_files (sha256, holders) VALUES (?, 1) "
-                          "ON CONFLICT (sha256) DO UPDATE SET holders = holders + 1");
+  SQLite::Statement q(db,
+                      "INSERT INTO kept_files (sha256, holders) VALUES (?, 1) "
+                      "ON CONFLICT (sha256) DO UPDATE SET holders = holders + 1");
   q.bind(1, sha256);
   q.exec();
 }

@@ -23,7 +23,9 @@ class FileStore {
   class Pending {
    public:
     Pending(FileStore& store, std::string sha256) : store_(&store), sha256_(std::move(sha256)) {}
-    Pending(Pending&& other) noexcept : store_(other.store_), sha256_(std::move(other.sha256_)) { other.store_ = nullptr; }
+    Pending(Pending&& other) noexcept : store_(other.store_), sha256_(std::move(other.sha256_)) {
+      other.store_ = nullptr;
+    }
     Pending(const Pending&) = delete;
     ~Pending();
     const std::string& sha256() const { return sha256_; }

@@ -87,19 +87,28 @@ struct Words {
 };
 
 Words refusal_words(int status, const std::string& code) {
-  if (status == 404) return {"Lien plus valable", "Ce lien n'est plus valable. Demandez un nouveau lien à l'entreprise qui vous l'a envoyé."};
+  if (status == 404)
+    return {"Lien plus valable",
+            "Ce lien n'est plus valable. Demandez un nouveau lien à l'entreprise qui vous l'a envoyé."};
   if (code == "PIECE_ACCEPTEE") return {"Pièce déjà acceptée", "Cette pièce est déjà acceptée : rien à déposer."};
   if (code == "PIECE_RETIREE") return {"Pièce plus demandée", "Cette pièce n'est plus demandée."};
   if (code == "TROP_DE_FICHIERS") return {"Pièce complète", "Cette pièce a déjà reçu 10 fichiers."};
-  if (code == "PLACE_PLEINE") return {"Dossier plein", "Le dossier ne peut plus recevoir de fichier : contactez l'entreprise."};
+  if (code == "PLACE_PLEINE")
+    return {"Dossier plein", "Le dossier ne peut plus recevoir de fichier : contactez l'entreprise."};
   if (status == 429) return {"Trop d'envois", "Trop d'envois sur ce lien pour aujourd'hui. Réessayez demain."};
   if (status == 415)
-    return {"Type de fichier refusé", "Ce type de fichier n'est pas accepté pour cette pièce : envoyez une photo (JPEG ou PNG) ou un PDF, selon ce qui est demandé."};
-  if (status == 413) return {"Fichier trop lourd", "Fichier trop lourd : 3 Mo au plus pour une photo, 10 Mo pour un PDF."};
+    return {
+        "Type de fichier refusé",
+        "Ce type de fichier n'est pas accepté pour cette pièce : envoyez une photo (JPEG ou PNG) ou un PDF, selon ce qui est demandé."};
+  if (status == 413)
+    return {"Fichier trop lourd", "Fichier trop lourd : 3 Mo au plus pour une photo, 10 Mo pour un PDF."};
   if (status == 422)
-    return {"Fichier refusé", "Ce fichier n'a pas pu être accepté : il est abîmé, protégé par un mot de passe ou contient des éléments actifs. Envoyez-en une autre version."};
+    return {
+        "Fichier refusé",
+        "Ce fichier n'a pas pu être accepté : il est abîmé, protégé par un mot de passe ou contient des éléments actifs. Envoyez-en une autre version."};
   if (status == 400) return {"Aucun fichier", "Choisissez un fichier avant d'envoyer."};
-  if (status == 503) return {"Dépôt indisponible", "Le dépôt n'est pas disponible pour l'instant. Réessayez dans un moment."};
+  if (status == 503)
+    return {"Dépôt indisponible", "Le dépôt n'est pas disponible pour l'instant. Réessayez dans un moment."};
   return {"Erreur", "Une erreur est survenue. Réessayez dans un moment."};
 }
 
@@ -236,11 +245,13 @@ Reply deposit(Folders& folders, Call& call) {
 
   const auto& req = call.request();
   const auto [first, last] = req.files.equal_range("file");
-  if (first == last || std::next(first) != last || first->second.content.empty()) throw invalid_field("file", "fichier attendu");
+  if (first == last || std::next(first) != last || first->second.content.empty())
+    throw invalid_field("file", "fichier attendu");
   const std::string& bytes = first->second.content;
   const auto type = file_type_of(bytes);
   if (!type || !accepts(target.accept, *type)) throw Failure(FailureKind::UnsupportedType, "TYPE_NON_ACCEPTE");
-  if (bytes.size() > (*type == FileType::Pdf ? kPdfMaxBytes : kPhotoMaxBytes)) throw Failure(FailureKind::TooLarge, "TROP_GROS");
+  if (bytes.size() > (*type == FileType::Pdf ? kPdfMaxBytes : kPhotoMaxBytes))
+    throw Failure(FailureKind::TooLarge, "TROP_GROS");
   s.store.read([&](Db& db) { check_room(db, target.folder, *target.folder.piece(piece_id), bytes.size()); });
 
   if (!folders.switches().scanner) throw Failure(FailureKind::Unavailable, "INDISPONIBLE");
@@ -260,12 +271,13 @@ Reply deposit(Folders& folders, Call& call) {
       const auto& folder = std::get<Target>(live).folder;
       const auto& piece = asked_piece(folder, piece_id);
       check_room(db, folder, piece, bytes.size());
-      SQLite::Statement q(db, "INSERT INTO folder_files (id, piece_id, folder_id, organization_id, seq, source, mime, "
-                              "byte_size, sha256, width, height, received_at, ai_status) "
-                              "VALUES (?, ?, ?, ?, ?, 'CLIENT', ?, ?, ?, ?, ?, ?, 'A_FAIRE')");
-      SQLite::bind(q, new_id(), piece.id, folder.id, folder.organization_id, piece.highest_seq() + 1, media_type_of(*type),
-                   std::int64_t(bytes.size()), sha256, std::int64_t(verdict.width), std::int64_t(verdict.height),
-                   to_millis(now));
+      SQLite::Statement q(db,
+                          "INSERT INTO folder_files (id, piece_id, folder_id, organization_id, seq, source, mime, "
+                          "byte_size, sha256, width, height, received_at, ai_status) "
+                          "VALUES (?, ?, ?, ?, ?, 'CLIENT', ?, ?, ?, ?, ?, ?, 'A_FAIRE')");
+      SQLite::bind(q, new_id(), piece.id, folder.id, folder.organization_id, piece.highest_seq() + 1,
+                   media_type_of(*type), std::int64_t(bytes.size()), sha256, std::int64_t(verdict.width),
+                   std::int64_t(verdict.height), to_millis(now));
       q.exec();
       FileStore::hold(db, sha256);
       SQLite::Statement p(db, "UPDATE folder_pieces SET status = 'RECUE' WHERE id = ?");
@@ -282,10 +294,12 @@ Reply deposit(Folders& folders, Call& call) {
 
 void add_deposit_page_routes(Api& api, std::shared_ptr<Folders> folders) {
   const auto refusals = refusal_page(folders);
-  api.add("GET", std::string(kDepositPath) + "{token}", Access::Public,
-          [folders](Call& call) { return show(*folders, call); }, page_body(0, refusals));
-  api.add("POST", std::string(kDepositPath) + "{token}/pieces/{pieceId}", Access::Public,
-          [folders](Call& call) { return deposit(*folders, call); }, page_body(kDepositBody, refusals));
+  api.add(
+      "GET", std::string(kDepositPath) + "{token}", Access::Public,
+      [folders](Call& call) { return show(*folders, call); }, page_body(0, refusals));
+  api.add(
+      "POST", std::string(kDepositPath) + "{token}/pieces/{pieceId}", Access::Public,
+      [folders](Call& call) { return deposit(*folders, call); }, page_body(kDepositBody, refusals));
 }
 
 }  // namespace pelmar

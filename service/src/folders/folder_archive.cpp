@@ -2,9 +2,9 @@
 // into a temporary file (each kept file is read from disk as it is written, so a folder of
 // 200 MiB is never read into memory to be packed), then answered. Entries carry the times their
 // files arrived, so that the same folder always gives the same archive.
+#include <date/tz.h>
 #include <zip.h>
 
-#include <date/tz.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -44,7 +44,8 @@ const char* source_text(const std::string& source) {
 }
 
 const char* opinion_text(const FolderFileRow& f) {
-  if (f.ai_status == "FAITE") return f.ai_verdict == "OK" ? "semble bon" : f.ai_verdict == "ILLISIBLE" ? "peu lisible" : "à vérifier";
+  if (f.ai_status == "FAITE")
+    return f.ai_verdict == "OK" ? "semble bon" : f.ai_verdict == "ILLISIBLE" ? "peu lisible" : "à vérifier";
   if (f.ai_status == "A_FAIRE" || f.ai_status == "EN_COURS") return "avis en préparation";
   return "à vérifier par vous";
 }

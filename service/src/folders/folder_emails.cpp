@@ -41,7 +41,8 @@ std::vector<const FolderPieceRow*> pieces_asked(const FolderRow& f) {
 // The company name and SIRET the deposit page shows; without them no link is given.
 std::string company_name(Db& db, const std::string& organization_id) {
   const json identity = company_identity(db, organization_id);
-  if (text_of(identity, "legalName").empty() || text_of(identity, "siret").empty()) throw conflict("IDENTITE_MANQUANTE");
+  if (text_of(identity, "legalName").empty() || text_of(identity, "siret").empty())
+    throw conflict("IDENTITE_MANQUANTE");
   return text_of(identity, "legalName");
 }
 
@@ -56,8 +57,9 @@ bool sending_under_way(Db& db, const std::string& folder_id, const char* statuse
 }
 
 std::vector<std::string> pending_emails(Db& db, const std::string& folder_id) {
-  SQLite::Statement q(db, "SELECT a.id FROM folder_emails e JOIN actions a ON a.id = e.action_id "
-                          "WHERE e.folder_id = ? AND a.status = 'PENDING_APPROVAL'");
+  SQLite::Statement q(db,
+                      "SELECT a.id FROM folder_emails e JOIN actions a ON a.id = e.action_id "
+                      "WHERE e.folder_id = ? AND a.status = 'PENDING_APPROVAL'");
   q.bind(1, folder_id);
   std::vector<std::string> ids;
   while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
@@ -70,7 +72,9 @@ json piece_ids(const std::vector<const FolderPieceRow*>& pieces) {
   return ids;
 }
 
-std::string greeting(const std::string& name) { return "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n"; }
+std::string greeting(const std::string& name) {
+  return "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n";
+}
 
 std::string piece_lines(const std::vector<const FolderPieceRow*>& pieces) {
   std::string out;
@@ -83,8 +87,9 @@ std::string piece_lines(const std::vector<const FolderPieceRow*>& pieces) {
 }
 
 void record_email(Db& db, const std::string& action_id, const FolderRow& f, bool save_email, TimePoint now) {
-  SQLite::Statement q(db, "INSERT INTO folder_emails (action_id, folder_id, organization_id, save_email_on_client, "
-                          "created_at) VALUES (?, ?, ?, ?, ?)");
+  SQLite::Statement q(db,
+                      "INSERT INTO folder_emails (action_id, folder_id, organization_id, save_email_on_client, "
+                      "created_at) VALUES (?, ?, ?, ?, ?)");
   SQLite::bind(q, action_id, f.id, f.organization_id, save_email ? 1 : 0, to_millis(now));
   q.exec();
 }
@@ -129,8 +134,9 @@ json Folders::email_draft(const std::string& organization_id, const std::string&
     const json client = find_client(db, organization_id, f.client_id);
     const std::string name = anonymized(client) ? "" : text_of(client, "name");
     std::string text = greeting(name) + "Pour « " + f.title + " », pouvez-vous déposer ces pièces :\n" +
-                       piece_lines(asked) + "\nDéposez-les ici, depuis votre téléphone ou votre ordinateur : " +
-                       kFolderLinkMarker + "\n\nBien cordialement,\n" + company;
+                       piece_lines(asked) +
+                       "\nDéposez-les ici, depuis votre téléphone ou votre ordinateur : " + kFolderLinkMarker +
+                       "\n\nBien cordialement,\n" + company;
     json pieces = json::array();
     for (const auto* p : asked) pieces.push_back({{"id", p->id}, {"label", p->label}});
     return json{{"to", anonymized(client) ? "" : text_of(client, "email")},
@@ -170,8 +176,12 @@ json Folders::prepare_email(const std::string& organization_id, const std::strin
     return Prepared{std::move(f), link_id, text_of(client, "name"), ids};
   });
 
-  json payload = {{"to", body.to},         {"subject", body.subject},     {"text", body.text},
-                  {"folderId", folder_id}, {"linkId", prepared.link_id},  {"variant", "LIEN"},
+  json payload = {{"to", body.to},
+                  {"subject", body.subject},
+                  {"text", body.text},
+                  {"folderId", folder_id},
+                  {"linkId", prepared.link_id},
+                  {"variant", "LIEN"},
                   {"pieceIds", prepared.pieces}};
   if (!prepared.client_name.empty() && length_of(prepared.client_name) <= kMaxToName)
     payload["toName"] = prepared.client_name;
@@ -197,7 +207,8 @@ json Folders::prepare_email(const std::string& organization_id, const std::strin
 
 void Folders::register_email_hooks() {
   SendingHooks hooks;
-  hooks.link_url = [this](Db& db, const std::string& organization_id, const json& payload) -> std::optional<std::string> {
+  hooks.link_url = [this](Db& db, const std::string& organization_id,
+                          const json& payload) -> std::optional<std::string> {
     const auto link = link_by_id(db, payload.value("linkId", std::string()));
     if (!link || link->organization_id != organization_id) return std::nullopt;
     return live_link_url(db, tokens_, s_.public_address, link->id, s_.clock.now());
@@ -206,17 +217,19 @@ void Folders::register_email_hooks() {
                   TimePoint sent_at) {
     const auto folder_id = payload.at("folderId").get<std::string>();
     const bool first_sending = payload.value("variant", std::string()) == "LIEN";
-    SQLite::Statement q(db, "UPDATE folders SET first_link_shared_at = coalesce(first_link_shared_at, ?), "
-                            "last_link_sent_at = CASE WHEN ? THEN ? ELSE last_link_sent_at END "
-                            "WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(db,
+                        "UPDATE folders SET first_link_shared_at = coalesce(first_link_shared_at, ?), "
+                        "last_link_sent_at = CASE WHEN ? THEN ? ELSE last_link_sent_at END "
+                        "WHERE id = ? AND organization_id = ?");
     SQLite::bind(q, to_millis(sent_at), first_sending ? 1 : 0, to_millis(sent_at), folder_id, organization_id);
     q.exec();
     SQLite::Statement asked(db, "SELECT save_email_on_client FROM folder_emails WHERE action_id = ?");
     asked.bind(1, action_id);
     if (!asked.executeStep() || asked.getColumn(0).getInt() == 0) return;
     // An anonymised client keeps no address.
-    SQLite::Statement save(db, "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
-                               "(SELECT client_id FROM folders WHERE id = ? AND organization_id = ?)");
+    SQLite::Statement save(db,
+                           "UPDATE clients SET email = ? WHERE organization_id = ? AND anonymized_at IS NULL AND id = "
+                           "(SELECT client_id FROM folders WHERE id = ? AND organization_id = ?)");
     SQLite::bind(save, payload.at("to").get<std::string>(), organization_id, folder_id, organization_id);
     save.exec();
   };
@@ -232,8 +245,9 @@ void Folders::prepare_due_reminders() {
   };
   const auto due = s_.store.read([&](Db& db) {
     std::vector<Due> out;
-    SQLite::Statement q(db, "SELECT organization_id, id, last_link_sent_at FROM folders "
-                            "WHERE archived_at IS NULL AND last_link_sent_at IS NOT NULL AND last_link_sent_at > ?");
+    SQLite::Statement q(db,
+                        "SELECT organization_id, id, last_link_sent_at FROM folders "
+                        "WHERE archived_at IS NULL AND last_link_sent_at IS NOT NULL AND last_link_sent_at > ?");
     // Past the last step, nothing more is due for a sending.
     q.bind(1, to_millis(now - std::chrono::days(kReminderDays[1] + 1)));
     while (q.executeStep()) {
@@ -243,7 +257,8 @@ void Folders::prepare_due_reminders() {
           continue;
         SQLite::Statement seen(db, "SELECT 1 FROM folder_reminders WHERE folder_id = ? AND sent_from = ? AND step = ?");
         SQLite::bind(seen, q.getColumn(1).getString(), sent_from, step);
-        if (!seen.executeStep()) out.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), sent_from, step});
+        if (!seen.executeStep())
+          out.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), sent_from, step});
         break;
       }
     }
@@ -252,19 +267,22 @@ void Folders::prepare_due_reminders() {
   for (const auto& d : due) {
     // Prepared only while pieces wait, the link is live and no other sending of the link waits.
     auto ready = s_.store.write([&](Db& db) -> std::optional<json> {
-      SQLite::Statement mark(db, "INSERT OR IGNORE INTO folder_reminders (folder_id, sent_from, step) VALUES (?, ?, ?)");
+      SQLite::Statement mark(db,
+                             "INSERT OR IGNORE INTO folder_reminders (folder_id, sent_from, step) VALUES (?, ?, ?)");
       SQLite::bind(mark, d.folder_id, d.sent_from, d.step);
       if (mark.exec() == 0) return std::nullopt;
       const auto f = load_folder(db, d.organization_id, d.folder_id);
       const auto asked = pieces_asked(f);
       const auto link = current_link(db, f.id);
-      if (asked.empty() || !link || !link->live(now) || sending_under_way(db, f.id, "'PENDING_APPROVAL','APPROVED','EXECUTING'"))
+      if (asked.empty() || !link || !link->live(now) ||
+          sending_under_way(db, f.id, "'PENDING_APPROVAL','APPROVED','EXECUTING'"))
         return std::nullopt;
       const json client = find_client(db, d.organization_id, f.client_id);
       if (anonymized(client)) return std::nullopt;
       // The address the last link e-mail went to.
-      SQLite::Statement last(db, "SELECT a.payload FROM folder_emails e JOIN actions a ON a.id = e.action_id "
-                                 "WHERE e.folder_id = ? AND a.status = 'DONE' ORDER BY a.created_at DESC LIMIT 1");
+      SQLite::Statement last(db,
+                             "SELECT a.payload FROM folder_emails e JOIN actions a ON a.id = e.action_id "
+                             "WHERE e.folder_id = ? AND a.status = 'DONE' ORDER BY a.created_at DESC LIMIT 1");
       last.bind(1, f.id);
       if (!last.executeStep()) return std::nullopt;
       const auto sent = json::parse(last.getColumn(0).getString());
@@ -297,7 +315,8 @@ void Folders::prepare_due_reminders() {
       s_.store.write([&](Db& db) {
         const auto f = load_folder(db, d.organization_id, d.folder_id);
         record_email(db, action_id, f, false, now);
-        SQLite::Statement q(db, "UPDATE folder_reminders SET action_id = ? WHERE folder_id = ? AND sent_from = ? AND step = ?");
+        SQLite::Statement q(
+            db, "UPDATE folder_reminders SET action_id = ? WHERE folder_id = ? AND sent_from = ? AND step = ?");
         SQLite::bind(q, action_id, d.folder_id, d.sent_from, d.step);
         q.exec();
       });

@@ -21,10 +21,11 @@ std::string purge_on(Db& db, const std::string& organization_id, TimePoint archi
 json Folders::due_erasures(Db& db, const std::string& organization_id, const std::string& today,
                            const std::string& last_day) {
   (void)today;
-  SQLite::Statement q(db, "SELECT f.id, f.title, f.archived_at, count(ff.id) FROM folders f "
-                          "JOIN folder_files ff ON ff.folder_id = f.id AND ff.erased_at IS NULL "
-                          "WHERE f.organization_id = ? AND f.archived_at IS NOT NULL AND f.purged_at IS NULL "
-                          "GROUP BY f.id ORDER BY f.archived_at");
+  SQLite::Statement q(db,
+                      "SELECT f.id, f.title, f.archived_at, count(ff.id) FROM folders f "
+                      "JOIN folder_files ff ON ff.folder_id = f.id AND ff.erased_at IS NULL "
+                      "WHERE f.organization_id = ? AND f.archived_at IS NOT NULL AND f.purged_at IS NULL "
+                      "GROUP BY f.id ORDER BY f.archived_at");
   q.bind(1, organization_id);
   json lines = json::array();
   while (q.executeStep()) {
@@ -44,13 +45,15 @@ void Folders::erase_due() {
   // Only folders stored away longer ago than the shortest 24 months (730 days) less a margin are read.
   const auto earliest = now - std::chrono::days(28 * kKeptMonths);
   const auto released = s_.store.write([&](Db& db) {
-    SQLite::Statement q(db, "SELECT id, organization_id, archived_at FROM folders "
-                            "WHERE archived_at IS NOT NULL AND purged_at IS NULL AND archived_at <= ?");
+    SQLite::Statement q(db,
+                        "SELECT id, organization_id, archived_at FROM folders "
+                        "WHERE archived_at IS NOT NULL AND purged_at IS NULL AND archived_at <= ?");
     q.bind(1, to_millis(earliest));
     std::vector<std::pair<std::string, std::string>> due;
     while (q.executeStep()) {
       const auto organization_id = q.getColumn(1).getString();
-      if (organization_date(db, organization_id, now) >= purge_on(db, organization_id, from_millis(q.getColumn(2).getInt64())))
+      if (organization_date(db, organization_id, now) >=
+          purge_on(db, organization_id, from_millis(q.getColumn(2).getInt64())))
         due.emplace_back(q.getColumn(0).getString(), organization_id);
     }
     std::vector<std::string> shas;

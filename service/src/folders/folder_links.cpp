@@ -48,8 +48,8 @@ LinkState link_state(Db& db, const std::string& folder_id, TimePoint now) {
   return link->live(now) ? LinkState::Live : LinkState::Expired;
 }
 
-FolderLink new_link(Db& db, const LinkTokens& tokens, const std::string& organization_id,
-                    const std::string& folder_id, TimePoint now) {
+FolderLink new_link(Db& db, const LinkTokens& tokens, const std::string& organization_id, const std::string& folder_id,
+                    TimePoint now) {
   cut_links(db, folder_id, now);
   FolderLink l;
   l.id = new_id();
@@ -59,8 +59,9 @@ FolderLink new_link(Db& db, const LinkTokens& tokens, const std::string& organiz
   l.sealed = issued.sealed;
   l.created_at = now;
   l.expires_at = now + std::chrono::days(folder_limits::kLinkDays);
-  SQLite::Statement q(db, "INSERT INTO folder_links (id, folder_id, organization_id, token_hash, token_sealed, "
-                          "created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement q(db,
+                      "INSERT INTO folder_links (id, folder_id, organization_id, token_hash, token_sealed, "
+                      "created_at, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
   q.bind(1, l.id);
   q.bind(2, folder_id);
   q.bind(3, organization_id);

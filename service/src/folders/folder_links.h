@@ -25,8 +25,8 @@ enum class LinkState { None, Live, Expired, Cut };
 
 std::optional<FolderLink> current_link(Db& db, const std::string& folder_id);
 LinkState link_state(Db& db, const std::string& folder_id, TimePoint now);
-FolderLink new_link(Db& db, const LinkTokens& tokens, const std::string& organization_id,
-                    const std::string& folder_id, TimePoint now);
+FolderLink new_link(Db& db, const LinkTokens& tokens, const std::string& organization_id, const std::string& folder_id,
+                    TimePoint now);
 void cut_links(Db& db, const std::string& folder_id, TimePoint now);
 
 // The link an address's token names, if any (live or not).

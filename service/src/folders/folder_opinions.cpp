@@ -48,14 +48,19 @@ void Folders::run_opinions() {
   const bool available = switches_.opinions;
   for (;;) {
     auto batch = s_.store.write([&](Db& db) {
-      SQLite::Statement q(db, "SELECT f.id, f.mime, f.width, f.height, p.checks FROM folder_files f "
-                              "JOIN folder_pieces p ON p.id = f.piece_id WHERE f.ai_status = 'A_FAIRE' AND f.erased_at IS NULL "
-                              "ORDER BY f.received_at, f.rowid LIMIT ?");
+      SQLite::Statement q(
+          db,
+          "SELECT f.id, f.mime, f.width, f.height, p.checks FROM folder_files f "
+          "JOIN folder_pieces p ON p.id = f.piece_id WHERE f.ai_status = 'A_FAIRE' AND f.erased_at IS NULL "
+          "ORDER BY f.received_at, f.rowid LIMIT ?");
       q.bind(1, kBatch);
       std::vector<Waiting> out;
       while (q.executeStep()) {
-        Waiting w{q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt64(),
-                  q.getColumn(3).getInt64(), {}};
+        Waiting w{q.getColumn(0).getString(),
+                  q.getColumn(1).getString(),
+                  q.getColumn(2).getInt64(),
+                  q.getColumn(3).getInt64(),
+                  {}};
         for (const auto& c : json::parse(q.getColumn(4).getString())) w.checks.push_back(c.get<std::string>());
         out.push_back(std::move(w));
       }
@@ -70,8 +75,9 @@ void Folders::run_opinions() {
     for (const auto& w : batch) {
       const auto o = opinion_of(w, available);
       s_.store.write([&](Db& db) {
-        SQLite::Statement q(db, "UPDATE folder_files SET ai_status = ?, ai_verdict = ?, ai_motif = ? "
-                                "WHERE id = ? AND ai_status = 'EN_COURS'");
+        SQLite::Statement q(db,
+                            "UPDATE folder_files SET ai_status = ?, ai_verdict = ?, ai_motif = ? "
+                            "WHERE id = ? AND ai_status = 'EN_COURS'");
         q.bind(1, o.status);
         bind_optional(q, 2, o.verdict);
         bind_optional(q, 3, o.motif);

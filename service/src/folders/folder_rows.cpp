@@ -20,8 +20,9 @@ std::optional<std::string> text_or_none(const SQLite::Column& c) {
 }
 
 void load_pieces(Db& db, FolderRow& folder) {
-  SQLite::Statement q(db, "SELECT id, position, label, instructions, accept, checks, status, redo_reason "
-                          "FROM folder_pieces WHERE folder_id = ? ORDER BY position");
+  SQLite::Statement q(db,
+                      "SELECT id, position, label, instructions, accept, checks, status, redo_reason "
+                      "FROM folder_pieces WHERE folder_id = ? ORDER BY position");
   q.bind(1, folder.id);
   while (q.executeStep()) {
     FolderPieceRow p;
@@ -35,9 +36,10 @@ void load_pieces(Db& db, FolderRow& folder) {
     p.redo_reason = text_or_none(q.getColumn(7));
     folder.pieces.push_back(std::move(p));
   }
-  SQLite::Statement f(db, "SELECT id, piece_id, seq, source, mime, sha256, byte_size, width, height, received_at, "
-                          "set_aside, erased_at, ai_status, ai_verdict, ai_motif, rechecks "
-                          "FROM folder_files WHERE folder_id = ? ORDER BY seq, rowid");
+  SQLite::Statement f(db,
+                      "SELECT id, piece_id, seq, source, mime, sha256, byte_size, width, height, received_at, "
+                      "set_aside, erased_at, ai_status, ai_verdict, ai_motif, rechecks "
+                      "FROM folder_files WHERE folder_id = ? ORDER BY seq, rowid");
   f.bind(1, folder.id);
   while (f.executeStep()) {
     FolderFileRow r;
@@ -63,8 +65,9 @@ void load_pieces(Db& db, FolderRow& folder) {
 }
 
 std::optional<FolderRow> read_folder(Db& db, const char* where, const std::string& a, const std::string* b) {
-  SQLite::Statement q(db, std::string("SELECT id, organization_id, client_id, title, quote_id, mission_id, opened_at, "
-                                      "archived_at, first_link_shared_at, last_link_sent_at, purged_at FROM folders WHERE ") +
+  SQLite::Statement q(db, std::string(
+                              "SELECT id, organization_id, client_id, title, quote_id, mission_id, opened_at, "
+                              "archived_at, first_link_shared_at, last_link_sent_at, purged_at FROM folders WHERE ") +
                               where);
   q.bind(1, a);
   if (b) q.bind(2, *b);
@@ -140,14 +143,16 @@ std::optional<FolderRow> load_folder_row(Db& db, const std::string& folder_id) {
 }
 
 std::int64_t folder_bytes(Db& db, const std::string& folder_id) {
-  SQLite::Statement q(db, "SELECT coalesce(sum(byte_size), 0) FROM folder_files WHERE folder_id = ? AND erased_at IS NULL");
+  SQLite::Statement q(db,
+                      "SELECT coalesce(sum(byte_size), 0) FROM folder_files WHERE folder_id = ? AND erased_at IS NULL");
   q.bind(1, folder_id);
   q.executeStep();
   return q.getColumn(0).getInt64();
 }
 
 std::int64_t organization_folder_bytes(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db, "SELECT coalesce(sum(byte_size), 0) FROM folder_files WHERE organization_id = ? AND erased_at IS NULL");
+  SQLite::Statement q(
+      db, "SELECT coalesce(sum(byte_size), 0) FROM folder_files WHERE organization_id = ? AND erased_at IS NULL");
   q.bind(1, organization_id);
   q.executeStep();
   return q.getColumn(0).getInt64();

@@ -58,9 +58,10 @@ std::string Folders::file_signed_version(const std::string& organization_id, con
     if (piece.live_files() >= kFilesPerPiece || folder_bytes(db, f.id) + byte_size > kFolderQuotaBytes ||
         organization_folder_bytes(db, organization_id) + byte_size > kOrgQuotaBytes)
       return "PAS_DE_PLACE";
-    SQLite::Statement add(db, "INSERT INTO folder_files (id, piece_id, folder_id, organization_id, seq, source, mime, "
-                              "byte_size, sha256, received_at, ai_status) "
-                              "VALUES (?, ?, ?, ?, ?, 'SIGNATURE', 'application/pdf', ?, ?, ?, 'SAUTEE')");
+    SQLite::Statement add(db,
+                          "INSERT INTO folder_files (id, piece_id, folder_id, organization_id, seq, source, mime, "
+                          "byte_size, sha256, received_at, ai_status) "
+                          "VALUES (?, ?, ?, ?, ?, 'SIGNATURE', 'application/pdf', ?, ?, ?, 'SAUTEE')");
     SQLite::bind(add, new_id(), piece.id, f.id, organization_id, piece.highest_seq() + 1, byte_size, sha256,
                  to_millis(now));
     add.exec();

@@ -76,7 +76,8 @@ struct ListRow {
 };
 
 ListRow live_list(Db& db, const std::string& organization_id, const std::string& list_id) {
-  SQLite::Statement q(db, "SELECT id, name, items FROM piece_lists WHERE id = ? AND organization_id = ? AND archived = 0");
+  SQLite::Statement q(db,
+                      "SELECT id, name, items FROM piece_lists WHERE id = ? AND organization_id = ? AND archived = 0");
   q.bind(1, list_id);
   q.bind(2, organization_id);
   if (!q.executeStep()) throw not_found("LISTE_INTROUVABLE");
@@ -86,8 +87,9 @@ ListRow live_list(Db& db, const std::string& organization_id, const std::string&
 }
 
 void insert_piece(Db& db, const std::string& folder_id, std::int64_t position, const PieceTemplate& t) {
-  SQLite::Statement q(db, "INSERT INTO folder_pieces (id, folder_id, position, label, instructions, accept, checks, "
-                          "status) VALUES (?, ?, ?, ?, ?, ?, ?, 'A_DEPOSER')");
+  SQLite::Statement q(db,
+                      "INSERT INTO folder_pieces (id, folder_id, position, label, instructions, accept, checks, "
+                      "status) VALUES (?, ?, ?, ?, ?, ?, ?, 'A_DEPOSER')");
   SQLite::bind(q, new_id(), folder_id, position, t.label, t.instructions, t.accept, json(t.checks).dump());
   q.exec();
 }
@@ -97,8 +99,9 @@ std::string insert_folder(Db& db, const std::string& organization_id, const std:
                           const std::optional<std::string>& mission_id, const std::vector<PieceTemplate>& pieces,
                           TimePoint now) {
   const auto id = new_id();
-  SQLite::Statement q(db, "INSERT INTO folders (id, organization_id, client_id, title, quote_id, mission_id, opened_at) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement q(db,
+                      "INSERT INTO folders (id, organization_id, client_id, title, quote_id, mission_id, opened_at) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
   q.bind(1, id);
   q.bind(2, organization_id);
   q.bind(3, client_id);
@@ -112,7 +115,8 @@ std::string insert_folder(Db& db, const std::string& organization_id, const std:
   return id;
 }
 
-void set_piece(Db& db, const std::string& piece_id, const std::string& status, const std::optional<std::string>& reason) {
+void set_piece(Db& db, const std::string& piece_id, const std::string& status,
+               const std::optional<std::string>& reason) {
   SQLite::Statement q(db, "UPDATE folder_pieces SET status = ?, redo_reason = ? WHERE id = ?");
   q.bind(1, status);
   bind_optional(q, 2, reason);
@@ -186,8 +190,9 @@ Folders::~Folders() = default;
 
 json Folders::piece_lists(const std::string& organization_id) {
   return s_.store.read([&](Db& db) {
-    SQLite::Statement q(db, "SELECT id, name, items, catalog_item_ids, archived FROM piece_lists "
-                            "WHERE organization_id = ? AND archived = 0 ORDER BY created_at, rowid");
+    SQLite::Statement q(db,
+                        "SELECT id, name, items, catalog_item_ids, archived FROM piece_lists "
+                        "WHERE organization_id = ? AND archived = 0 ORDER BY created_at, rowid");
     q.bind(1, organization_id);
     json out = json::array();
     while (q.executeStep()) out.push_back(piece_list_json(q));
@@ -200,8 +205,9 @@ json Folders::create_piece_list(const std::string& organization_id, const PieceL
   return s_.store.write([&](Db& db) {
     check_articles(db, organization_id, body.catalog_item_ids);
     const auto id = new_id();
-    SQLite::Statement q(db, "INSERT INTO piece_lists (id, organization_id, name, items, catalog_item_ids, created_at, "
-                            "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(db,
+                        "INSERT INTO piece_lists (id, organization_id, name, items, catalog_item_ids, created_at, "
+                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
     SQLite::bind(q, id, organization_id, body.name, items_json(body.items).dump(), json(body.catalog_item_ids).dump(),
                  now, now);
     q.exec();
@@ -216,8 +222,9 @@ void Folders::update_piece_list(const std::string& organization_id, const std::s
     if (!is_uuid(list_id)) throw not_found("LISTE_INTROUVABLE");
     live_list(db, organization_id, list_id);
     check_articles(db, organization_id, body.catalog_item_ids);
-    SQLite::Statement q(db, "UPDATE piece_lists SET name = ?, items = ?, catalog_item_ids = ?, updated_at = ? "
-                            "WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(db,
+                        "UPDATE piece_lists SET name = ?, items = ?, catalog_item_ids = ?, updated_at = ? "
+                        "WHERE id = ? AND organization_id = ?");
     SQLite::bind(q, body.name, items_json(body.items).dump(), json(body.catalog_item_ids).dump(), now, list_id,
                  organization_id);
     q.exec();
@@ -375,8 +382,9 @@ void Folders::recheck(const std::string& organization_id, const std::string& fol
     if (file.erased) throw conflict("FICHIER_EFFACE");
     if (file.ai_status == "A_FAIRE" || file.ai_status == "EN_COURS") throw conflict("EN_COURS");
     if (!file.can_recheck()) throw conflict("DEJA_RECONTROLE");
-    SQLite::Statement q(db, "UPDATE folder_files SET ai_status = 'A_FAIRE', ai_verdict = NULL, ai_motif = NULL, "
-                            "rechecks = rechecks + 1 WHERE id = ?");
+    SQLite::Statement q(db,
+                        "UPDATE folder_files SET ai_status = 'A_FAIRE', ai_verdict = NULL, ai_motif = NULL, "
+                        "rechecks = rechecks + 1 WHERE id = ?");
     q.bind(1, file.id);
     q.exec();
   });
@@ -418,14 +426,16 @@ std::optional<std::string> Folders::folder_for_accepted_quote(Db& db, const Quot
   for (const auto& l : quote.lines)
     if (l.catalog_item_id) articles.insert(*l.catalog_item_id);
   if (articles.empty()) return std::nullopt;
-  SQLite::Statement q(db, "SELECT id, name, items, catalog_item_ids FROM piece_lists WHERE organization_id = ? "
-                          "AND archived = 0 ORDER BY created_at, rowid");
+  SQLite::Statement q(db,
+                      "SELECT id, name, items, catalog_item_ids FROM piece_lists WHERE organization_id = ? "
+                      "AND archived = 0 ORDER BY created_at, rowid");
   q.bind(1, quote.organization_id);
   std::vector<PieceTemplate> pieces;
   std::string title;
   while (q.executeStep()) {
     const auto linked = json::parse(q.getColumn(3).getString());
-    if (std::none_of(linked.begin(), linked.end(), [&](const json& id) { return articles.count(id.get<std::string>()); }))
+    if (std::none_of(linked.begin(), linked.end(),
+                     [&](const json& id) { return articles.count(id.get<std::string>()); }))
       continue;
     if (title.empty()) title = q.getColumn(1).getString();
     for (const auto& item : json::parse(q.getColumn(2).getString())) pieces.push_back(piece_template_of(item));
@@ -438,8 +448,9 @@ std::optional<std::string> Folders::folder_for_accepted_quote(Db& db, const Quot
 
 json Folders::client_section(Db& db, const std::string& organization_id, const std::string& client_id,
                              const std::string& time_zone, std::size_t limit) {
-  SQLite::Statement q(db, "SELECT id FROM folders WHERE organization_id = ? AND client_id = ? "
-                          "ORDER BY opened_at DESC, rowid DESC");
+  SQLite::Statement q(db,
+                      "SELECT id FROM folders WHERE organization_id = ? AND client_id = ? "
+                      "ORDER BY opened_at DESC, rowid DESC");
   q.bind(1, organization_id);
   q.bind(2, client_id);
   std::vector<std::string> ids;

@@ -125,15 +125,16 @@ void add_folder_routes(Api& api, std::shared_ptr<Folders> folders) {
     return Reply::json(folders->email_draft(call.organization_id(), call.param("folderId")));
   });
   api.add("POST", "/folders/{folderId}/email", Access::Owner, [folders](Call& call) {
-    return Reply::json(
-        folders->prepare_email(call.organization_id(), call.param("folderId"), read_depot_email_body(call.json_body())));
+    return Reply::json(folders->prepare_email(call.organization_id(), call.param("folderId"),
+                                              read_depot_email_body(call.json_body())));
   });
 
   add_deposit_page_routes(api, folders);
 }
 
 void add_folder_test_hooks(Api& api, std::shared_ptr<Folders> folders, std::function<void()> also_run) {
-  // `{opinions?, scanner?}`: false switches the assistant (opinions end ECHEC) or the scanner (deposits answer 503) off.
+  // `{opinions?, scanner?}`: false switches the assistant (opinions end ECHEC) or the scanner (deposits answer 503)
+  // off.
   api.add("POST", "/_test/folders/switches", Access::Public, [folders](Call& call) {
     auto body = call.json_body();
     Fields f(body, {"opinions", "scanner"});
@@ -142,7 +143,8 @@ void add_folder_test_hooks(Api& api, std::shared_ptr<Folders> folders, std::func
     f.done();
     if (opinions) folders->switches().opinions = *opinions;
     if (scanner) folders->switches().scanner = *scanner;
-    return Reply::json({{"opinions", folders->switches().opinions.load()}, {"scanner", folders->switches().scanner.load()}});
+    return Reply::json(
+        {{"opinions", folders->switches().opinions.load()}, {"scanner", folders->switches().scanner.load()}});
   });
   // What the service does by itself (opinions, reminders, erasures), done now, for tests that move the clock.
   api.add("POST", "/_test/folders/run", Access::Public, [folders, also_run](Call&) {

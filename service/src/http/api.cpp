@@ -123,9 +123,8 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
   // What the answers' Keep-Alive header announces; the front keeps connections that way.
   server_.set_keep_alive_max_count(1000);
   server_.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(front_limits::kIdle).count());
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    return before_reading(req, res);
-  });
+  server_.set_pre_routing_handler(
+      [this](const httplib::Request& req, httplib::Response& res) { return before_reading(req, res); });
   // The library's own refusals (a request line or header it cannot read, an address too long) get the
   // program's body too; a 400 of the library names no field.
   server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -147,8 +146,7 @@ Api::Api(std::vector<std::string> allowed_origins, Authenticator authenticate)
   });
 }
 
-void Api::add(const std::string& method, const std::string& path, Access access, RouteHandler handler,
-              BodyRule body) {
+void Api::add(const std::string& method, const std::string& path, Access access, RouteHandler handler, BodyRule body) {
   auto route = std::make_unique<Route>();
   std::string regex;
   for (size_t i = 0; i < path.size();) {

@@ -26,7 +26,6 @@ struct Caller {
   std::string token_hash;
 };
 
-
 class Call {
  public:
   Call(const httplib::Request& req, const std::vector<std::string>& names, std::optional<Caller> caller)
@@ -87,7 +86,7 @@ using RouteHandler = std::function<Reply(Call&)>;
 // A registered route as the table holds it, for whoever must go through every route.
 struct RouteEntry {
   std::string method;
-  std::string path;                 // with its `{name}` segments
+  std::string path;  // with its `{name}` segments
   Access access;
   std::vector<std::string> params;  // the `{name}` segments, in order
   BodyRule body;
@@ -142,7 +141,6 @@ class Api {
 };
 
 // Writes `{"error": code}` (plus issues) with the status of a failure kind.
-void write_failure(httplib::Response& res, int status, const std::string& code,
-                   const nlohmann::json& issues = nullptr);
+void write_failure(httplib::Response& res, int status, const std::string& code, const nlohmann::json& issues = nullptr);
 
 }  // namespace pelmar

@@ -8,7 +8,8 @@ Fields::Fields(const nlohmann::json& body, std::initializer_list<const char*> al
     : body_(body), allowed_(allowed.begin(), allowed.end()) {
   if (!body.is_object()) return;
   for (const auto& [key, _] : body.items())
-    if (std::find(allowed_.begin(), allowed_.end(), key) == allowed_.end()) issues_.push_back({-1, key, "champ inconnu"});
+    if (std::find(allowed_.begin(), allowed_.end(), key) == allowed_.end())
+      issues_.push_back({-1, key, "champ inconnu"});
 }
 
 void Fields::issue(const std::string& path, const std::string& message) {

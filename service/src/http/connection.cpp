@@ -27,9 +27,7 @@ bool ConnectionStream::wait_for(short events, SteadyTime deadline) const {
   }
 }
 
-bool ConnectionStream::is_readable() const {
-  return position_ < c_.buffer.size() || wait_for(POLLIN, read_deadline_);
-}
+bool ConnectionStream::is_readable() const { return position_ < c_.buffer.size() || wait_for(POLLIN, read_deadline_); }
 
 bool ConnectionStream::is_writable() const {
   return wait_for(POLLOUT, write_deadline_.value_or(std::chrono::steady_clock::now() + write_limit_));

@@ -44,8 +44,7 @@ class ConnectionStream : public httplib::Stream {
  public:
   // Reading past the buffered bytes waits on the socket until `read_deadline`; an answer must be
   // written within `write_limit` of its first byte, and never after `cutoff`.
-  ConnectionStream(Connection& c, SteadyTime read_deadline, std::chrono::milliseconds write_limit,
-                   const Cutoff& cutoff)
+  ConnectionStream(Connection& c, SteadyTime read_deadline, std::chrono::milliseconds write_limit, const Cutoff& cutoff)
       : c_(c), read_deadline_(read_deadline), write_limit_(write_limit), cutoff_(cutoff) {}
 
   bool is_readable() const override;

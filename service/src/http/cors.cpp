@@ -10,7 +10,7 @@ namespace pelmar {
 namespace {
 const char* const kMethods = "GET, POST, PUT, DELETE";
 const std::set<std::string> kMethodSet = {"GET", "POST", "PUT", "DELETE"};
-const std::set<std::string> kHeaders = {"authorization", "content-type", "x-report-id",   "x-captured-at",
+const std::set<std::string> kHeaders = {"authorization", "content-type",     "x-report-id", "x-captured-at",
                                         "x-duration-ms", "x-document-title", "x-client-id", "x-audio-seconds"};
 const char* const kHeaderList =
     "authorization, content-type, x-report-id, x-captured-at, x-duration-ms, x-document-title, x-client-id, "

@@ -256,7 +256,8 @@ void Front::advance(ConnectionPtr c, bool ended) {
       const auto length = size_t(*head.content_length);
       const auto limit = handlers_.body_limit(head.method, head.path);
       if (!limit || length > *limit) return hand_over(std::move(c), true);
-      if (buffered_bodies_ + length > kBufferedBodies) return refuse(std::move(c), 503, "Service Unavailable", "INDISPONIBLE");
+      if (buffered_bodies_ + length > kBufferedBodies)
+        return refuse(std::move(c), 503, "Service Unavailable", "INDISPONIBLE");
       c->reserved = length;
       buffered_bodies_ += length;
       c->request_bytes += length;

@@ -25,12 +25,12 @@ namespace pelmar {
 
 namespace front_limits {
 using namespace std::chrono_literals;
-inline constexpr auto kIdle = 2s;           // a kept-alive connection without a new request is closed
-inline constexpr auto kHead = 10s;          // from the start of the wait to the end of the head
-inline constexpr auto kBodyGrace = 10s;     // a body gets this, plus its length at the slowest rate below
+inline constexpr auto kIdle = 2s;        // a kept-alive connection without a new request is closed
+inline constexpr auto kHead = 10s;       // from the start of the wait to the end of the head
+inline constexpr auto kBodyGrace = 10s;  // a body gets this, plus its length at the slowest rate below
 inline constexpr size_t kBodyBytesPerSecond = 16 * 1024;
-inline constexpr auto kWrite = 30s;         // to write one answer
-inline constexpr auto kStopGrace = 1s;      // answers under way when stopping get this to be written
+inline constexpr auto kWrite = 30s;     // to write one answer
+inline constexpr auto kStopGrace = 1s;  // answers under way when stopping get this to be written
 inline constexpr size_t kHeadBytes = 64 * 1024;
 inline constexpr size_t kBufferedBodies = 256 * 1024 * 1024;  // bodies held at once, every connection together
 inline constexpr size_t kConnections = 4096;

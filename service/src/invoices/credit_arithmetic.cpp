@@ -38,11 +38,13 @@ CreditSlice credit_slice(const std::vector<CreditableLine>& lines, const std::ve
   }
   for (const auto& row : rows) {
     const auto& w = work[row.vat_bp];
-    const bool engine_row = row.base_cents == w.whole && row.vat_cents == (rated ? value_of(percent_of(w.whole, row.vat_bp)) : 0);
+    const bool engine_row =
+        row.base_cents == w.whole && row.vat_cents == (rated ? value_of(percent_of(w.whole, row.vat_bp)) : 0);
     RateRow taken{row.vat_bp, 0, 0};
     if (engine_row) {
       taken.base_cents = w.after - w.before;
-      if (rated) taken.vat_cents = value_of(percent_of(w.after, row.vat_bp)) - value_of(percent_of(w.before, row.vat_bp));
+      if (rated)
+        taken.vat_cents = value_of(percent_of(w.after, row.vat_bp)) - value_of(percent_of(w.before, row.vat_bp));
     } else {
       taken.base_cents = share(row.base_cents, w.after, w.whole) - share(row.base_cents, w.before, w.whole);
       taken.vat_cents = share(row.vat_cents, w.after, w.whole) - share(row.vat_cents, w.before, w.whole);

@@ -13,14 +13,14 @@ namespace pelmar {
 struct CreditableLine {
   std::int64_t qty_milli = 0;
   std::int64_t unit_price_cents = 0;
-  std::int64_t vat_bp = 0;            // 0 without VAT
-  std::int64_t credited_milli = 0;    // taken back by earlier credit notes
-  std::int64_t crediting_milli = 0;   // taken back by this one
+  std::int64_t vat_bp = 0;           // 0 without VAT
+  std::int64_t credited_milli = 0;   // taken back by earlier credit notes
+  std::int64_t crediting_milli = 0;  // taken back by this one
 };
 
 struct CreditSlice {
   std::vector<std::int64_t> line_totals_cents;  // one per line, 0 for a line not taken back now
-  std::vector<RateRow> rows;                     // one per rate row of the invoice
+  std::vector<RateRow> rows;                    // one per rate row of the invoice
 };
 
 // `rows` are the invoice's rows as it asked them (after its deductions, as a deposit split them),

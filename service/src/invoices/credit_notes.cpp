@@ -58,7 +58,8 @@ Taken what_is_taken(const InvoiceRecord& invoice, const CreditNoteInput& in) {
   for (size_t n = 0; n < in.lines.size(); ++n) {
     const auto& entry = in.lines[n];
     auto it = index.find(entry.line_id);
-    if (it == index.end()) throw invalid_field("lines." + std::to_string(n) + ".lineId", "ligne inconnue sur cette facture");
+    if (it == index.end())
+      throw invalid_field("lines." + std::to_string(n) + ".lineId", "ligne inconnue sur cette facture");
     const auto& line = invoice.lines[it->second];
     if (entry.qty_milli > line.creditable_qty_milli.value_or(0)) throw conflict("QUANTITE_TROP_GRANDE");
     t.qty[it->second] = entry.qty_milli;
@@ -121,7 +122,8 @@ std::string take_back(Db& db, const Clock& clock, const InvoiceRecord& invoice, 
     everything = everything && credited + taken.qty[i] == l.qty_milli;
     if (taken.qty[i] > 0) natures.push_back(l.nature);
   }
-  const auto slice = credit_slice(lines, arithmetic_rows(invoice.totals, invoice.charges_vat, invoice.vat_known), rated);
+  const auto slice =
+      credit_slice(lines, arithmetic_rows(invoice.totals, invoice.charges_vat, invoice.vat_known), rated);
   std::vector<RateRow> rows;
   for (const auto& r : slice.rows)
     if (r.base_cents != 0 || r.vat_cents != 0) rows.push_back(r);
@@ -133,12 +135,13 @@ std::string take_back(Db& db, const Clock& clock, const InvoiceRecord& invoice, 
 
   const auto id = new_id();
   const auto stamp = to_millis(numbered.at);
-  SQLite::Statement q(db,
-                      "INSERT INTO invoices (id, organization_id, kind, status, number, client_id, quote_id, "
-                      "credited_invoice_id, site, operation_date, purchase_order, payment_days, note, issued_at, "
-                      "issued_on, operation_nature, total_ht_cents, total_vat_cents, total_ttc_cents, frozen, "
-                      "printed_client_name, updated_at, created_at) VALUES (?, ?, 'AVOIR', 'EMISE', ?, ?, ?, ?, ?, ?, ?, "
-                      "0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement q(
+      db,
+      "INSERT INTO invoices (id, organization_id, kind, status, number, client_id, quote_id, "
+      "credited_invoice_id, site, operation_date, purchase_order, payment_days, note, issued_at, "
+      "issued_on, operation_nature, total_ht_cents, total_vat_cents, total_ttc_cents, frozen, "
+      "printed_client_name, updated_at, created_at) VALUES (?, ?, 'AVOIR', 'EMISE', ?, ?, ?, ?, ?, ?, ?, "
+      "0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   q.bind(1, id);
   q.bind(2, invoice.organization_id);
   q.bind(3, numbered.number);
@@ -232,7 +235,8 @@ json CreditNotes::correct(const std::string& organization_id, const std::string&
     if (invoice.kind == "FACTURE") {
       std::vector<InvoiceLineInput> lines;
       for (const auto& l : invoice.lines)
-        lines.push_back({{l.catalog_item_id, l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_category}, l.nature});
+        lines.push_back(
+            {{l.catalog_item_id, l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_category}, l.nature});
       write_draft_lines(db, copy_id, lines);
     } else {
       set_deposit_total(db, copy_id, load_invoice(db, organization_id, copy_id, now).totals.total_ttc_cents);

@@ -50,7 +50,8 @@ std::vector<std::string> issue_blockers(Db& db, const InvoiceRecord& r, const st
   if (!setup.rates_confirmed || (r.charges_vat && !r.vat_known)) blockers.push_back("TAUX_NON_CONFIRMES");
   const bool deposit_unset = r.deposit && r.deposit->mode == "DEVIS" && !r.deposit->quote_deposit_bp;
   if (r.lines.empty() && !deposit_unset) blockers.push_back("AUCUNE_LIGNE");
-  if (r.operation_date && !operation_date_allowed(*r.operation_date, today)) blockers.push_back("DATE_TRAVAUX_INVALIDE");
+  if (r.operation_date && !operation_date_allowed(*r.operation_date, today))
+    blockers.push_back("DATE_TRAVAUX_INVALIDE");
   if (!setup.identity_complete) blockers.push_back("IDENTITE_MANQUANTE");
   if (deposit_unset) blockers.push_back("ACOMPTE_NON_PREVU");
   else if (r.deposit && r.deposit->amount_cents > r.deposit->remaining_cents) blockers.push_back("ACOMPTE_TROP_GRAND");

@@ -57,7 +57,8 @@ InvoiceEmails::InvoiceEmails(Services& services, std::shared_ptr<Actions> action
     const auto invoice_id = payload.at("invoiceId").get<std::string>();
     const auto now = s_.clock.now();
     // Prepared just as the client was anonymised: nothing leaves to them.
-    if (s_.store.read([&](Db& db) { return client_anonymized(db, load_invoice(db, organization_id, invoice_id, now)); }))
+    if (s_.store.read(
+            [&](Db& db) { return client_anonymized(db, load_invoice(db, organization_id, invoice_id, now)); }))
       throw std::runtime_error("the client of the invoice is anonymised");
     // The file approved by its digest, or nothing leaves.
     auto file = pdfs_->get(organization_id, invoice_id);
@@ -95,13 +96,14 @@ json InvoiceEmails::draft(const std::string& organization_id, const std::string&
     if (record["dueOn"].is_string()) what += ", à régler avant le " + format_date(record["dueOn"].get<std::string>());
     what += ".";
   }
-  std::string text = "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n" +
-                     "Veuillez trouver ci-joint " + what + "\n\nBien cordialement,\n" + company;
+  std::string text = "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n" + "Veuillez trouver ci-joint " +
+                     what + "\n\nBien cordialement,\n" + company;
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return {{"invoiceNumber", number},
           {"to", anonymized ? "" : text_of(client, "email")},
           {"toName", fits_to_name(name) ? json(name) : json(nullptr)},
-          {"subject", std::string(credit_note ? "Avoir " : "Facture ") + number + (company.empty() ? "" : " — " + company)},
+          {"subject",
+           std::string(credit_note ? "Avoir " : "Facture ") + number + (company.empty() ? "" : " — " + company)},
           {"text", text},
           {"totalTtcCents", total},
           {"attachmentName", invoice_attachment_name(credit_note, number)}};

@@ -25,7 +25,8 @@ DocumentTotals totals_of(const json& t) {
 
 json by_rate_json(const std::vector<RateRow>& rows) {
   json out = json::array();
-  for (const auto& r : rows) out.push_back({{"vatBp", r.vat_bp}, {"baseCents", r.base_cents}, {"vatCents", r.vat_cents}});
+  for (const auto& r : rows)
+    out.push_back({{"vatBp", r.vat_bp}, {"baseCents", r.base_cents}, {"vatCents", r.vat_cents}});
   return out;
 }
 

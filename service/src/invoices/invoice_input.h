@@ -32,7 +32,7 @@ struct InvoiceInput {
 };
 
 struct DepositInput {
-  std::string mode;  // DEVIS, POURCENTAGE, MONTANT
+  std::string mode;                   // DEVIS, POURCENTAGE, MONTANT
   std::optional<std::int64_t> value;  // basis points or cents; none for DEVIS
   std::optional<std::string> operation_date;
   std::int64_t payment_days = 30;
@@ -52,7 +52,7 @@ struct CreditedLineInput {
 };
 
 struct CreditNoteInput {
-  std::string mode;  // TOUT or LIGNES
+  std::string mode;                      // TOUT or LIGNES
   std::vector<CreditedLineInput> lines;  // LIGNES only
   bool back_to_stock = false;            // TOUT only
   std::optional<std::string> reason;

@@ -6,6 +6,7 @@
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/log.h"
+#include "common/organization_dates.h"
 #include "invoices/invoice_blockers.h"
 #include "invoices/invoice_frozen.h"
 #include "invoices/invoice_payments.h"
@@ -14,7 +15,6 @@
 #include "invoices/invoice_stock.h"
 #include "invoices/invoices.h"
 #include "numbering/document_numbers.h"
-#include "common/organization_dates.h"
 
 namespace pelmar {
 
@@ -57,8 +57,7 @@ void freeze_lines(Db& db, const InvoiceRecord& invoice) {
 void refuse_after_balance(Db& db, const InvoiceRecord& draft) {
   if (draft.kind == "ACOMPTE" && open_invoice_of_quote(db, draft.organization_id, draft.quote->id, true))
     throw conflict("SOLDE_DEJA_EMIS");
-  if (draft.kind == "FACTURE" && draft.quote &&
-      open_invoice_of_quote(db, draft.organization_id, draft.quote->id, true))
+  if (draft.kind == "FACTURE" && draft.quote && open_invoice_of_quote(db, draft.organization_id, draft.quote->id, true))
     throw conflict("DEVIS_DEJA_FACTURE");
 }
 }  // namespace
@@ -89,11 +88,12 @@ nlohmann::json Invoices::issue(const std::string& organization_id, const std::st
       for (auto& l : draft.lines) l.stocked = stocked.count(l.id) > 0;
     }
     const auto client = printed_client_block(invoice_client_json(db, draft));
-    SQLite::Statement q(db,
-                        "UPDATE invoices SET status = 'EMISE', number = ?, issued_at = ?, issued_on = ?, due_on = ?, "
-                        "operation_date = ?, operation_nature = ?, total_ht_cents = ?, total_vat_cents = ?, "
-                        "total_ttc_cents = ?, frozen = ?, printed_client_name = ?, deducts_deposits = ?, updated_at = ? "
-                        "WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE invoices SET status = 'EMISE', number = ?, issued_at = ?, issued_on = ?, due_on = ?, "
+        "operation_date = ?, operation_nature = ?, total_ht_cents = ?, total_vat_cents = ?, "
+        "total_ttc_cents = ?, frozen = ?, printed_client_name = ?, deducts_deposits = ?, updated_at = ? "
+        "WHERE id = ? AND organization_id = ?");
     q.bind(1, numbered.number);
     q.bind(2, to_millis(numbered.at));
     q.bind(3, numbered.date);

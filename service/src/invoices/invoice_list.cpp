@@ -9,10 +9,10 @@
 
 #include "catalog/vat_rates.h"
 #include "common/json_writer.h"
+#include "common/organization_dates.h"
 #include "invoices/invoice_frozen.h"
 #include "invoices/invoice_pricing.h"
 #include "invoices/invoices.h"
-#include "common/organization_dates.h"
 
 namespace pelmar {
 
@@ -71,10 +71,11 @@ std::unordered_map<std::string, std::string> client_names(Db& db, const std::str
 
 // The lines of every ordinary draft of the organisation, by draft.
 std::unordered_map<std::string, std::vector<InvoiceLine>> draft_lines(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db,
-                      "SELECT l.invoice_id, l.position, l.qty_milli, l.unit_price_cents, l.vat_category FROM invoices i "
-                      "JOIN invoice_lines l ON l.invoice_id = i.id WHERE i.organization_id = ? AND i.status = 'BROUILLON' "
-                      "AND i.kind = 'FACTURE'");
+  SQLite::Statement q(
+      db,
+      "SELECT l.invoice_id, l.position, l.qty_milli, l.unit_price_cents, l.vat_category FROM invoices i "
+      "JOIN invoice_lines l ON l.invoice_id = i.id WHERE i.organization_id = ? AND i.status = 'BROUILLON' "
+      "AND i.kind = 'FACTURE'");
   q.bind(1, organization_id);
   std::unordered_map<std::string, std::vector<std::pair<std::int64_t, InvoiceLine>>> placed;
   while (q.executeStep()) {
@@ -100,9 +101,10 @@ struct Paid {
   std::string last_on;
 };
 std::unordered_map<std::string, Paid> paid_by_invoice(Db& db, const std::string& organization_id) {
-  SQLite::Statement q(db,
-                      "SELECT invoice_id, sum(amount_cents), max(paid_on) FROM invoice_payments WHERE organization_id = ? "
-                      "AND cancelled_at IS NULL GROUP BY invoice_id");
+  SQLite::Statement q(
+      db,
+      "SELECT invoice_id, sum(amount_cents), max(paid_on) FROM invoice_payments WHERE organization_id = ? "
+      "AND cancelled_at IS NULL GROUP BY invoice_id");
   q.bind(1, organization_id);
   std::unordered_map<std::string, Paid> out;
   while (q.executeStep()) out[q.getColumn(0).getString()] = {q.getColumn(1).getInt64(), q.getColumn(2).getString()};

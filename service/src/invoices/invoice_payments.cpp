@@ -72,16 +72,19 @@ json Payments::record(const std::string& organization_id, const std::string& inv
     touch(db, invoice, now);
   });
   reminders_->after_change(organization_id, invoice_id);
-  return s_.store.read([&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
+  return s_.store.read(
+      [&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
 }
 
-json Payments::cancel(const std::string& organization_id, const std::string& invoice_id, const std::string& payment_id) {
+json Payments::cancel(const std::string& organization_id, const std::string& invoice_id,
+                      const std::string& payment_id) {
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) {
     const auto invoice = load_invoice(db, organization_id, invoice_id, now);
     if (!is_uuid(payment_id)) throw not_found("PAIEMENT_INTROUVABLE");
     // The payment is looked for on this invoice only: another invoice's payment is unknown here.
-    SQLite::Statement q(db, "SELECT cancelled_at FROM invoice_payments WHERE id = ? AND invoice_id = ? AND organization_id = ?");
+    SQLite::Statement q(
+        db, "SELECT cancelled_at FROM invoice_payments WHERE id = ? AND invoice_id = ? AND organization_id = ?");
     q.bind(1, payment_id);
     q.bind(2, invoice.id);
     q.bind(3, organization_id);
@@ -94,7 +97,8 @@ json Payments::cancel(const std::string& organization_id, const std::string& inv
     touch(db, invoice, now);
   });
   reminders_->after_change(organization_id, invoice_id);
-  return s_.store.read([&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
+  return s_.store.read(
+      [&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
 }
 
 }  // namespace pelmar

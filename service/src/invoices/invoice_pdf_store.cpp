@@ -2,9 +2,9 @@
 
 #include "common/failure.h"
 #include "company/company_records.h"
+#include "documents/document_mentions.h"
 #include "invoices/invoice_print.h"
 #include "pdf/french_format.h"
-#include "documents/document_mentions.h"
 #include "settings/settings.h"
 
 namespace pelmar {
@@ -18,7 +18,9 @@ std::string nature_text(const std::string& nature) {
   return "Livraison de biens et prestation de services";
 }
 
-std::string payment_term(std::int64_t days) { return days == 0 ? "à réception" : "à " + std::to_string(days) + " jours"; }
+std::string payment_term(std::int64_t days) {
+  return days == 0 ? "à réception" : "à " + std::to_string(days) + " jours";
+}
 
 InvoicePrintTotals print_totals(const DocumentTotals& t) {
   return {t.by_rate, t.total_ht_cents, t.total_vat_cents, t.total_ttc_cents};
@@ -46,7 +48,8 @@ std::vector<std::string> references(Db& db, const InvoiceRecord& r) {
 std::vector<std::string> payment_mentions(const InvoiceRecord& r, const InvoiceSettings& settings, bool business) {
   std::vector<std::string> out;
   if (r.kind == "AVOIR") return out;
-  if (r.due_on) out.push_back("Date d'échéance : " + format_date(*r.due_on) + " (" + payment_term(r.payment_days) + ").");
+  if (r.due_on)
+    out.push_back("Date d'échéance : " + format_date(*r.due_on) + " (" + payment_term(r.payment_days) + ").");
   out.push_back(settings.late_penalty_text);
   out.push_back("Escompte pour paiement anticipé : " + settings.discount_text);
   if (business) out.push_back("Indemnité forfaitaire pour frais de recouvrement : 40 €");
@@ -57,11 +60,13 @@ std::vector<std::string> legal_texts(Db& db, const InvoiceRecord& r, const Invoi
   auto mentions = legal_mentions(load_quote_settings(db, r.organization_id), r.charges_vat);
   std::vector<std::string> options;
   // General tax code, article 242 nonies A: the option for paying VAT on invoicing is printed.
-  if (r.charges_vat && settings.vat_on_debits) options.push_back("Option pour le paiement de la taxe d'après les débits");
+  if (r.charges_vat && settings.vat_on_debits)
+    options.push_back("Option pour le paiement de la taxe d'après les débits");
   // General tax code, article 1649 quater E: members of an approved centre accept cheques and say so.
   if (settings.approved_center)
-    options.push_back("Membre d'un centre de gestion agréé par l'administration fiscale, acceptant à ce titre le "
-                      "règlement des sommes dues par chèques libellés à son nom.");
+    options.push_back(
+        "Membre d'un centre de gestion agréé par l'administration fiscale, acceptant à ce titre le "
+        "règlement des sommes dues par chèques libellés à son nom.");
   const auto at = r.charges_vat ? mentions.begin() : mentions.begin() + 1;
   mentions.insert(at, options.begin(), options.end());
   return mentions;

@@ -161,13 +161,14 @@ DocumentTotals totals_of_rows(const std::vector<RateRow>& rows, bool charges_vat
 }
 
 std::vector<Deduction> issued_deposits(Db& db, const std::string& organization_id, const std::string& quote_id) {
-  SQLite::Statement q(db,
-                      "SELECT i.id, i.number, i.issued_on, i.frozen, i.total_ttc_cents "
-                      "- coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0) "
-                      "- coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE p.invoice_id = i.id "
-                      "AND p.cancelled_at IS NULL), 0) FROM invoices i WHERE i.quote_id = ? AND i.organization_id = ? "
-                      "AND i.kind = 'ACOMPTE' AND i.status = 'EMISE' AND i.cancelled_by IS NULL "
-                      "ORDER BY i.issued_at, i.number");
+  SQLite::Statement q(
+      db,
+      "SELECT i.id, i.number, i.issued_on, i.frozen, i.total_ttc_cents "
+      "- coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0) "
+      "- coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE p.invoice_id = i.id "
+      "AND p.cancelled_at IS NULL), 0) FROM invoices i WHERE i.quote_id = ? AND i.organization_id = ? "
+      "AND i.kind = 'ACOMPTE' AND i.status = 'EMISE' AND i.cancelled_by IS NULL "
+      "ORDER BY i.issued_at, i.number");
   q.bind(1, quote_id);
   q.bind(2, organization_id);
   std::vector<Deduction> out;

@@ -59,8 +59,8 @@ pdf::Document invoice_document(const InvoicePrint& p) {
     Summary works;
     add_totals(works, *p.works, p.charges_vat, "Total des travaux HT", "Total des travaux TTC", sign);
     for (const auto& d : p.deductions) {
-      std::string label = "Acompte " + d.number + " du " + format_date(d.issued_on) + " (HT " +
-                          format_euros(d.total_ht_cents);
+      std::string label =
+          "Acompte " + d.number + " du " + format_date(d.issued_on) + " (HT " + format_euros(d.total_ht_cents);
       if (p.charges_vat) label += " · TVA " + format_euros(d.total_vat_cents);
       works.rows.push_back({label + ")", format_euros(-sign * d.total_ttc_cents)});
     }

@@ -45,9 +45,9 @@ struct InvoicePrint {
   std::optional<InvoicePrintTotals> works;  // a balance invoice's work before its deductions
   std::vector<InvoicePrintDeduction> deductions;
   InvoicePrintTotals totals;
-  std::optional<std::string> note;             // "Motif : …" on a credit note
-  std::vector<std::string> payment_mentions;   // due date, late penalties, discount, recovery fee
-  std::vector<std::string> legal_mentions;     // VAT exemption or option, approved centre, insurance
+  std::optional<std::string> note;            // "Motif : …" on a credit note
+  std::vector<std::string> payment_mentions;  // due date, late penalties, discount, recovery fee
+  std::vector<std::string> legal_mentions;    // VAT exemption or option, approved centre, insurance
 };
 
 pdf::Document invoice_document(const InvoicePrint& invoice);

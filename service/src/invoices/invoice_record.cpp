@@ -5,14 +5,14 @@
 #include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/json_optional.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "invoices/invoice_blockers.h"
 #include "invoices/invoice_emails.h"
 #include "invoices/invoice_frozen.h"
 #include "invoices/invoice_payments.h"
-#include "invoices/payment_reminders.h"
 #include "invoices/invoice_pricing.h"
-#include "common/organization_dates.h"
+#include "invoices/payment_reminders.h"
 
 namespace pelmar {
 
@@ -45,11 +45,12 @@ std::optional<DocumentRef> reference(Db& db, const char* table, const std::optio
 }
 
 std::vector<InvoiceLine> read_lines(Db& db, const std::string& invoice_id) {
-  SQLite::Statement q(db,
-                      "SELECT l.id, l.catalog_item_id, l.credited_line_id, l.label, l.unit, l.qty_milli, "
-                      "l.unit_price_cents, l.vat_category, l.nature, l.back_to_stock, l.vat_bp, l.line_total_cents, "
-                      "l.stocked, (SELECT coalesce(sum(c.qty_milli), 0) FROM invoice_lines c "
-                      "WHERE c.credited_line_id = l.id) FROM invoice_lines l WHERE l.invoice_id = ? ORDER BY l.position");
+  SQLite::Statement q(
+      db,
+      "SELECT l.id, l.catalog_item_id, l.credited_line_id, l.label, l.unit, l.qty_milli, "
+      "l.unit_price_cents, l.vat_category, l.nature, l.back_to_stock, l.vat_bp, l.line_total_cents, "
+      "l.stocked, (SELECT coalesce(sum(c.qty_milli), 0) FROM invoice_lines c "
+      "WHERE c.credited_line_id = l.id) FROM invoice_lines l WHERE l.invoice_id = ? ORDER BY l.position");
   q.bind(1, invoice_id);
   std::vector<InvoiceLine> lines;
   while (q.executeStep()) {
@@ -73,7 +74,8 @@ std::vector<InvoiceLine> read_lines(Db& db, const std::string& invoice_id) {
   return lines;
 }
 
-std::vector<CreditNoteRef> read_credit_notes(Db& db, const std::string& organization_id, const std::string& invoice_id) {
+std::vector<CreditNoteRef> read_credit_notes(Db& db, const std::string& organization_id,
+                                             const std::string& invoice_id) {
   SQLite::Statement q(db,
                       "SELECT id, number, issued_on, total_ttc_cents FROM invoices WHERE credited_invoice_id = ? "
                       "AND organization_id = ? ORDER BY issued_at, number");
@@ -195,8 +197,8 @@ std::int64_t next_invoice_stamp(TimePoint now, TimePoint previous) {
 
 InvoiceRecord load_invoice(Db& db, const std::string& organization_id, const std::string& invoice_id, TimePoint now) {
   if (!is_uuid(invoice_id)) throw not_found("FACTURE_INTROUVABLE");
-  SQLite::Statement q(db, std::string("SELECT ") + kInvoiceColumns +
-                              " FROM invoices WHERE id = ? AND organization_id = ?");
+  SQLite::Statement q(db,
+                      std::string("SELECT ") + kInvoiceColumns + " FROM invoices WHERE id = ? AND organization_id = ?");
   q.bind(1, invoice_id);
   q.bind(2, organization_id);
   if (!q.executeStep()) throw not_found("FACTURE_INTROUVABLE");
@@ -306,8 +308,8 @@ json invoice_json(Db& db, const InvoiceRecord& r, TimePoint now) {
           {"payments", payments_json(r.payments)},
           {"creditNotes", credit_notes},
           {"hasPdf", r.has_pdf},
-          {"lastEmail", r.last_email ? json{{"to", r.last_email->to}, {"at", format_instant(r.last_email->at)}}
-                                     : json(nullptr)},
+          {"lastEmail",
+           r.last_email ? json{{"to", r.last_email->to}, {"at", format_instant(r.last_email->at)}} : json(nullptr)},
           {"einvoice", nullptr},
           {"paymentReminders", reminders_json(r.reminders)},
           {"remindersStopped", r.reminders_stopped},

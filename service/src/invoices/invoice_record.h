@@ -113,7 +113,7 @@ struct InvoiceRecord {
   std::optional<DocumentTotals> works;  // before deductions, on a balance invoice
   bool charges_vat = true;
   bool vat_known = true;
-  DocumentTotals totals;   // after deductions
+  DocumentTotals totals;  // after deductions
   bool total_too_large = false;
   bool deductions_exceed = false;  // a rate row would fall below zero once the deposits are deducted
   std::optional<std::string> issued_on, due_on, operation_nature;

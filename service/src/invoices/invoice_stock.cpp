@@ -11,7 +11,8 @@ namespace pelmar {
 namespace {
 
 // The article's physical stock when it is one; none for a service or an unknown item.
-std::optional<std::int64_t> physical_of_article(Db& db, const std::string& organization_id, const std::string& item_id) {
+std::optional<std::int64_t> physical_of_article(Db& db, const std::string& organization_id,
+                                                const std::string& item_id) {
   SQLite::Statement q(db, "SELECT kind, physical_milli FROM catalog_items WHERE id = ? AND organization_id = ?");
   q.bind(1, item_id);
   q.bind(2, organization_id);
@@ -51,9 +52,11 @@ std::set<std::string> take_invoice_stock(Db& db, const InvoiceRecord& invoice, c
     const std::int64_t reserved =
         invoice.quote ? take_reserved(db, invoice.organization_id, invoice.quote->id, item_id, qty) : 0;
     if (reserved > 0)
-      record_stock_move(db, {invoice.organization_id, item_id, "SORTIE_RESERVEE", -reserved, -reserved, note, user_id}, now);
+      record_stock_move(db, {invoice.organization_id, item_id, "SORTIE_RESERVEE", -reserved, -reserved, note, user_id},
+                        now);
     if (qty > reserved)
-      record_stock_move(db, {invoice.organization_id, item_id, "SORTIE_DIRECTE", -(qty - reserved), 0, note, user_id}, now);
+      record_stock_move(db, {invoice.organization_id, item_id, "SORTIE_DIRECTE", -(qty - reserved), 0, note, user_id},
+                        now);
     stocked.insert(lines_of[item_id].begin(), lines_of[item_id].end());
   }
   mark_stocked(db, stocked);
@@ -72,7 +75,8 @@ void return_to_stock(Db& db, const std::string& organization_id, const std::vect
     const auto physical = physical_of_article(db, organization_id, item_id);
     if (!physical) continue;
     if (!physical_move_allowed(*physical, back[item_id])) throw conflict("STOCK_HORS_BORNES");
-    record_stock_move(db, {organization_id, item_id, "RETOUR_CLIENT", back[item_id], 0, "Avoir " + number, user_id}, now);
+    record_stock_move(db, {organization_id, item_id, "RETOUR_CLIENT", back[item_id], 0, "Avoir " + number, user_id},
+                      now);
   }
 }
 

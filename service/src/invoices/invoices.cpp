@@ -1,12 +1,12 @@
 #include "invoices/invoices.h"
 
 #include "common/failure.h"
+#include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "invoices/invoice_pricing.h"
 #include "invoices/invoice_record.h"
 #include "invoices/invoice_rows.h"
 #include "quotes/quote_client.h"
-#include "common/organization_dates.h"
 #include "quotes/quotes.h"
 #include "settings/settings.h"
 
@@ -49,7 +49,8 @@ Invoices::Invoices(Services& services) : s_(services) {}
 
 json Invoices::get(const std::string& organization_id, const std::string& invoice_id) {
   const auto now = s_.clock.now();
-  return s_.store.read([&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
+  return s_.store.read(
+      [&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
 }
 
 std::string Invoices::kind_of(const std::string& organization_id, const std::string& invoice_id) {
@@ -92,7 +93,8 @@ json Invoices::save(const std::string& organization_id, const std::string& invoi
     const auto draft = load_draft(db, organization_id, invoice_id, now);
     const auto current_quote = draft.quote ? std::optional<std::string>(draft.quote->id) : std::nullopt;
     // The quote an invoice was made from is its origin, not an editable field.
-    if (in.quote_given && in.quote_id != current_quote) throw invalid_field("quoteId", "le devis d'une facture ne change pas");
+    if (in.quote_given && in.quote_id != current_quote)
+      throw invalid_field("quoteId", "le devis d'une facture ne change pas");
     check_references(db, organization_id, in.client_id, plain_lines(in));
     SQLite::Statement q(db,
                         "UPDATE invoices SET client_id = ?, site = ?, operation_date = ?, purchase_order = ?, "
@@ -112,14 +114,14 @@ json Invoices::save(const std::string& organization_id, const std::string& invoi
   });
 }
 
-json Invoices::save_deposit(const std::string& organization_id, const std::string& invoice_id,
-                            const DepositInput& in) {
+json Invoices::save_deposit(const std::string& organization_id, const std::string& invoice_id, const DepositInput& in) {
   const auto now = s_.clock.now();
   return s_.store.write([&](Db& db) {
     const auto draft = load_draft(db, organization_id, invoice_id, now);
-    SQLite::Statement q(db,
-                        "UPDATE invoices SET deposit_mode = ?, deposit_value = ?, operation_date = ?, payment_days = ?, "
-                        "note = ?, updated_at = ? WHERE id = ? AND organization_id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE invoices SET deposit_mode = ?, deposit_value = ?, operation_date = ?, payment_days = ?, "
+        "note = ?, updated_at = ? WHERE id = ? AND organization_id = ?");
     q.bind(1, in.mode);
     bind_optional(q, 2, in.value);
     bind_optional(q, 3, in.operation_date);
@@ -168,7 +170,8 @@ json Invoices::from_quote(const std::string& organization_id, const std::string&
     std::vector<InvoiceLineInput> lines;
     for (size_t i = 0; i < quote.lines.size(); ++i) {
       const auto& l = quote.lines[i];
-      lines.push_back({{l.catalog_item_id, l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_category}, natures[i]});
+      lines.push_back(
+          {{l.catalog_item_id, l.label, l.unit, l.qty_milli, l.unit_price_cents, l.vat_category}, natures[i]});
     }
     write_draft_lines(db, id, lines);
     return saved(db, organization_id, id, now);
@@ -196,8 +199,7 @@ json Invoices::deposit_from_quote(const std::string& organization_id, const std:
   });
 }
 
-json Invoices::einvoice_check(const std::string& organization_id, const std::string& invoice_id,
-                              const IssueRequest&) {
+json Invoices::einvoice_check(const std::string& organization_id, const std::string& invoice_id, const IssueRequest&) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     load_draft(db, organization_id, invoice_id, now);

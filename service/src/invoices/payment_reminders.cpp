@@ -50,13 +50,15 @@ std::string one(const char* column, const std::optional<std::string>& invoice_id
 
 // The organisation's issued invoices and deposit invoices with what a reminder depends on, read
 // with a fixed number of queries whatever their number, in the order of their due dates.
-std::vector<Open> open_invoices(Db& db, const std::string& organization_id, const std::optional<std::string>& invoice_id) {
+std::vector<Open> open_invoices(Db& db, const std::string& organization_id,
+                                const std::optional<std::string>& invoice_id) {
   std::vector<Open> out;
   std::unordered_map<std::string, size_t> index;
   {
-    SQLite::Statement q(db, "SELECT id, number, client_id, due_on, total_ttc_cents, cancelled_by IS NOT NULL FROM "
-                            "invoices WHERE organization_id = ? AND status = 'EMISE' AND kind <> 'AVOIR'" +
-                                one("id", invoice_id) + " ORDER BY due_on, number");
+    SQLite::Statement q(db,
+                        "SELECT id, number, client_id, due_on, total_ttc_cents, cancelled_by IS NOT NULL FROM "
+                        "invoices WHERE organization_id = ? AND status = 'EMISE' AND kind <> 'AVOIR'" +
+                            one("id", invoice_id) + " ORDER BY due_on, number");
     q.bind(1, organization_id);
     if (invoice_id) q.bind(2, *invoice_id);
     while (q.executeStep()) {
@@ -89,14 +91,15 @@ std::vector<Open> open_invoices(Db& db, const std::string& organization_id, cons
            one("invoice_id", invoice_id) + " GROUP BY invoice_id",
        [](Open& o, SQLite::Statement& q) { o.last_step = q.getColumn(1).getInt(); });
   // Only the few reminders still waiting are joined to their action.
-  each("SELECT r.invoice_id, r.action_id, r.balance_cents FROM actions a JOIN "
-       "invoice_reminders r ON r.action_id = a.id AND r.discarded = 0 WHERE a.organization_id = ? AND a.status IN "
-       "('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') AND a.kind = 'INVOICE_REMINDER'" +
-           one("r.invoice_id", invoice_id),
-       [](Open& o, SQLite::Statement& q) {
-         o.waiting_action = q.getColumn(1).getString();
-         o.waiting_balance = q.getColumn(2).getInt64();
-       });
+  each(
+      "SELECT r.invoice_id, r.action_id, r.balance_cents FROM actions a JOIN "
+      "invoice_reminders r ON r.action_id = a.id AND r.discarded = 0 WHERE a.organization_id = ? AND a.status IN "
+      "('PENDING_APPROVAL', 'APPROVED', 'EXECUTING') AND a.kind = 'INVOICE_REMINDER'" +
+          one("r.invoice_id", invoice_id),
+      [](Open& o, SQLite::Statement& q) {
+        o.waiting_action = q.getColumn(1).getString();
+        o.waiting_balance = q.getColumn(2).getInt64();
+      });
   return out;
 }
 
@@ -172,13 +175,15 @@ json reminder_payload(const DueReminder& due, const std::string& company, const 
                             format_date(due.due_on) + " reste impayée."
                       : "Malgré nos rappels, la facture " + due.number + " arrivée à échéance le " +
                             format_date(due.due_on) + " reste impayée. Merci de la régler sans attendre.";
-  std::string text = "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n" + opening +
-                     " Il reste " + format_euros(due.balance_cents) + " à payer.\n\n" +
+  std::string text = "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n" + opening + " Il reste " +
+                     format_euros(due.balance_cents) + " à payer.\n\n" +
                      "Vous la trouverez ci-jointe. Si votre paiement est déjà parti, merci de ne pas tenir compte "
-                     "de ce message.\n\nBien cordialement,\n" + company;
+                     "de ce message.\n\nBien cordialement,\n" +
+                     company;
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   json payload = {{"to", *due.email},
-                  {"subject", ordinal(due.step) + " : facture " + due.number + (company.empty() ? "" : " — " + company)},
+                  {"subject",
+                   ordinal(due.step) + " : facture " + due.number + (company.empty() ? "" : " — " + company)},
                   {"text", text},
                   {"invoiceId", due.invoice_id},
                   {"invoiceNumber", due.number},
@@ -200,11 +205,12 @@ std::vector<PaymentReminder> read_reminders(Db& db, const std::string& invoice_i
   while (q.executeStep()) {
     PaymentReminder r;
     r.step = q.getColumn(0).getInt64();
-    const auto outcome = q.getColumn(4).isNull() ? std::nullopt : std::optional<std::string>(q.getColumn(4).getString());
+    const auto outcome =
+        q.getColumn(4).isNull() ? std::nullopt : std::optional<std::string>(q.getColumn(4).getString());
     r.status = status_of(q.getColumn(1).getInt() != 0, q.getColumn(3).getString(), outcome);
     // A reminder waiting shows when it was prepared; one dealt with, when that happened.
     r.at = from_millis(r.status == "A_VALIDER" || q.getColumn(5).isNull() ? q.getColumn(2).getInt64()
-                                                                            : q.getColumn(5).getInt64());
+                                                                          : q.getColumn(5).getInt64());
     out.push_back(r);
   }
   return out;
@@ -310,7 +316,8 @@ int PaymentReminders::pass() {
   std::lock_guard lock(pass_mutex_);
   const auto organizations = s_.store.read([](Db& db) {
     // Only organisations with an invoice past due can owe a reminder or hold a waiting one.
-    SQLite::Statement q(db, "SELECT DISTINCT organization_id FROM invoices WHERE status = 'EMISE' AND due_on IS NOT NULL");
+    SQLite::Statement q(db,
+                        "SELECT DISTINCT organization_id FROM invoices WHERE status = 'EMISE' AND due_on IS NOT NULL");
     std::vector<std::string> ids;
     while (q.executeStep()) ids.push_back(q.getColumn(0).getString());
     return ids;
@@ -335,8 +342,10 @@ void PaymentReminders::set_stopped(const std::string& organization_id, const std
   s_.store.write([&](Db& db) {
     const auto invoice = load_invoice(db, organization_id, invoice_id, now);
     if (invoice.status != "EMISE" || invoice.kind == "AVOIR") throw conflict("PAS_UNE_FACTURE_EMISE");
-    SQLite::Statement q(db, stopped ? "INSERT OR IGNORE INTO invoice_reminder_stops (invoice_id, organization_id) VALUES (?, ?)"
-                                    : "DELETE FROM invoice_reminder_stops WHERE invoice_id = ? AND organization_id = ?");
+    SQLite::Statement q(db,
+                        stopped
+                            ? "INSERT OR IGNORE INTO invoice_reminder_stops (invoice_id, organization_id) VALUES (?, ?)"
+                            : "DELETE FROM invoice_reminder_stops WHERE invoice_id = ? AND organization_id = ?");
     q.bind(1, invoice.id);
     q.bind(2, organization_id);
     q.exec();

@@ -23,12 +23,13 @@ json InvoicesOfQuotes::invoice_of(Db& db, const std::string& organization_id, co
 
 json InvoicesOfQuotes::deposits_of(Db& db, const std::string& organization_id, const std::string& quote_id,
                                    const std::string& today) const {
-  SQLite::Statement q(db,
-                      "SELECT i.id, i.number, i.status, i.total_ttc_cents, i.due_on, i.cancelled_by, "
-                      "coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0), "
-                      "coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE p.invoice_id = i.id "
-                      "AND p.cancelled_at IS NULL), 0) FROM invoices i WHERE i.quote_id = ? AND i.organization_id = ? AND i.kind = 'ACOMPTE' "
-                      "ORDER BY i.created_at, i.id");
+  SQLite::Statement q(
+      db,
+      "SELECT i.id, i.number, i.status, i.total_ttc_cents, i.due_on, i.cancelled_by, "
+      "coalesce((SELECT sum(c.total_ttc_cents) FROM invoices c WHERE c.credited_invoice_id = i.id), 0), "
+      "coalesce((SELECT sum(p.amount_cents) FROM invoice_payments p WHERE p.invoice_id = i.id "
+      "AND p.cancelled_at IS NULL), 0) FROM invoices i WHERE i.quote_id = ? AND i.organization_id = ? AND i.kind = 'ACOMPTE' "
+      "ORDER BY i.created_at, i.id");
   q.bind(1, quote_id);
   q.bind(2, organization_id);
   json deposits = json::array();
@@ -54,8 +55,8 @@ void InvoicesOfQuotes::discard_deposit_drafts(Db& db, const std::string& organiz
                                               const std::string& quote_id) const {
   const char* where = "quote_id = ? AND organization_id = ? AND kind = 'ACOMPTE' AND status = 'BROUILLON'";
   // A deposit draft has its lines written only when it is issued; none are left behind.
-  SQLite::Statement lines(db, std::string("DELETE FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices WHERE ") +
-                                  where + ")");
+  SQLite::Statement lines(
+      db, std::string("DELETE FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices WHERE ") + where + ")");
   lines.bind(1, quote_id);
   lines.bind(2, organization_id);
   lines.exec();

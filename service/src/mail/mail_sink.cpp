@@ -67,15 +67,24 @@ MailSink::MailSink(std::filesystem::path folder, const Clock& clock) : folder_(s
 void MailSink::send(const Mail& mail) {
   const auto now = clock_.now();
   const std::string id = new_id();
-  std::string message = "From: Pelmar <ne-pas-repondre@pelmar.invalid>\r\n"
-                        "To: " + header_value(mail.to) + "\r\n" +
-                        (mail.reply_to ? "Reply-To: " + header_value(*mail.reply_to) + "\r\n" : std::string()) +
-                        "Subject: " + header_value(mail.subject) + "\r\n"
-                        "Date: " + mail_date(now) + "\r\n"
-                        "Message-ID: <" + id + "@pelmar.invalid>\r\n"
-                        "MIME-Version: 1.0\r\n";
-  const std::string text_part = "Content-Type: text/plain; charset=UTF-8\r\n"
-                                "Content-Transfer-Encoding: 8bit\r\n\r\n" + crlf(mail.text);
+  std::string message =
+      "From: Pelmar <ne-pas-repondre@pelmar.invalid>\r\n"
+      "To: " +
+      header_value(mail.to) + "\r\n" +
+      (mail.reply_to ? "Reply-To: " + header_value(*mail.reply_to) + "\r\n" : std::string()) +
+      "Subject: " + header_value(mail.subject) +
+      "\r\n"
+      "Date: " +
+      mail_date(now) +
+      "\r\n"
+      "Message-ID: <" +
+      id +
+      "@pelmar.invalid>\r\n"
+      "MIME-Version: 1.0\r\n";
+  const std::string text_part =
+      "Content-Type: text/plain; charset=UTF-8\r\n"
+      "Content-Transfer-Encoding: 8bit\r\n\r\n" +
+      crlf(mail.text);
   if (mail.attachments.empty()) {
     message += text_part;
   } else {
@@ -84,11 +93,14 @@ void MailSink::send(const Mail& mail) {
     message += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     message += "--" + boundary + "\r\n" + text_part + "\r\n";
     for (const auto& a : mail.attachments) {
-      message += "--" + boundary + "\r\n"
-                 "Content-Type: " + header_value(a.media_type) + "\r\n"
+      message += "--" + boundary +
+                 "\r\n"
+                 "Content-Type: " +
+                 header_value(a.media_type) +
+                 "\r\n"
                  "Content-Transfer-Encoding: base64\r\n"
-                 "Content-Disposition: attachment; filename=\"" + parameter_value(a.name) + "\"\r\n\r\n" +
-                 base64_lines(a.bytes);
+                 "Content-Disposition: attachment; filename=\"" +
+                 parameter_value(a.name) + "\"\r\n\r\n" + base64_lines(a.bytes);
     }
     message += "--" + boundary + "--\r\n";
   }

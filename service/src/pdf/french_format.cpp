@@ -54,9 +54,9 @@ std::string format_quantity(std::int64_t milli) {
 
 std::string format_quantity_unit(std::int64_t milli, const std::string& unit) {
   static const std::map<std::string, std::pair<std::string, std::string>> words = {
-      {"PIECE", {"pièce", "pièces"}}, {"HEURE", {"heure", "heures"}},  {"JOUR", {"jour", "jours"}},
-      {"M2", {"m²", "m²"}},           {"M3", {"m³", "m³"}},            {"METRE", {"mètre", "mètres"}},
-      {"KG", {"kg", "kg"}},           {"LITRE", {"litre", "litres"}},  {"FORFAIT", {"forfait", "forfaits"}},
+      {"PIECE", {"pièce", "pièces"}}, {"HEURE", {"heure", "heures"}}, {"JOUR", {"jour", "jours"}},
+      {"M2", {"m²", "m²"}},           {"M3", {"m³", "m³"}},           {"METRE", {"mètre", "mètres"}},
+      {"KG", {"kg", "kg"}},           {"LITRE", {"litre", "litres"}}, {"FORFAIT", {"forfait", "forfaits"}},
   };
   auto it = words.find(unit);
   if (it == words.end()) return format_quantity(milli);

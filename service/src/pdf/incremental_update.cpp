@@ -97,8 +97,9 @@ std::string IncrementalUpdate::write() {
     const auto seen = seen_.find(og);
     const bool stream = o.isStream();
     if (seen != seen_.end()) {
-      const bool same = stream ? seen->second.stream && !o.isDataModified() && o.getDict().unparse() == seen->second.text
-                               : !seen->second.stream && o.unparseResolved() == seen->second.text;
+      const bool same = stream
+                            ? seen->second.stream && !o.isDataModified() && o.getDict().unparse() == seen->second.text
+                            : !seen->second.stream && o.unparseResolved() == seen->second.text;
       if (same) continue;
     }
     written.push_back({og.getObj(), og.getGen(), original_.size() + update.size()});
@@ -117,13 +118,13 @@ std::string IncrementalUpdate::write() {
   }
 
   auto trailer = pdf_.getTrailer();
-  long long size = std::max<long long>(highest + 1, trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
+  long long size =
+      std::max<long long>(highest + 1, trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValue() : 0);
   std::string id0, id1 = fresh_id_half();
   auto ids = trailer.getKey("/ID");
   if (ids.isArray() && ids.getArrayNItems() == 2 && ids.getArrayItem(0).isString())
     id0 = ids.getArrayItem(0).getStringValue();
-  else
-    id0 = fresh_id_half();
+  else id0 = fresh_id_half();
   // What the new trailer keeps of the old one.
   std::string keys = "/Root " + trailer.getKey("/Root").unparse();
   if (trailer.getKey("/Info").isIndirect()) keys += " /Info " + trailer.getKey("/Info").unparse();
@@ -157,7 +158,8 @@ std::string IncrementalUpdate::write() {
       put_be(rows, w.offset, 4);
       put_be(rows, unsigned(w.generation), 2);
     }
-    for (const auto& [first, count] : runs_of(numbers)) index += std::to_string(first) + " " + std::to_string(count) + " ";
+    for (const auto& [first, count] : runs_of(numbers))
+      index += std::to_string(first) + " " + std::to_string(count) + " ";
     index.pop_back();
     update += std::to_string(own) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) + " /W [1 4 2] /Index [" +
               index + "] " + keys + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +

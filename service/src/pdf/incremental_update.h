@@ -6,10 +6,9 @@
 // document; the original stays inside it byte for byte, so a signature it bore still covers its
 // part. qpdf reads and changes the objects; it never rewrites the file.
 #include <map>
+#include <qpdf/QPDF.hh>
 #include <string>
 #include <string_view>
-
-#include <qpdf/QPDF.hh>
 
 namespace pelmar::pdf {
 

@@ -1,7 +1,5 @@
 #include "pdf/pdf_document.h"
 
-#include "pdf/cairo_support.h"
-
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+
+#include "pdf/cairo_support.h"
 
 namespace pelmar::pdf {
 
@@ -122,8 +122,7 @@ class Flow {
         room(line_height);
         if (draw_) {
           colour(p.muted ? kMuted : kInk);
-          cairo_move_to(cr_, kMargin + points(logical.x),
-                        y_ + points(pango_layout_iter_get_baseline(it) - logical.y));
+          cairo_move_to(cr_, kMargin + points(logical.x), y_ + points(pango_layout_iter_get_baseline(it) - logical.y));
           pango_cairo_show_layout_line(cr_, pango_layout_iter_get_line_readonly(it));
         }
         y_ += line_height;

@@ -66,7 +66,7 @@ struct Pictures {
 using Block = std::variant<Paragraph, Columns, Table, Summary, Pictures>;
 
 struct Document {
-  std::string title;   // the file's metadata
+  std::string title;  // the file's metadata
   std::string author;
   std::vector<Block> blocks;
   std::string footer;  // left of the page number on every page

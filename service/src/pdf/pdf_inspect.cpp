@@ -1,14 +1,13 @@
 #include "pdf/pdf_inspect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <algorithm>
-#include <cmath>
-#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -19,8 +18,8 @@ namespace {
 constexpr double kMaxSide = 14400;
 
 // Names that make a file act by itself, or carry another file inside it.
-const std::set<std::string> kActiveNames = {"/JavaScript", "/JS", "/Launch", "/EmbeddedFile", "/EmbeddedFiles",
-                                            "/RichMedia", "/XFA"};
+const std::set<std::string> kActiveNames = {"/JavaScript",    "/JS",        "/Launch", "/EmbeddedFile",
+                                            "/EmbeddedFiles", "/RichMedia", "/XFA"};
 
 struct Box {
   double llx, lly, urx, ury;

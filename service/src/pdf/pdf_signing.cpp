@@ -1,13 +1,12 @@
 #include "pdf/pdf_signing.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <algorithm>
-#include <map>
-#include <memory>
 
 #include "pdf/incremental_update.h"
 

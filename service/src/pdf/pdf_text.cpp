@@ -17,7 +17,8 @@ void quiet(const std::string&, void*) {}
 
 // Splits a page's text on its line breaks and keeps what fits in the bounds; a line over
 // the byte budget spends it, so that no later page is read.
-void add_lines(std::string_view text, const PdfTextBounds& bounds, std::size_t& bytes, std::vector<std::string>& lines) {
+void add_lines(std::string_view text, const PdfTextBounds& bounds, std::size_t& bytes,
+               std::vector<std::string>& lines) {
   for (std::size_t at = 0; at < text.size() && lines.size() < bounds.lines;) {
     const auto end = std::min(text.find_first_of("\n\r\f", at), text.size());
     const auto decoded = decode_utf8(text.substr(at, end - at));

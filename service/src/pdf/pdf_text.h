@@ -10,8 +10,8 @@
 namespace pelmar {
 
 struct PdfTextBounds {
-  int pages = 10;               // an invoice says what it sells on its first pages
-  std::size_t lines = 500;      // as many as an invoice reading keeps
+  int pages = 10;                  // an invoice says what it sells on its first pages
+  std::size_t lines = 500;         // as many as an invoice reading keeps
   std::size_t bytes = 512 * 1024;  // all lines together, in UTF-8
 };
 

@@ -54,8 +54,7 @@ std::variant<std::vector<std::string>, PdfTextFailure> pdf_text_lines_apart(std:
       return PdfTextFailure::Unreadable;
     case ProcessRun::Outcome::Killed:
     case ProcessRun::Outcome::TimedOut:
-    case ProcessRun::Outcome::TooMuchOutput:
-      break;
+    case ProcessRun::Outcome::TooMuchOutput: break;
   }
   log_line("an uploaded PDF was given up past the reader's bounds");
   return PdfTextFailure::Unreadable;

@@ -26,9 +26,8 @@ constexpr std::array kProviders = {Provider{"calendar.google.com", "/calendar/ic
 
 std::optional<std::string> calendar_kind(std::string_view address) {
   // Printable ASCII only: no space, control character, backslash or query to hide anything in.
-  if (std::any_of(address.begin(), address.end(), [](char c) {
-        return c <= 0x20 || c >= 0x7f || c == '\\' || c == '?' || c == '#';
-      }))
+  if (std::any_of(address.begin(), address.end(),
+                  [](char c) { return c <= 0x20 || c >= 0x7f || c == '\\' || c == '?' || c == '#'; }))
     return std::nullopt;
   if (lower(address.substr(0, 8)) != "https://") return std::nullopt;
   address.remove_prefix(8);

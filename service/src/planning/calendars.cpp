@@ -163,8 +163,8 @@ void Calendars::read(const std::string& organization_id, const std::string& cale
     } else {
       const LocalZone zone(claimed->zone);
       const auto today = zone.day_of(now);
-      reading = read_calendar(*answer.text, {zone.at(today - kDaysBack, 0), zone.at(today + kDaysAhead, 0)},
-                              claimed->zone);
+      reading =
+          read_calendar(*answer.text, {zone.at(today - kDaysBack, 0), zone.at(today + kDaysAhead, 0)}, claimed->zone);
     }
   }
 
@@ -208,7 +208,8 @@ std::vector<TimeRange> calendar_busy(Db& db, const std::string& organization_id,
   q.bind(2, to_millis(window.end));
   q.bind(3, to_millis(window.start));
   std::vector<TimeRange> out;
-  while (q.executeStep()) out.push_back({from_millis(q.getColumn(0).getInt64()), from_millis(q.getColumn(1).getInt64())});
+  while (q.executeStep())
+    out.push_back({from_millis(q.getColumn(0).getInt64()), from_millis(q.getColumn(1).getInt64())});
   return out;
 }
 

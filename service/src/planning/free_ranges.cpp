@@ -103,8 +103,8 @@ std::vector<TimeRange> FreeRanges::of_day(DayNumber day) const {
   const auto& hours = *in_.hours;
   std::vector<TimeRange> pieces{{zone_.at(day, hours.start_minute), zone_.at(day, hours.end_minute)}};
   if (in_.rules.break_start_minute && in_.rules.break_end_minute)
-    pieces = subtract(pieces, {{zone_.at(day, *in_.rules.break_start_minute),
-                                zone_.at(day, *in_.rules.break_end_minute)}});
+    pieces =
+        subtract(pieces, {{zone_.at(day, *in_.rules.break_start_minute), zone_.at(day, *in_.rules.break_end_minute)}});
   pieces = subtract(pieces, blocked_);
 
   std::vector<TimeRange> free;

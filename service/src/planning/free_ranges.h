@@ -36,12 +36,10 @@ struct PlanningRules {
 
 // What takes one of the parallel jobs: a timed appointment, or whole local days.
 struct Booking {
-  std::optional<TimePoint> start;              // timed
-  std::optional<int> duration_minutes;         // timed; the usual length when absent
-  DayNumber first_day = 0, last_day = 0;       // untimed
-  static Booking timed(TimePoint start, std::optional<int> duration_minutes) {
-    return {start, duration_minutes, 0, 0};
-  }
+  std::optional<TimePoint> start;         // timed
+  std::optional<int> duration_minutes;    // timed; the usual length when absent
+  DayNumber first_day = 0, last_day = 0;  // untimed
+  static Booking timed(TimePoint start, std::optional<int> duration_minutes) { return {start, duration_minutes, 0, 0}; }
   static Booking whole_days(DayNumber first, DayNumber last) { return {std::nullopt, std::nullopt, first, last}; }
 };
 

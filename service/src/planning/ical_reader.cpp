@@ -50,9 +50,8 @@ struct Prepared {
 // and transparency, and the zones they name. Titles, descriptions, attendees, alarms and other
 // components never reach it, which also spares most of the parsing of a large calendar.
 Prepared prepare(std::string_view text) {
-  static const std::set<std::string_view> kEventLines = {"DTSTART", "DTEND",         "DURATION", "RRULE",
-                                                         "RDATE",   "EXDATE",        "UID",      "STATUS",
-                                                         "TRANSP",  "RECURRENCE-ID"};
+  static const std::set<std::string_view> kEventLines = {"DTSTART", "DTEND", "DURATION", "RRULE",  "RDATE",
+                                                         "EXDATE",  "UID",   "STATUS",   "TRANSP", "RECURRENCE-ID"};
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {"PAS_UN_AGENDA", ""};
@@ -85,7 +84,7 @@ Prepared prepare(std::string_view text) {
       if (name == "BEGIN") {
         open.push_back(component);
         if (int(open.size()) > kMaxDepth) return {"ILLISIBLE", ""};
-        const bool wanted = open.size() == 1 ? component == "VCALENDAR"
+        const bool wanted = open.size() == 1   ? component == "VCALENDAR"
                             : open.size() == 2 ? component == "VEVENT" || component == "VTIMEZONE"
                                                : open[1] == "VTIMEZONE";
         if (dropped_from < 0 && !wanted) dropped_from = int(open.size());
@@ -129,8 +128,9 @@ class Reader {
            c = icalcomponent_get_next_component(root_, ICAL_VCALENDAR_COMPONENT))
         read_calendar(c);
     }
-    std::sort(out_.busy.begin(), out_.busy.end(),
-              [](const TimeRange& a, const TimeRange& b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
+    std::sort(out_.busy.begin(), out_.busy.end(), [](const TimeRange& a, const TimeRange& b) {
+      return a.start < b.start || (a.start == b.start && a.end < b.end);
+    });
   }
 
   CalendarReading result() && { return std::move(out_); }
@@ -353,7 +353,8 @@ class Reader {
     // Under a day, libical tries every second, minute or hour against the other parts of the rule:
     // such rules with parts are not followed (calendar programs write none).
     const bool searching = (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
-                            rule.freq == ICAL_HOURLY_RECURRENCE) && has_parts(rule);
+                            rule.freq == ICAL_HOURLY_RECURRENCE) &&
+                           has_parts(rule);
     std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> it(
         searching ? nullptr : icalrecur_iterator_new(rule, local_start), &icalrecur_iterator_free);
     if (!it) {

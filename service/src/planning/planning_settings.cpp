@@ -32,8 +32,7 @@ PlanningRules read_rules(const json& body) {
     if (auto n = f.integer("bufferMinutes", INT_MIN, INT_MAX, false)) {
       if (std::find(kBuffers.begin(), kBuffers.end(), *n) == kBuffers.end())
         f.issue("bufferMinutes", "marge : 0, 15, 30, 45, 60, 90 ou 120 min");
-      else
-        r.buffer_minutes = int(*n);
+      else r.buffer_minutes = int(*n);
     }
   }
   read("noticeDays", r.notice_days, 0, 14);

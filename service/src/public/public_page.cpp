@@ -1,7 +1,6 @@
 #include "public/public_page.h"
 
 #include <kainjow/mustache.hpp>
-
 #include <stdexcept>
 
 namespace pelmar {
@@ -13,7 +12,8 @@ namespace mustache = kainjow::mustache;
 // service's own, and a form may post only back to it.
 constexpr const char* kPolicy = "default-src 'none'; style-src 'self'; form-action 'self'; frame-ancestors 'none'";
 
-constexpr const char* kStylesheet = R"css(body{margin:0;font-family:system-ui,sans-serif;color:#1a1a1a;background:#f6f7f9;line-height:1.45}
+constexpr const char* kStylesheet =
+    R"css(body{margin:0;font-family:system-ui,sans-serif;color:#1a1a1a;background:#f6f7f9;line-height:1.45}
 main{max-width:40rem;margin:0 auto;padding:1.5rem 1rem 3rem}
 h1{font-size:1.5rem;margin:.5rem 0 1rem}
 h2{font-size:1.1rem;margin:0 0 .25rem}
@@ -43,12 +43,9 @@ mustache::data to_data(const nlohmann::json& v) {
     }
     case nlohmann::json::value_t::boolean:
       return v.get<bool>() ? mustache::data::type::bool_true : mustache::data::type::bool_false;
-    case nlohmann::json::value_t::null:
-      return mustache::data::type::bool_false;
-    case nlohmann::json::value_t::string:
-      return v.get<std::string>();
-    default:
-      return v.dump();
+    case nlohmann::json::value_t::null: return mustache::data::type::bool_false;
+    case nlohmann::json::value_t::string: return v.get<std::string>();
+    default: return v.dump();
   }
 }
 

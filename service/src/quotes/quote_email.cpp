@@ -4,6 +4,7 @@
 
 #include "actions/actions.h"
 #include "actions/document_emails.h"
+#include "clients/client_record.h"
 #include "common/failure.h"
 #include "common/json_text.h"
 #include "common/utf.h"
@@ -14,7 +15,6 @@
 #include "quotes/quote_pdf.h"
 #include "quotes/quote_pdf_store.h"
 #include "quotes/quotes.h"
-#include "clients/client_record.h"
 
 namespace pelmar {
 
@@ -35,7 +35,8 @@ void record_sent(Db& db, const std::string& organization_id, const std::string& 
                  TimePoint sent_at) {
   const auto quote_id = payload.at("quoteId").get<std::string>();
   const auto to = payload.at("to").get<std::string>();
-  SQLite::Statement q(db, "UPDATE quotes SET last_email_to = ?, last_email_at = ? WHERE id = ? AND organization_id = ?");
+  SQLite::Statement q(db,
+                      "UPDATE quotes SET last_email_to = ?, last_email_at = ? WHERE id = ? AND organization_id = ?");
   q.bind(1, to);
   q.bind(2, to_millis(sent_at));
   q.bind(3, quote_id);
@@ -61,7 +62,9 @@ QuoteEmails::QuoteEmails(Services& services, std::shared_ptr<Actions> actions, s
   SendingHooks hooks;
   hooks.attachments = [pdfs = pdfs_, &store = s_.store](const std::string& organization_id, const json& payload) {
     // Prepared just as the client was anonymised: nothing leaves to them.
-    if (store.read([&](Db& db) { return quote_client_anonymized(db, organization_id, payload.at("quoteId").get<std::string>()); }))
+    if (store.read([&](Db& db) {
+          return quote_client_anonymized(db, organization_id, payload.at("quoteId").get<std::string>());
+        }))
       throw std::runtime_error("the client of the quote is anonymised");
     // The file approved by its digest, or nothing leaves.
     auto file = pdfs->kept(organization_id, payload.at("quoteId").get<std::string>());
@@ -88,7 +91,8 @@ json QuoteEmails::draft(const std::string& organization_id, const std::string& q
   const std::string number = record["number"].get<std::string>();
   const auto total = record["totalTtcCents"].get<std::int64_t>();
   std::string validity;
-  if (record["validUntil"].is_string()) validity = ", valable jusqu'au " + format_date(record["validUntil"].get<std::string>());
+  if (record["validUntil"].is_string())
+    validity = ", valable jusqu'au " + format_date(record["validUntil"].get<std::string>());
 
   std::string text = "Bonjour" + (name.empty() ? std::string() : " " + name) + ",\n\n" +
                      "Veuillez trouver ci-joint notre devis " + number + " d'un montant de " + format_euros(total) +

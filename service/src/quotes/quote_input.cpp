@@ -26,8 +26,7 @@ QuoteLineInput read_line(const json& line, std::string* nature) {
   auto unit = line.find("unit");
   if (unit == line.end() || !unit->is_string() || !is_unit(unit->get_ref<const std::string&>()))
     f.issue("unit", "unité inconnue");
-  else
-    in.unit = unit->get<std::string>();
+  else in.unit = unit->get<std::string>();
   in.qty_milli = f.integer("qtyMilli", 1, 1'000'000'000, false).value_or(0);
   if (in.qty_milli > 0 && !in.unit.empty() && !unit_allows_fractions(in.unit) && in.qty_milli % 1000 != 0)
     f.issue("qtyMilli", "nombre entier attendu pour cette unité");
@@ -35,8 +34,7 @@ QuoteLineInput read_line(const json& line, std::string* nature) {
   auto category = line.find("vatCategory");
   if (category == line.end() || !category->is_string() || !is_vat_category(category->get_ref<const std::string&>()))
     f.issue("vatCategory", "catégorie de TVA inconnue");
-  else
-    in.vat_category = category->get<std::string>();
+  else in.vat_category = category->get<std::string>();
   if (nature) *nature = f.choice("nature", {"BIEN", "SERVICE"}, false).value_or("");
   f.done();
   return in;
@@ -63,11 +61,11 @@ std::vector<QuoteLineInput> read_line_inputs(const json& body, Fields& f, std::v
 }
 
 QuoteSyncBody read_quote_sync_body(const json& body, bool creating) {
-  std::initializer_list<const char*> create_fields = {"clientId", "site",     "note",         "validityDays",
-                                                      "depositBp", "lines",   "editedAt",     "baseEditedAt",
-                                                      "localDraftId"};
-  std::initializer_list<const char*> update_fields = {"clientId", "site",     "note",        "validityDays",
-                                                      "depositBp", "lines",   "editedAt",    "baseEditedAt"};
+  std::initializer_list<const char*> create_fields = {"clientId",     "site",         "note",
+                                                      "validityDays", "depositBp",    "lines",
+                                                      "editedAt",     "baseEditedAt", "localDraftId"};
+  std::initializer_list<const char*> update_fields = {"clientId",  "site",  "note",     "validityDays",
+                                                      "depositBp", "lines", "editedAt", "baseEditedAt"};
   Fields f(body, creating ? create_fields : update_fields);
   QuoteSyncBody out;
   QuoteInput& in = out.input;

@@ -64,11 +64,13 @@ void release_quote_stock(Db& db, const QuoteRecord& quote, const std::string& us
     std::int64_t qty, reserved;
   };
   std::vector<Held> held;
-  while (q.executeStep()) held.push_back({q.getColumn(0).getString(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64()});
+  while (q.executeStep())
+    held.push_back({q.getColumn(0).getString(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64()});
   for (const auto& h : held) {
     // Never below zero, whatever happened to the article since.
     const std::int64_t given_back = std::min(h.qty, h.reserved);
-    record_stock_move(db, {quote.organization_id, h.item_id, "LIBERATION", 0, -given_back, quote_note(quote), user_id}, now);
+    record_stock_move(db, {quote.organization_id, h.item_id, "LIBERATION", 0, -given_back, quote_note(quote), user_id},
+                      now);
   }
   SQLite::Statement d(db, "DELETE FROM quote_reservations WHERE quote_id = ? AND organization_id = ?");
   d.bind(1, quote.id);
@@ -113,8 +115,8 @@ std::vector<Reservation> recorded_reservations(Db& db, const std::string& quote_
   q.bind(1, quote_id);
   std::vector<Reservation> out;
   while (q.executeStep())
-    out.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt64(),
-                   q.getColumn(3).getInt64()});
+    out.push_back(
+        {q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getInt64(), q.getColumn(3).getInt64()});
   return out;
 }
 

@@ -31,7 +31,8 @@ pdf::Document quote_document(const QuotePrint& q) {
   }
   totals.rows.push_back({"Total TTC", format_euros(q.total_ttc_cents), true});
   if (q.deposit_bp && q.deposit_cents)
-    totals.rows.push_back({"Acompte à la commande (" + format_rate(*q.deposit_bp) + ")", format_euros(*q.deposit_cents)});
+    totals.rows.push_back(
+        {"Acompte à la commande (" + format_rate(*q.deposit_bp) + ")", format_euros(*q.deposit_cents)});
   doc.blocks.push_back(std::move(totals));
 
   if (q.payment_terms) doc.blocks.push_back(Paragraph{*q.payment_terms});
@@ -44,7 +45,8 @@ pdf::Document quote_document(const QuotePrint& q) {
   if (!q.stamp_png.empty()) signature.pictures.push_back({"Tampon de l'entreprise", q.stamp_png, 160, 90});
   doc.blocks.push_back(Paragraph{"", 9.5, false, false, Align::Left, 10});
   doc.blocks.push_back(std::move(signature));
-  doc.blocks.push_back(Paragraph{"Bon pour accord du client (date et signature) :", 9.5, false, false, Align::Left, 40});
+  doc.blocks.push_back(
+      Paragraph{"Bon pour accord du client (date et signature) :", 9.5, false, false, Align::Left, 40});
   return doc;
 }
 
@@ -58,13 +60,25 @@ json quote_print_json(const QuotePrint& p) {
   json lines = json::array(), rates = json::array();
   for (const auto& l : p.lines) lines.push_back(printed_line_json(l));
   for (const auto& r : p.by_rate) rates.push_back(rate_row_json(r));
-  return {{"number", p.number},           {"signedOn", p.signed_on},         {"validUntil", or_null(p.valid_until)},
-          {"sellerName", p.seller_name},  {"sellerLines", p.seller_lines},   {"clientName", p.client_name},
-          {"clientLines", p.client_lines}, {"site", or_null(p.site)},         {"lines", lines},
-          {"chargesVat", p.charges_vat},  {"byRate", rates},                 {"totalHtCents", p.total_ht_cents},
-          {"totalVatCents", p.total_vat_cents}, {"totalTtcCents", p.total_ttc_cents},
-          {"depositBp", or_null(p.deposit_bp)}, {"depositCents", or_null(p.deposit_cents)},
-          {"paymentTerms", or_null(p.payment_terms)}, {"freeQuote", p.free_quote}, {"note", or_null(p.note)},
+  return {{"number", p.number},
+          {"signedOn", p.signed_on},
+          {"validUntil", or_null(p.valid_until)},
+          {"sellerName", p.seller_name},
+          {"sellerLines", p.seller_lines},
+          {"clientName", p.client_name},
+          {"clientLines", p.client_lines},
+          {"site", or_null(p.site)},
+          {"lines", lines},
+          {"chargesVat", p.charges_vat},
+          {"byRate", rates},
+          {"totalHtCents", p.total_ht_cents},
+          {"totalVatCents", p.total_vat_cents},
+          {"totalTtcCents", p.total_ttc_cents},
+          {"depositBp", or_null(p.deposit_bp)},
+          {"depositCents", or_null(p.deposit_cents)},
+          {"paymentTerms", or_null(p.payment_terms)},
+          {"freeQuote", p.free_quote},
+          {"note", or_null(p.note)},
           {"legalMentions", p.legal_mentions}};
 }
 

@@ -39,8 +39,8 @@ QuotePrint gather(Db& db, const QuoteRecord& quote) {
   if (!settings.payment_terms.empty()) p.payment_terms = settings.payment_terms;
   p.free_quote = settings.free_quote;
   p.legal_mentions = legal_mentions(settings, quote.charges_vat);
-  const auto seller = seller_party(company_identity(db, quote.organization_id),
-                                   load_invoice_settings(db, quote.organization_id));
+  const auto seller =
+      seller_party(company_identity(db, quote.organization_id), load_invoice_settings(db, quote.organization_id));
   p.seller_name = seller.name;
   p.seller_lines = seller.lines;
   p.signature_png = saved_signature_png(db, quote.organization_id).value_or("");

@@ -10,9 +10,9 @@
 #include "common/organization_dates.h"
 #include "common/value_rules.h"
 #include "company/company_setup.h"
+#include "documents/document_mentions.h"
 #include "quotes/quote_client.h"
 #include "quotes/quote_invoicing.h"
-#include "documents/document_mentions.h"
 #include "settings/settings.h"
 
 namespace pelmar {
@@ -248,8 +248,8 @@ json quote_client_json(Db& db, const QuoteRecord& r) {
 }
 
 void keep_quote_totals(Db& db) {
-  SQLite::Statement stale(db,
-                          "SELECT organization_id, id FROM quotes WHERE total_ttc_cents IS NULL ORDER BY organization_id");
+  SQLite::Statement stale(
+      db, "SELECT organization_id, id FROM quotes WHERE total_ttc_cents IS NULL ORDER BY organization_id");
   std::vector<std::pair<std::string, std::string>> to_price;
   while (stale.executeStep()) to_price.emplace_back(stale.getColumn(0).getString(), stale.getColumn(1).getString());
   if (to_price.empty()) return;

@@ -47,7 +47,7 @@ struct QuoteRecord {
   std::optional<TimePoint> signed_at;
   std::optional<std::string> valid_until;  // YYYY-MM-DD in the organisation's time zone
   std::optional<std::string> local_draft_id;
-  std::optional<std::string> correction_of;        // the signed quote this draft corrects
+  std::optional<std::string> correction_of;  // the signed quote this draft corrects
   std::optional<std::string> replaced_by_quote_id;
   bool has_pdf = false;
   std::optional<std::string> last_email_to;

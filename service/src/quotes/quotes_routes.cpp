@@ -6,7 +6,8 @@
 namespace pelmar {
 
 void add_quote_routes(Api& api, std::shared_ptr<Quotes> quotes) {
-  api.add("GET", "/quotes", Access::Owner, [quotes](Call& call) { return Reply::json_text(quotes->list(call.organization_id())); });
+  api.add("GET", "/quotes", Access::Owner,
+          [quotes](Call& call) { return Reply::json_text(quotes->list(call.organization_id())); });
 
   api.add("GET", "/quotes/{id}", Access::Owner,
           [quotes](Call& call) { return Reply::json(quotes->get(call.organization_id(), call.param("id"))); });

@@ -80,9 +80,9 @@ InvoiceSettings read_invoice_settings(const json& body) {
 }
 
 json quote_settings_json(const QuoteSettings& s) {
-  return {{"validityDays", s.validity_days},       {"paymentTerms", s.payment_terms},
-          {"depositBp", or_null(s.deposit_bp)},      {"freeQuote", s.free_quote},
-          {"insurerName", or_null(s.insurer_name)}, {"insurancePolicy", or_null(s.insurance_policy)},
+  return {{"validityDays", s.validity_days},           {"paymentTerms", s.payment_terms},
+          {"depositBp", or_null(s.deposit_bp)},        {"freeQuote", s.free_quote},
+          {"insurerName", or_null(s.insurer_name)},    {"insurancePolicy", or_null(s.insurance_policy)},
           {"insuranceArea", or_null(s.insurance_area)}};
 }
 

@@ -24,8 +24,12 @@ void add_test_hooks(Api& api, Services& s, std::function<void()> clock_moved) {
   api.add("GET", "/_test/routes", Access::Public, [&api](Call&) {
     auto out = nlohmann::json::array();
     for (const auto& r : api.routes())
-      out.push_back({{"method", r.method}, {"path", r.path}, {"access", access_name(r.access)}, {"params", r.params},
-                     {"maxBodyBytes", r.body.max_bytes}, {"json", r.body.json}});
+      out.push_back({{"method", r.method},
+                     {"path", r.path},
+                     {"access", access_name(r.access)},
+                     {"params", r.params},
+                     {"maxBodyBytes", r.body.max_bytes},
+                     {"json", r.body.json}});
     return Reply::json(out);
   });
 
@@ -40,8 +44,8 @@ void add_test_hooks(Api& api, Services& s, std::function<void()> clock_moved) {
     if (!mail) throw not_found();
     auto attachments = nlohmann::json::array();
     for (const auto& a : mail->attachments)
-      attachments.push_back({{"name", a.name}, {"mediaType", a.media_type}, {"size", a.bytes.size()},
-                             {"sha256", sha256_hex(a.bytes)}});
+      attachments.push_back(
+          {{"name", a.name}, {"mediaType", a.media_type}, {"size", a.bytes.size()}, {"sha256", sha256_hex(a.bytes)}});
     return Reply::json({{"to", mail->to},
                         {"replyTo", mail->reply_to ? nlohmann::json(*mail->reply_to) : nlohmann::json(nullptr)},
                         {"subject", mail->subject},

@@ -18,9 +18,9 @@ GObjectPtr<WebKitWebContext> new_web_context(WebKitWebsiteDataManager* data) {
   // The network process takes these from the data manager, once, before it starts.
   webkit_website_data_manager_set_memory_pressure_settings(pressure);
   // The page never leaves its origin, so no second web process is ever started for another site.
-  GObjectPtr<WebKitWebContext> context(WEBKIT_WEB_CONTEXT(
-      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, "memory-pressure-settings", pressure,
-                   "process-swap-on-cross-site-navigation-enabled", FALSE, nullptr)));
+  GObjectPtr<WebKitWebContext> context(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, "memory-pressure-settings",
+                                      pressure, "process-swap-on-cross-site-navigation-enabled", FALSE, nullptr)));
   webkit_memory_pressure_settings_free(pressure);
   // The files come from the executable's memory and the service's answers are not cached:
   // no memory or disk cache of resources, no cache of left pages.

@@ -26,13 +26,9 @@ bool allow(WebKitWebView* view, WebKitNavigationAction* action, NavigationTarget
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr) return false;
   switch (decide_navigation(uri, *static_cast<const std::string*>(data), target)) {
-    case NavigationVerdict::stay:
-      return true;
-    case NavigationVerdict::open_outside:
-      open_outside(view, uri);
-      return false;
-    case NavigationVerdict::refuse:
-      return false;
+    case NavigationVerdict::stay: return true;
+    case NavigationVerdict::open_outside: open_outside(view, uri); return false;
+    case NavigationVerdict::refuse: return false;
   }
   return false;
 }
@@ -44,8 +40,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
                           gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const auto target = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationTarget::new_window
-                                                                             : NavigationTarget::window;
+  const auto target =
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationTarget::new_window : NavigationTarget::window;
   if (allow(view, action, target, data)) {
     webkit_policy_decision_use(decision);
   } else {

@@ -14,8 +14,8 @@
 #include "../webview_app.h"
 #include "compat.h"
 #include "engine_settings.h"
-#include "gtk_navigation.h"
 #include "gobject_ptr.h"
+#include "gtk_navigation.h"
 #include "render_probe.h"
 #include "startup_stages.h"
 
@@ -122,14 +122,9 @@ void apply(App* app, CloseStep step) {
     case CloseStep::ask_page:
       webkit_web_view_try_close(app->view);  // emits "close" unless the owner chooses to stay
       break;
-    case CloseStep::flush_page:
-      flush_page(app);
-      break;
-    case CloseStep::close_window:
-      close_window(app);
-      break;
-    case CloseStep::nothing:
-      break;
+    case CloseStep::flush_page: flush_page(app); break;
+    case CloseStep::close_window: close_window(app); break;
+    case CloseStep::nothing: break;
   }
 }
 
@@ -154,8 +149,10 @@ void on_leave_answer(GtkDialog* box, gint response, gpointer data) {
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
   auto* app = static_cast<App*>(data);
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(app->window), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Quitter Pelmar ?");
+  GtkWidget* box =
+      gtk_message_dialog_new(GTK_WINDOW(app->window),
+                             static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Quitter Pelmar ?");
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
                                            "Une opération attend encore. Si vous quittez maintenant, elle ne sera "
                                            "pas faite.");
@@ -188,8 +185,8 @@ void set_window_icon(GtkWindow* window, const std::vector<unsigned char>& png) {
 // the page gives (already cleaned of characters a file system refuses).
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
   auto* app = static_cast<App*>(data);
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      "Enregistrer le fichier", GTK_WINDOW(app->window), GTK_FILE_CHOOSER_ACTION_SAVE, "Enregistrer", "Annuler");
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Enregistrer le fichier", GTK_WINDOW(app->window),
+                                                              GTK_FILE_CHOOSER_ACTION_SAVE, "Enregistrer", "Annuler");
   GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -235,9 +232,9 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   // Local storage and the indexed database persist in the per-user folders of the application.
   const std::string data_dir = storage_folder(g_get_user_data_dir());
   const std::string cache_dir = storage_folder(g_get_user_cache_dir());
-  GObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.c_str(), "base-cache-directory",
-      cache_dir.c_str(), nullptr)));
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                               data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr)));
   if (!data_manager) return Error{"stockage local indisponible"};
   GObjectPtr<WebKitWebContext> context = new_web_context(data_manager.get());
   if (!context) return Error{"le moteur web ne peut pas être créé"};
@@ -267,9 +264,9 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   webkit_user_script_unref(script);
   if (options.report_stages) forward_page_stages(content.get());
 
-  auto* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                              "user-content-manager", content.get(), "is-controlled-by-automation",
-                                              options.allow_automation ? TRUE : FALSE, nullptr));
+  auto* view_widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
+                              "is-controlled-by-automation", options.allow_automation ? TRUE : FALSE, nullptr));
   if (view_widget == nullptr) return Error{"la vue web ne peut pas être créée"};
   app.view = WEBKIT_WEB_VIEW(view_widget);
   WebKitSettings* settings = webkit_web_view_get_settings(app.view);

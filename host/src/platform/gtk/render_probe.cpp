@@ -16,8 +16,9 @@ namespace pelmar {
 namespace {
 
 // The engine's own switches of its drawing path: a user who set one keeps it.
-constexpr std::array<const char*, 3> kEngineVariables = {
-    "WEBKIT_DISABLE_DMABUF_RENDERER", "WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_SKIA_ENABLE_CPU_RENDERING"};
+constexpr std::array<const char*, 3> kEngineVariables = {"WEBKIT_DISABLE_DMABUF_RENDERER",
+                                                         "WEBKIT_DISABLE_COMPOSITING_MODE",
+                                                         "WEBKIT_SKIA_ENABLE_CPU_RENDERING"};
 
 std::string engine_setting() {
   for (const char* name : kEngineVariables) {
@@ -83,7 +84,8 @@ std::string device_gl_renderer() {
     // The software device the driver adds has no DRM device behind it.
     const char* extensions = eglQueryDeviceStringEXT(devices[static_cast<std::size_t>(i)], EGL_EXTENSIONS);
     if (!lists(extensions, "EGL_EXT_device_drm") || lists(extensions, "EGL_MESA_device_software")) continue;
-    renderer = renderer_of(eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, devices[static_cast<std::size_t>(i)], nullptr));
+    renderer =
+        renderer_of(eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, devices[static_cast<std::size_t>(i)], nullptr));
   }
   eglReleaseThread();
   return renderer;
@@ -116,8 +118,7 @@ void apply_render_path(WebKitSettings* settings, const RenderChoice& choice) {
     case RenderPath::accelerated:
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
       break;
-    case RenderPath::environment:
-      break;
+    case RenderPath::environment: break;
   }
 }
 
