@@ -284,7 +284,7 @@ void Actions::execute(const std::string& action_id) {
     SQLite::Statement q(db, "SELECT organization_id FROM actions WHERE id = ?");
     q.bind(1, action_id);
     q.executeStep();
-    const auto org = q.getColumn(0).getString();
+    auto org = q.getColumn(0).getString();
     link_url = link_of(db, org, claimed->kind, claimed->payload, claimed->link_url);
     return org;
   });

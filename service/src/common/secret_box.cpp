@@ -48,7 +48,7 @@ std::string SecretBox::seal(std::string_view plain, std::string_view bound_to) c
 }
 
 std::optional<std::string> SecretBox::open(std::string_view sealed, std::string_view bound_to) const {
-  if (sealed.size() < size_t(kNonceBytes + kTagBytes)) return std::nullopt;
+  if (sealed.size() < size_t(kNonceBytes) + size_t(kTagBytes)) return std::nullopt;
   const size_t length = sealed.size() - kNonceBytes - kTagBytes;
   std::string plain(length, '\0');
   std::string tag(sealed.substr(kNonceBytes + length));

@@ -92,16 +92,15 @@ Computed<std::vector<RateRow>> split_included(std::int64_t amount_cents, const s
   std::vector<RateRow> out;
   Wide running = 0;
   std::int64_t given = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    running += Wide(rows[i].base_cents) + Wide(rows[i].vat_cents);
+  for (const auto& row : rows) {
+    running += Wide(row.base_cents) + Wide(row.vat_cents);
     // Nothing to weigh by (a document of 0 €): the first row takes it all.
     const std::int64_t upto =
         whole == 0 ? amount_cents : std::int64_t(divide_half_up(Wide(amount_cents) * running, whole));
     const std::int64_t share = upto - given;
     given = upto;
-    const auto vat =
-        std::int64_t(divide_half_up(Wide(share) * Wide(rows[i].vat_bp), Wide(kMaxRateBp + rows[i].vat_bp)));
-    out.push_back({rows[i].vat_bp, share - vat, vat});
+    const auto vat = std::int64_t(divide_half_up(Wide(share) * Wide(row.vat_bp), Wide(kMaxRateBp) + Wide(row.vat_bp)));
+    out.push_back({row.vat_bp, share - vat, vat});
   }
   return out;
 }

@@ -38,7 +38,7 @@ std::string insert_document(Db& db, const std::string& organization_id, const st
                             const std::optional<std::string>& client_id,
                             const std::optional<std::string>& folder_file_id, const pdf::PdfFacts& facts,
                             const std::string& sha256, std::int64_t size, TimePoint now) {
-  const auto id = new_id();
+  auto id = new_id();
   SQLite::Statement q(db,
                       "INSERT INTO documents (id, organization_id, title, client_id, state, page_count, "
                       "prior_signature, folder_file_id, created_at, updated_at) "

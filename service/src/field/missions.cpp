@@ -444,7 +444,7 @@ json Missions::delay_notice(const std::string& organization_id, const std::strin
   };
   if (notice.action_id) return answer(*notice.action_id);
 
-  const auto action_id = actions_->create(organization_id, notice.action);
+  auto action_id = actions_->create(organization_id, notice.action);
   const auto kept = s_.store.write([&](Db& db) {
     SQLite::Statement q(db,
                         "INSERT OR IGNORE INTO mission_delay_notices (mission_id, day, action_id) VALUES (?, ?, ?)");

@@ -60,7 +60,10 @@ void load_pieces(Db& db, FolderRow& folder) {
     r.ai_motif = text_or_none(f.getColumn(14));
     r.rechecks = f.getColumn(15).getInt64();
     for (auto& p : folder.pieces)
-      if (p.id == r.piece_id) p.files.push_back(std::move(r));
+      if (p.id == r.piece_id) {
+        p.files.push_back(std::move(r));
+        break;
+      }
   }
 }
 

@@ -98,7 +98,7 @@ std::string insert_folder(Db& db, const std::string& organization_id, const std:
                           const std::string& title, const std::optional<std::string>& quote_id,
                           const std::optional<std::string>& mission_id, const std::vector<PieceTemplate>& pieces,
                           TimePoint now) {
-  const auto id = new_id();
+  auto id = new_id();
   SQLite::Statement q(db,
                       "INSERT INTO folders (id, organization_id, client_id, title, quote_id, mission_id, opened_at) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");

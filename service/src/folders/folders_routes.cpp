@@ -147,7 +147,7 @@ void add_folder_test_hooks(Api& api, std::shared_ptr<Folders> folders, std::func
         {{"opinions", folders->switches().opinions.load()}, {"scanner", folders->switches().scanner.load()}});
   });
   // What the service does by itself (opinions, reminders, erasures), done now, for tests that move the clock.
-  api.add("POST", "/_test/folders/run", Access::Public, [folders, also_run](Call&) {
+  api.add("POST", "/_test/folders/run", Access::Public, [folders, also_run = std::move(also_run)](Call&) {
     folders->run_due();
     if (also_run) also_run();
     return Reply::no_content();

@@ -164,9 +164,9 @@ void Api::add(const std::string& method, const std::string& path, Access access,
   route->path = path;
   route->pattern = std::regex(regex);
   route->access = access;
-  route->body = body;
+  route->body = std::move(body);
   // The library's own limit is only a backstop behind each route's: it follows the largest one.
-  largest_body_ = std::max(largest_body_, body.max_bytes);
+  largest_body_ = std::max(largest_body_, route->body.max_bytes);
   server_.set_payload_max_length(largest_body_);
   route->handler = std::move(handler);
   const Route* r = route.get();

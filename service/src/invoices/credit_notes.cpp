@@ -133,7 +133,7 @@ std::string take_back(Db& db, const Clock& clock, const InvoiceRecord& invoice, 
   credit.vat_known = invoice.vat_known;
   credit.totals = totals_of_rows(rows, invoice.charges_vat, invoice.vat_known);
 
-  const auto id = new_id();
+  auto id = new_id();
   const auto stamp = to_millis(numbered.at);
   SQLite::Statement q(
       db,

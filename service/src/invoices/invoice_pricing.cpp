@@ -28,6 +28,7 @@ std::vector<RateRow> minus(const std::vector<RateRow>& from, const std::vector<R
     row.vat_cents -= t.vat_cents;
   }
   std::vector<RateRow> out;
+  out.reserve(rows.size());
   for (const auto& [_, row] : rows) out.push_back(row);
   return out;
 }

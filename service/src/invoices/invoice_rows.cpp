@@ -5,7 +5,7 @@
 namespace pelmar {
 
 std::string insert_draft(Db& db, const std::string& organization_id, const NewDraft& d, std::int64_t stamp) {
-  const auto id = new_id();
+  auto id = new_id();
   SQLite::Statement q(db,
                       "INSERT INTO invoices (id, organization_id, kind, status, client_id, quote_id, "
                       "corrects_invoice_id, site, operation_date, purchase_order, payment_days, note, deposit_mode, "

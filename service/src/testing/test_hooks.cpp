@@ -67,7 +67,7 @@ void add_test_hooks(Api& api, Services& s, std::function<void()> clock_moved) {
   });
 
   // The clock stays between 1970 and 9999, where every date of the service is written alike.
-  api.add("POST", "/_test/clock", Access::Public, [&s, clock_moved](Call& call) {
+  api.add("POST", "/_test/clock", Access::Public, [&s, clock_moved = std::move(clock_moved)](Call& call) {
     static const TimePoint earliest = from_millis(0);
     static const TimePoint latest = *parse_instant("9999-12-31T23:59:59.999Z");
     auto body = call.json_body();
