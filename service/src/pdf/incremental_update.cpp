@@ -133,6 +133,7 @@ std::string IncrementalUpdate::write() {
   const size_t section = original_.size() + update.size();
   if (table) {
     std::vector<int> numbers;
+    numbers.reserve(written.size());
     for (const auto& w : written) numbers.push_back(w.number);
     update += "xref\n";
     size_t i = 0;
@@ -151,6 +152,7 @@ std::string IncrementalUpdate::write() {
     size = own + 1;
     written.push_back({own, 0, section});
     std::vector<int> numbers;
+    numbers.reserve(written.size());
     for (const auto& w : written) numbers.push_back(w.number);
     std::string rows, index;
     for (const auto& w : written) {
