@@ -371,6 +371,8 @@ test('deleting a draft right after an edit discards the quote on the service and
   page,
   app,
 }) => {
+  // The page's clock, so that the quiet time of a waiting save can be run out at once below.
+  await page.clock.install();
   await ownerReadyToSign(page, app);
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await writeLine(page, 'Dépannage', '1', '90');
@@ -379,7 +381,7 @@ test('deleting a draft right after an edit discards the quote on the service and
   await page.getByRole('button', { name: 'Oui, supprimer' }).click();
   await expect(page.getByText('Brouillon supprimé.')).toBeVisible();
   await expect(page.locator('[data-screen="devis"]')).toBeVisible();
-  await page.waitForTimeout(1_500);
+  await page.clock.runFor(1_500);
   await expect(page.getByText("Aucun devis pour l'instant. Votre premier devis prend deux minutes.")).toBeVisible();
   expect((await call(app, page, 'GET', '/quotes')).quotes).toEqual([]);
 });
