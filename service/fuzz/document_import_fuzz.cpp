@@ -1,5 +1,5 @@
 // A PDF imported to be signed: its first line is the `x-document-title` header as sent, the
-// rest the file, checked by qpdf as the file helper checks it (pdf/pdf_inspect.h). A refusal
+// rest the file, checked by qpdf as the file helper checks it (pdf/pdf_examine.h). A refusal
 // is a value or the body's own failure; pages the checks let through are within the bounds.
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 
 #include "common/failure.h"
 #include "documents/document_input.h"
-#include "pdf/pdf_inspect.h"
+#include "pdf/pdf_examine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const pelmar::Failure&) {
   }
   if (line_end == std::string_view::npos) return 0;
-  const auto facts = pelmar::pdf::inspect_pdf(input.substr(line_end + 1), 50);
+  const auto facts = pelmar::pdf::examine_pdf(input.substr(line_end + 1), 50);
   if (const auto* f = std::get_if<pelmar::pdf::PdfFacts>(&facts)) {
     if (f->pages.empty() || f->pages.size() > 50) std::abort();
     for (const auto& page : f->pages)

@@ -24,14 +24,14 @@ constexpr int kKeptMonths = 24;
 
 // The import's checks by qpdf, in the file helper; a refusal is thrown with its document code.
 pdf::PdfFacts checked_pdf(std::string_view pdf) {
-  const auto inspected = inspect_pdf_apart(pdf, kMaxPages);
-  if (std::holds_alternative<HelperUnavailable>(inspected)) throw Failure(FailureKind::Unavailable, "INDISPONIBLE");
-  if (const auto* refusal = std::get_if<pdf::PdfRefusal>(&inspected)) {
+  const auto examined = examine_pdf_apart(pdf, kMaxPages);
+  if (std::holds_alternative<HelperUnavailable>(examined)) throw Failure(FailureKind::Unavailable, "INDISPONIBLE");
+  if (const auto* refusal = std::get_if<pdf::PdfRefusal>(&examined)) {
     const auto code = pdf::refusal_code(*refusal);
     throw Failure(*refusal == pdf::PdfRefusal::NotPdf ? FailureKind::UnsupportedType : FailureKind::Unprocessable,
                   code);
   }
-  return std::get<pdf::PdfFacts>(inspected);
+  return std::get<pdf::PdfFacts>(examined);
 }
 
 std::string insert_document(Db& db, const std::string& organization_id, const std::string& title,

@@ -109,8 +109,8 @@ std::variant<ScanVerdict, HelperUnavailable> scan_file_apart(std::string_view by
                      head.value("height", 0u)};
 }
 
-std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apart(std::string_view pdf, int max_pages) {
-  const auto run = run_helper({"inspect", std::to_string(max_pages)}, pdf, kAnswerLine);
+std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> examine_pdf_apart(std::string_view pdf, int max_pages) {
+  const auto run = run_helper({"examine", std::to_string(max_pages)}, pdf, kAnswerLine);
   if (run.unavailable) return HelperUnavailable{};
   if (!run.process.succeeded()) return pdf::PdfRefusal::Unreadable;
   const auto [head, rest] = answer_of(run.process.output);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/file_scan.h"
-#include "pdf/pdf_inspect.h"
+#include "pdf/pdf_examine.h"
 #include "pdf/pdf_signing.h"
 
 namespace pelmar {
@@ -22,7 +22,7 @@ struct HelperUnavailable {};
 
 std::variant<ScanVerdict, HelperUnavailable> scan_file_apart(std::string_view bytes);
 
-std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> inspect_pdf_apart(std::string_view pdf, int max_pages);
+std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> examine_pdf_apart(std::string_view pdf, int max_pages);
 
 // A signed file larger than `max_bytes` is not kept: it comes back as TooLarge.
 struct SignedPdf {

@@ -3,7 +3,7 @@
 // argument names the work; the file comes on standard input, the answer goes out as one line of
 // JSON, followed by the signed file for `sign`.
 //   scan                  a deposited file: {"clean", "reason", "width", "height"}
-//   inspect MAX_PAGES     a PDF to import: {"refusal"} or {"pages", "priorSignature", "activeContent"}
+//   examine MAX_PAGES     a PDF to import: {"refusal"} or {"pages", "priorSignature", "activeContent"}
 //   sign                  a line {"base", "complet", "paraphe", "placements"} giving the sizes of the
 //                         three files that follow it: {"signed": true} and the file, or {"failure"}
 #include <cstdio>
@@ -49,8 +49,8 @@ int scan(const std::string& in) {
   return answer(head) ? 0 : 1;
 }
 
-int inspect(const std::string& in, int max_pages) {
-  const auto result = pdf::inspect_pdf(in, max_pages);
+int examine(const std::string& in, int max_pages) {
+  const auto result = pdf::examine_pdf(in, max_pages);
   if (const auto* refusal = std::get_if<pdf::PdfRefusal>(&result))
     return answer({{"refusal", pdf::refusal_code(*refusal)}}) ? 0 : 1;
   return answer(helper_wire::facts_json(std::get<pdf::PdfFacts>(result))) ? 0 : 1;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   const auto in = pelmar::read_standard_input(kMaxInput);
   if (!in) return 2;
   if (work == "scan") return scan(*in);
-  if (work == "inspect" && argc > 2) return inspect(*in, std::atoi(argv[2]));
+  if (work == "examine" && argc > 2) return examine(*in, std::atoi(argv[2]));
   if (work == "sign") return sign(*in);
   return 2;
 }

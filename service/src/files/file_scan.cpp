@@ -8,7 +8,7 @@
 
 #include "company/images.h"
 #include "files/file_types.h"
-#include "pdf/pdf_inspect.h"
+#include "pdf/pdf_examine.h"
 
 namespace pelmar {
 
@@ -89,12 +89,12 @@ ScanVerdict scan_jpeg(std::string_view b) {
 }
 
 ScanVerdict scan_pdf(std::string_view b) {
-  const auto inspected = pdf::inspect_pdf(b, 1 << 20);
-  if (const auto* refusal = std::get_if<pdf::PdfRefusal>(&inspected))
+  const auto examined = pdf::examine_pdf(b, 1 << 20);
+  if (const auto* refusal = std::get_if<pdf::PdfRefusal>(&examined))
     return refused(*refusal == pdf::PdfRefusal::Protected     ? "PROTEGE"
                    : *refusal == pdf::PdfRefusal::DynamicForm ? "CONTENU_ACTIF"
                                                               : "ILLISIBLE");
-  const auto& facts = std::get<pdf::PdfFacts>(inspected);
+  const auto& facts = std::get<pdf::PdfFacts>(examined);
   if (facts.active_content) return refused("CONTENU_ACTIF");
   const auto& first = facts.pages.front();
   return {true, "", std::uint32_t(first.shown_width()), std::uint32_t(first.shown_height())};

@@ -123,7 +123,7 @@ std::variant<std::string, SignFailure> sign_pdf(std::string_view base, const std
     return SignFailure::Unreadable;
   }
   // Read again as a reader would, before anyone keeps it.
-  const auto reread = inspect_pdf(signed_file, 1 << 20);
+  const auto reread = examine_pdf(signed_file, 1 << 20);
   if (!std::holds_alternative<PdfFacts>(reread) || std::get<PdfFacts>(reread).pages.size() != page_count)
     return SignFailure::Unreadable;
   return signed_file;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pdf/block_box.h"
-#include "pdf/pdf_inspect.h"
+#include "pdf/pdf_examine.h"
 
 namespace pelmar::pdf {
 

@@ -54,6 +54,6 @@ std::optional<PageView> page_view(QPDFPageObjectHelper& page);
 
 // The checks in order: opened as it is, at most `max_pages` pages (and at least one), every page
 // with readable boxes and a rotation by quarter turns, not encrypted, no dynamic (XFA) form.
-std::variant<PdfFacts, PdfRefusal> inspect_pdf(std::string_view bytes, int max_pages);
+std::variant<PdfFacts, PdfRefusal> examine_pdf(std::string_view bytes, int max_pages);
 
 }  // namespace pelmar::pdf

@@ -1,4 +1,4 @@
-#include "pdf/pdf_inspect.h"
+#include "pdf/pdf_examine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +104,7 @@ std::optional<PageView> page_view(QPDFPageObjectHelper& page) {
   return v;
 }
 
-std::variant<PdfFacts, PdfRefusal> inspect_pdf(std::string_view bytes, int max_pages) {
+std::variant<PdfFacts, PdfRefusal> examine_pdf(std::string_view bytes, int max_pages) {
   try {
     auto pdf = open_pdf(bytes);
     PdfFacts facts;
