@@ -132,9 +132,7 @@ test('a file the page makes still downloads: it reaches the save dialog', async 
     a.click();
     a.remove();`);
   // The dialog is the host's own window, beside the web view: looked for on the display.
-  const until = Date.now() + 15_000;
   const shown = () => execFileSync('xwininfo', ['-root', '-tree']).toString().includes('"Enregistrer le fichier"');
-  while (!shown() && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
-  expect(shown(), 'the save dialog is shown').toBe(true);
+  await expect.poll(shown, { message: 'the save dialog is shown', timeout: 15_000 }).toBe(true);
   expect(await session.url()).toBe('pelmar://localhost/index.html');
 });
