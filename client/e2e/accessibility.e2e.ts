@@ -1,10 +1,12 @@
 // An automated accessibility pass (axe-core, experimental rules included) over the screens an
 // owner reaches: every entry of the sidebar and of the settings list, the creation screens and
 // the records of a small fixture organisation (a client, a catalog item, a quote). A screen
-// added to the sidebar or the settings is walked with no change here.
+// added to the sidebar or the settings is walked with no change here. On each screen, every
+// disabled button also says why, in a line it names as its description.
 import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
 import { expect, test } from './harness/fixtures';
+import { disabledWithoutReason } from './harness/disabledButtons';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 type Found = { screen: string; rule: string; targets: string[] };
@@ -19,7 +21,21 @@ async function audit(page: Page, screen: string, found: Found[]): Promise<void> 
   for (const v of results.violations) {
     found.push({ screen, rule: v.id, targets: v.nodes.map((n) => n.target.join(' ')) });
   }
+  const silent = await disabledWithoutReason(page);
+  if (silent.length > 0) found.push({ screen, rule: 'disabled-without-reason', targets: silent });
 }
+
+test('the entry screens pass the accessibility checks', async ({ page, app }) => {
+  await page.goto(app.origin);
+  const found: Found[] = [];
+  await audit(page, 'connexion', found);
+  await page.getByRole('button', { name: 'Créer mon compte' }).click();
+  await audit(page, 'inscription', found);
+  await page.goto(app.origin);
+  await page.getByRole('button', { name: "J'ai un code d'accès" }).click();
+  await audit(page, 'code-acces', found);
+  expect(found).toEqual([]);
+});
 
 test('every screen an owner reaches passes the accessibility checks', async ({ page, app }) => {
   test.setTimeout(240_000);

@@ -1,3 +1,4 @@
+import { disabledWithoutReason } from './harness/disabledButtons';
 import { expect, signUpAndSignIn, test } from './harness/fixtures';
 
 test('with the service gone the owner works offline from the cache, and the home comes back by itself', async ({
@@ -14,6 +15,7 @@ test('with the service gone the owner works offline from the cache, and the home
   await expect(banner).toBeVisible();
   await expect(page.getByText('Il faut du réseau pour les autres écrans.')).toBeVisible();
   await expect(page.getByRole('button', { name: 'Mes factures' })).toBeDisabled();
+  expect(await disabledWithoutReason(page)).toEqual([]);
 
   await app.service.start();
   const back = Date.now();

@@ -1,5 +1,5 @@
 import { Search } from 'lucide-react';
-import { Button, Icon } from '../ui';
+import { Button, Icon, useDisabledNote } from '../ui';
 import { AREA_ICONS } from './areaIcons';
 import { useFrame } from './FrameContext';
 import { BrandMark } from './Brand';
@@ -10,7 +10,6 @@ import { missionsListTitle } from './coreBindings';
 export function Sidebar() {
   const { frame, state, screens, mayDownload, offline } = useFrame();
   const me = state.identity;
-  if (!me) return null;
   const bar = buildSidebar({
     missionsLabel: missionsListTitle(state.tradePack),
     hasMicroProfile: state.micro !== null,
@@ -18,6 +17,8 @@ export function Sidebar() {
     mayDownload,
     offline,
   });
+  const offlineNote = useDisabledNote(bar.offlineNote ?? null, 'sidebar__offline');
+  if (!me) return null;
   const current = sectionOf(screens, state.nav.screen.name);
   const shortcut = paletteShortcut(typeof navigator === 'undefined' ? '' : navigator.platform);
 
@@ -45,6 +46,7 @@ export function Sidebar() {
         variant="plain"
         className={`sidebar__entry${current === entry.id ? ' sidebar__entry--current' : ''}`}
         isDisabled={!entry.enabled}
+        describedBy={entry.enabled ? undefined : offlineNote.describedBy}
         onPress={() => choose(entry)}
       >
         <Icon icon={AREA_ICONS[entry.id]} />
@@ -80,7 +82,7 @@ export function Sidebar() {
             <ul>{group.entries.map(item)}</ul>
           </div>
         ))}
-        {bar.offlineNote ? <p className="sidebar__offline">{bar.offlineNote}</p> : null}
+        {offlineNote.note}
       </nav>
       <nav aria-label="Compte" className="sidebar__footer">
         <ul>{bar.footer.map(item)}</ul>

@@ -29,6 +29,8 @@ export type ButtonProps = {
   /** Shown while the button's call runs: the button stays in place but cannot be pressed again. */
   isBusy?: boolean;
   'aria-label'?: string;
+  /** The id of the line that says why the button is disabled (`useDisabledNote`). */
+  describedBy?: string | undefined;
   className?: string;
 };
 
@@ -40,6 +42,7 @@ export function Button({
   type = 'button',
   isDisabled,
   isBusy,
+  describedBy,
   className,
   ...rest
 }: ButtonProps) {
@@ -49,6 +52,7 @@ export function Button({
       onPress={onPress}
       isDisabled={isDisabled || isBusy}
       aria-label={rest['aria-label']}
+      aria-describedby={describedBy}
       data-busy={isBusy ? 'true' : undefined}
       className={`ui-button ui-button--${rank ? RANK_VARIANTS[rank] : variant}${className ? ` ${className}` : ''}`}
     >

@@ -1,5 +1,6 @@
 // The design system: every screen is built from these.
 export * from './Button';
+export * from './DisabledNote';
 export * from './TextField';
 export * from './TextArea';
 export * from './Message';

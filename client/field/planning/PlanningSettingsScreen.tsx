@@ -12,6 +12,7 @@ import {
   SelectField,
   StatusLine,
   TextField,
+  useDisabledNote,
 } from '../../ui';
 import {
   bufferChoices,
@@ -173,6 +174,7 @@ export function PlanningSettingsScreen() {
     set((s) => ({ ...s, rules: { ...s.rules, ...change } }));
   const rules = settings?.rules;
   const hasBreak = rules ? rules.breakStart !== null || rules.breakEnd !== null : false;
+  const urlNote = useDisabledNote(url.trim() === '' ? "Collez d'abord l'adresse secrète de votre agenda." : null);
 
   return (
     <div className="frame-page" data-screen="planning-reglages">
@@ -297,10 +299,11 @@ export function PlanningSettingsScreen() {
               placeholder="Agenda Google"
             />
             <Actions>
-              <Button isDisabled={busy || url.trim() === ''} onPress={addCalendar}>
+              <Button isDisabled={busy || url.trim() === ''} describedBy={urlNote.describedBy} onPress={addCalendar}>
                 Ajouter l'agenda
               </Button>
             </Actions>
+            {urlNote.note}
           </div>
         ) : null}
         <details className="planning-settings__help">

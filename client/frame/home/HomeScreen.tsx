@@ -1,5 +1,5 @@
 import { Mic, Plus, UserPlus } from 'lucide-react';
-import { Actions, Button, Card, Icon, PageTitle, StatusLine, TextField } from '../../ui';
+import { Actions, Button, Card, Icon, PageTitle, StatusLine, TextField, useDisabledNote } from '../../ui';
 import { AREA_ICONS } from '../areaIcons';
 import { useFrame } from '../FrameContext';
 import { calmSummary, offlineLine } from './homeSummary';
@@ -11,6 +11,7 @@ import './home.css';
 
 function CreationButtons() {
   const { frame, offline } = useFrame();
+  const offlineNote = useDisabledNote(offline ? 'Il faut du réseau pour dicter un devis ou créer un client.' : null);
   return (
     <div className="home-create">
       <h2 className="home-section-title">Pour continuer</h2>
@@ -19,15 +20,24 @@ function CreationButtons() {
           <Icon icon={Plus} />
           Nouveau devis
         </Button>
-        <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>
+        <Button
+          isDisabled={offline}
+          describedBy={offlineNote.describedBy}
+          onPress={() => frame.go({ name: 'devis-dictee' })}
+        >
           <Icon icon={Mic} />
           Dicter un devis
         </Button>
-        <Button isDisabled={offline} onPress={() => frame.go({ name: 'client-nouveau' })}>
+        <Button
+          isDisabled={offline}
+          describedBy={offlineNote.describedBy}
+          onPress={() => frame.go({ name: 'client-nouveau' })}
+        >
           <Icon icon={UserPlus} />
           Nouveau client
         </Button>
       </Actions>
+      {offlineNote.note}
     </div>
   );
 }
@@ -35,6 +45,7 @@ function CreationButtons() {
 function AreaButtons({ record }: { record: HomeRecord }) {
   const { frame, state, offline, mayDownload } = useFrame();
   const me = record.me;
+  const offlineNote = useDisabledNote(offline ? OFFLINE_NOTE : null);
   const areas: { area: SidebarEntryId; label: string; screen: Screen; offline?: boolean; show?: boolean }[] = [
     { area: 'missions', label: missionsListTitle(state.tradePack), screen: { name: 'missions' }, offline: true },
     { area: 'planning', label: 'Mon planning', screen: { name: 'planning' }, offline: true },
@@ -68,7 +79,12 @@ function AreaButtons({ record }: { record: HomeRecord }) {
           onChange={(q) => frame.go({ name: 'recherche', q })}
         />
       ) : null}
-      <Button variant="primary" isDisabled={offline} onPress={() => frame.go({ name: 'equipe', me })}>
+      <Button
+        variant="primary"
+        isDisabled={offline}
+        describedBy={offlineNote.describedBy}
+        onPress={() => frame.go({ name: 'equipe', me })}
+      >
         <Icon icon={AREA_ICONS.equipe} />
         Mon équipe
       </Button>
@@ -76,13 +92,18 @@ function AreaButtons({ record }: { record: HomeRecord }) {
         {areas
           .filter((a) => a.show !== false)
           .map((a) => (
-            <Button key={a.label} isDisabled={offline && !a.offline} onPress={() => frame.go(a.screen)}>
+            <Button
+              key={a.label}
+              isDisabled={offline && !a.offline}
+              describedBy={offline && !a.offline ? offlineNote.describedBy : undefined}
+              onPress={() => frame.go(a.screen)}
+            >
               <Icon icon={AREA_ICONS[a.area]} />
               {a.label}
             </Button>
           ))}
       </div>
-      {offline ? <p className="home-muted">{OFFLINE_NOTE}</p> : null}
+      {offlineNote.note}
       {!offline ? (
         <Button variant="plain" onPress={() => frame.setFeedbackOpen(true)}>
           Faire un retour

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Button, Message, PageTitle, TextField } from '../../ui';
+import { Button, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
 import './signin.css';
@@ -10,6 +10,7 @@ export function PairingScreen() {
   const [code, setCode] = useState('');
   const call = useCall('acces');
   const ready = code.trim() !== '';
+  const waiting = useDisabledNote(ready ? null : "Saisissez le code d'accès reçu.");
 
   return (
     <div className="entry-page" data-screen="code-acces">
@@ -38,9 +39,16 @@ export function PairingScreen() {
           maxLength={20}
         />
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
-        <Button variant="primary" type="submit" isDisabled={!ready} isBusy={call.busy}>
+        <Button
+          variant="primary"
+          type="submit"
+          isDisabled={!ready}
+          isBusy={call.busy}
+          describedBy={waiting.describedBy}
+        >
           Me connecter
         </Button>
+        {waiting.note}
       </Form>
       <Button variant="plain" onPress={() => frame.go({ name: 'connexion' })}>
         Retour

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Actions, Button, Message, PageTitle, TextField } from '../../ui';
+import { Actions, Button, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
 import { isEmailAddress } from '../coreBindings';
@@ -31,6 +31,9 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
     );
 
   const ready = step === 'email' ? isEmailAddress(email) : isEmailAddress(email) && code.trim() !== '';
+  const waiting = useDisabledNote(
+    ready ? null : isEmailAddress(email) ? 'Saisissez le code reçu par email.' : 'Saisissez une adresse email valable.',
+  );
 
   return (
     <div className="entry-page" data-screen="connexion">
@@ -71,9 +74,16 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
           </>
         ) : null}
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
-        <Button variant="primary" type="submit" isDisabled={!ready} isBusy={call.busy}>
+        <Button
+          variant="primary"
+          type="submit"
+          isDisabled={!ready}
+          isBusy={call.busy}
+          describedBy={waiting.describedBy}
+        >
           {step === 'email' ? 'Recevoir mon code' : 'Me connecter'}
         </Button>
+        {waiting.note}
         {step === 'code' ? (
           <Button
             variant="plain"

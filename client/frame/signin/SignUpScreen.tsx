@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Button, Message, PageTitle, TextField } from '../../ui';
+import { Button, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
 import { isEmailAddress } from '../coreBindings';
@@ -13,6 +13,7 @@ export function SignUpScreen() {
   const [email, setEmail] = useState('');
   const call = useCall('general');
   const ready = organizationName.trim() !== '' && displayName.trim() !== '' && isEmailAddress(email);
+  const waiting = useDisabledNote(ready ? null : 'Remplissez les trois champs, avec une adresse email valable.');
 
   return (
     <div className="entry-page" data-screen="inscription">
@@ -56,9 +57,16 @@ export function SignUpScreen() {
           isRequired
         />
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
-        <Button variant="primary" type="submit" isDisabled={!ready} isBusy={call.busy}>
+        <Button
+          variant="primary"
+          type="submit"
+          isDisabled={!ready}
+          isBusy={call.busy}
+          describedBy={waiting.describedBy}
+        >
           Créer mon compte
         </Button>
+        {waiting.note}
       </Form>
       <Button variant="plain" onPress={() => frame.go({ name: 'connexion' })}>
         J'ai déjà un compte

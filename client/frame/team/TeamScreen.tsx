@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Actions, Button, Card, Message, PageTitle, TextField } from '../../ui';
+import { Actions, Button, Card, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
 import { BackButton } from '../BackButton';
@@ -50,6 +50,8 @@ export function TeamScreen() {
       await reload();
     }
   };
+
+  const nameNote = useDisabledNote(name.trim() === '' ? 'Saisissez le prénom du salarié.' : null);
 
   return (
     <div className="frame-page team" data-screen="equipe">
@@ -121,10 +123,17 @@ export function TeamScreen() {
             autoFocus
           />
           <Actions>
-            <Button variant="primary" type="submit" isDisabled={name.trim() === ''} isBusy={busy}>
+            <Button
+              variant="primary"
+              type="submit"
+              isDisabled={name.trim() === ''}
+              isBusy={busy}
+              describedBy={nameNote.describedBy}
+            >
               Ajouter
             </Button>
           </Actions>
+          {nameNote.note}
         </Form>
       ) : (
         <Actions>

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useCall, useFrame, BackButton } from '../../frame';
-import { Actions, Button, Message, PageTitle } from '../../ui';
+import { Actions, Button, Message, PageTitle, useDisabledNote } from '../../ui';
 import { QuotePreview } from './QuotePreview';
 import type { QuoteRecord, QuoteSettings } from './quoteRecord';
 import { QUOTE_TEXTS, SIGN_BLOCKER_TEXT, type BlockerRepair } from './quoteTexts';
@@ -61,6 +61,8 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
     setBusy(false);
   };
 
+  const blockedNote = useDisabledNote(blockers.length > 0 ? QUOTE_TEXTS.blockedSign : null);
+
   return (
     <div className="frame-page" data-screen="devis-apercu">
       <PageTitle>Vérifier avant de signer</PageTitle>
@@ -92,13 +94,19 @@ export function QuoteCheckScreen({ id, fromRequest = false }: { id: string; from
         </QuotePreview>
       ) : null}
       <Actions>
-        <Button variant="primary" isDisabled={busy || !quote || blockers.length > 0} onPress={() => void sign()}>
+        <Button
+          variant="primary"
+          isDisabled={busy || !quote || blockers.length > 0}
+          describedBy={blockedNote.describedBy}
+          onPress={() => void sign()}
+        >
           Signer et tamponner
         </Button>
         <Button isDisabled={!quote} onPress={edit}>
           Modifier le devis
         </Button>
       </Actions>
+      {blockedNote.note}
       <BackButton
         label={fromRequest ? 'Retour à la demande' : 'Retour à mes devis'}
         onPress={() => frame.go(fromRequest ? { name: 'demandes' } : { name: 'devis' })}

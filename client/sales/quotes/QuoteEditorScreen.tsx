@@ -9,7 +9,18 @@ import {
   type QuoteDraft,
 } from '../../core';
 import { useCall, useFrame } from '../../frame';
-import { Actions, Button, Dialog, Message, PageTitle, SelectField, StatusLine, TextArea, TextField } from '../../ui';
+import {
+  Actions,
+  Button,
+  Dialog,
+  Message,
+  PageTitle,
+  SelectField,
+  StatusLine,
+  TextArea,
+  TextField,
+  useDisabledNote,
+} from '../../ui';
 import { ClientForm, ClientPicker, type Client } from '../clients';
 import { catalogItemsSchema, type CatalogItem } from '../catalog';
 import { checkLine, LineEditor, liveTotals, percentOf, TotalsBlock } from '../lines';
@@ -223,6 +234,9 @@ export function QuoteEditorScreen({
     });
   };
 
+  const signNote = useDisabledNote(offline ? QUOTE_TEXTS.needNetworkToSign : null);
+  const discardNote = useDisabledNote(offline ? QUOTE_TEXTS.needNetworkToDiscard : null);
+
   return (
     <div className="frame-page" data-screen="devis-brouillon">
       <PageTitle>{quote?.number ? `Devis ${quote.number}` : 'Nouveau devis'}</PageTitle>
@@ -318,17 +332,28 @@ export function QuoteEditorScreen({
       {/* Beside the buttons whose press it answers, where the owner is looking. */}
       {(notice ?? call.error) ? <Message tone="warning">{notice ?? call.error}</Message> : null}
       <Actions>
-        <Button variant="primary" isDisabled={busy || offline} onPress={() => void viewAndSign()}>
+        <Button
+          variant="primary"
+          isDisabled={busy || offline}
+          describedBy={signNote.describedBy}
+          onPress={() => void viewAndSign()}
+        >
           Voir et signer
         </Button>
         <Button isDisabled={busy} onPress={() => void back()}>
           {backLabel}
         </Button>
-        <Button rank="destructive" isDisabled={busy || offline} onPress={() => setConfirmDelete(true)}>
+        <Button
+          rank="destructive"
+          isDisabled={busy || offline}
+          describedBy={discardNote.describedBy}
+          onPress={() => setConfirmDelete(true)}
+        >
           Supprimer ce brouillon
         </Button>
       </Actions>
-      {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkToSign}</p> : null}
+      {signNote.note}
+      {discardNote.note}
       <Dialog
         title={QUOTE_TEXTS.deleteQuestion}
         isOpen={confirmDelete}

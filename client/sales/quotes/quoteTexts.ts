@@ -27,6 +27,7 @@ export const QUOTE_TEXTS = {
   needNetworkToDiscard: 'Il faut du réseau pour abandonner un brouillon.',
   needNetworkForClient: 'Il faut du réseau pour créer un client.',
   needNetworkToDictate: 'Il faut du réseau pour dicter un devis.',
+  blockedSign: "Pour signer, réglez d'abord les points ci-dessus.",
   fixLines: 'Complétez ou retirez les lignes signalées.',
   storeFull: "Trop de brouillons pas encore envoyés : retrouvez du réseau avant d'en faire d'autres.",
   notKept: "Ce brouillon n'a pas pu être gardé sur l'appareil.",
