@@ -195,6 +195,14 @@ test('rates opened from the settings come back to the settings; Réunion asks fo
   await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
   // Leaving the rates re-reads the profile: the figures are there without a new start.
   await expect(figures).toBeVisible();
+
+  // Opened again, the settings show the confirmed rates; the answers are reviewed from there.
+  await page.getByText('Taux et cotisations').click();
+  await expect(page.getByText('TVA : 8,50 %')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Voir mes taux' })).toHaveCount(0);
+  await page.getByRole('button', { name: 'Revoir mes réponses' }).click();
+  await expect(group(page, 'Où exercez-vous ?').getByRole('radio', { name: 'La Réunion' })).toBeChecked();
+  await expect(page.getByRole('button', { name: 'Voir mes taux' })).toBeVisible();
 });
 
 test('a photographed signature from the settings: a dark sheet is refused, a signature on white is kept', async ({
@@ -313,4 +321,20 @@ test('the identity from the settings: a closed establishment, then an unavailabl
     legalFormCode: '5720',
     source: 'MANUAL',
   });
+
+  // Opened again, the settings show what is stored, and change it from there.
+  await page.getByText('Mon entreprise').click();
+  const card = page.getByRole('region', { name: 'Votre entreprise' });
+  await expect(card).toContainText('Atelier Camille');
+  await expect(card).toContainText('20000 Ajaccio');
+  await expect(card).toContainText('SIRET 81234567800013');
+  await expect(page.getByLabel('Numéro SIRET (14 chiffres)')).toHaveCount(0);
+  await page.getByRole('button', { name: 'Modifier' }).click();
+  await expect(page.getByLabel("Nom de l'entreprise")).toHaveValue('Atelier Camille');
+  await page.getByLabel('Ville').fill('Bastia');
+  await page.getByRole('button', { name: 'Continuer' }).click();
+  await expect(page.getByRole('heading', { name: 'Réglages' })).toBeVisible();
+  await page.getByText('Mon entreprise').click();
+  await expect(card).toContainText('20000 Bastia');
+  await expect(card).toContainText('SIRET 81234567800013');
 });

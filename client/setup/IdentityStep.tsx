@@ -8,6 +8,7 @@ import {
   afterLookup,
   BANNERS,
   checkIdentityForm,
+  editStored,
   identityAsFound,
   openForm,
   searchedSiret,
@@ -15,27 +16,49 @@ import {
   type IdentityFields,
 } from './identityForm';
 import { STEP_TITLES } from './journey';
-import type { FoundIdentity } from './setupContract';
+import type { CompanyIdentity, FoundIdentity } from './setupContract';
 import { StepPage } from './StepPage';
 
 type View =
+  | { kind: 'stored'; identity: CompanyIdentity }
   | { kind: 'siret' }
   | { kind: 'found'; identity: FoundIdentity }
   | { kind: 'form'; prefill: FoundIdentity | null; reason: FormReason };
 
+/** The identity as printed on the documents, read-only. */
+function IdentityCard({ identity }: { identity: FoundIdentity }) {
+  return (
+    <Card className="setup-found" label="Votre entreprise">
+      <p className="setup-found__name">{identity.legalName}</p>
+      <p>{identity.addressLine1}</p>
+      {identity.addressLine2 ? <p>{identity.addressLine2}</p> : null}
+      <p>
+        {identity.postalCode} {identity.city}
+      </p>
+      <p>{legalFormLabel(identity.legalFormCode ?? '')}</p>
+      {identity.siret ? <p>SIRET {identity.siret}</p> : null}
+      {identity.phone ? <p>{identity.phone}</p> : null}
+      {identity.email ? <p>{identity.email}</p> : null}
+    </Card>
+  );
+}
+
 export function IdentityStep({
   number,
+  stored,
   onDone,
   onActivityStart,
 }: {
   number: number | null;
+  /** The identity already saved, shown first when the step is opened from the settings. */
+  stored: CompanyIdentity | null;
   onDone: () => void;
   onActivityStart: (date: string | null) => void;
 }) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const call = useCall('general');
-  const [view, setView] = useState<View>({ kind: 'siret' });
+  const [view, setView] = useState<View>(stored ? { kind: 'stored', identity: stored } : { kind: 'siret' });
   const [siret, setSiret] = useState('');
   const [fields, setFields] = useState<IdentityFields>(openForm(null));
   const [formError, setFormError] = useState<string | null>(null);
@@ -82,6 +105,23 @@ export function IdentityStep({
   const save = (identity: ReturnType<typeof identityAsFound>) =>
     void call.run(() => api.saveIdentity(identity), onDone);
 
+  if (view.kind === 'stored') {
+    const change = editStored(view.identity);
+    return (
+      <StepPage title={STEP_TITLES.IDENTITY} number={number}>
+        <IdentityCard identity={view.identity} />
+        <Actions>
+          <Button variant="primary" onPress={() => open(change.prefill, change.reason)}>
+            Modifier
+          </Button>
+          <Button variant="plain" onPress={onDone}>
+            Retour aux réglages
+          </Button>
+        </Actions>
+      </StepPage>
+    );
+  }
+
   if (view.kind === 'siret') {
     return (
       <StepPage title={STEP_TITLES.IDENTITY} number={number} error={formError ?? call.error}>
@@ -119,16 +159,7 @@ export function IdentityStep({
     const f = view.identity;
     return (
       <StepPage title={STEP_TITLES.IDENTITY} number={number} error={call.error}>
-        <Card className="setup-found" label="Votre entreprise">
-          <p className="setup-found__name">{f.legalName}</p>
-          <p>{f.addressLine1}</p>
-          {f.addressLine2 ? <p>{f.addressLine2}</p> : null}
-          <p>
-            {f.postalCode} {f.city}
-          </p>
-          <p>{legalFormLabel(f.legalFormCode ?? '')}</p>
-          <p>SIRET {f.siret}</p>
-        </Card>
+        <IdentityCard identity={f} />
         <Actions>
           <Button variant="primary" onPress={() => save(identityAsFound(f))} isBusy={call.busy}>
             C'est bien mon entreprise

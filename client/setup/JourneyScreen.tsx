@@ -79,7 +79,14 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
   const common = { number: view.number, onDone: done };
   switch (view.step) {
     case 'IDENTITY':
-      return <IdentityStep key={view.step} {...common} onActivityStart={(date) => (activityStart.current = date)} />;
+      return (
+        <IdentityStep
+          key={view.step}
+          {...common}
+          stored={screen.only ? state.identity : null}
+          onActivityStart={(date) => (activityStart.current = date)}
+        />
+      );
     case 'TRADE_PACK': {
       const naf = state.identity?.nafCode ?? null;
       const suggestion = naf ? tradePackOfNaf(naf, state.identity?.nafNomenclature ?? null) : null;
@@ -92,6 +99,7 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
           {...common}
           defaults={defaults}
           previous={screen.only ? (state.taxes?.answers ?? null) : null}
+          confirmed={screen.only && !state.taxesStale && !state.taxesIncomplete ? state.taxes : null}
         />
       );
     case 'ACCOUNTANT':

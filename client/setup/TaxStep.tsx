@@ -4,7 +4,7 @@ import { Actions, Button, Card, ExternalLink, Message, RadioGroup } from '../ui'
 import { ApiError, formatDate } from '../core';
 import { useCall, useFrame } from '../frame';
 import { STEP_TITLES } from './journey';
-import type { RateRow, TaxAnswers } from './setupContract';
+import type { ConfirmedTaxes, RateRow, TaxAnswers } from './setupContract';
 import {
   CANNOT_CONFIRM,
   checkTaxForm,
@@ -17,7 +17,14 @@ import {
 } from './taxForm';
 import { StepPage } from './StepPage';
 
-type Props = { number: number | null; onDone: () => void; defaults: TaxDefaults; previous: TaxAnswers | null };
+type Props = {
+  number: number | null;
+  onDone: () => void;
+  defaults: TaxDefaults;
+  previous: TaxAnswers | null;
+  /** The rates in force, shown first when the step is opened from the settings. */
+  confirmed: ConfirmedTaxes | null;
+};
 type YesNo = 'OUI' | 'NON';
 const yesNo = (v: boolean | null): YesNo | null => (v === null ? null : v ? 'OUI' : 'NON');
 const YES_NO = [
@@ -25,13 +32,14 @@ const YES_NO = [
   { value: 'NON' as const, label: 'Non' },
 ];
 
-export function TaxStep({ number, onDone, defaults, previous }: Props) {
+export function TaxStep({ number, onDone, defaults, previous, confirmed }: Props) {
   const { frame } = useFrame();
   const api = frame.core.api;
   const call = useCall('general');
   const [form, setForm] = useState<TaxForm>(() => initialTaxForm(previous, defaults));
   const [preview, setPreview] = useState<{ answers: TaxAnswers; rates: RateRow[] } | null>(null);
   const [note, setNote] = useState<{ tone: 'pending' | 'warning'; text: string } | null>(null);
+  const [reviewing, setReviewing] = useState(confirmed === null);
   const set = (change: Partial<TaxForm>) => setForm((f) => ({ ...f, ...change }));
 
   const showRates = () => {
@@ -53,6 +61,23 @@ export function TaxStep({ number, onDone, defaults, previous }: Props) {
     setNote(null);
     void call.run(() => api.deferTaxes(), onDone);
   };
+
+  if (!reviewing && confirmed) {
+    return (
+      <StepPage title={STEP_TITLES.TAXES} number={number}>
+        <p>Vos taux confirmés le {formatDate(confirmed.confirmedAt.slice(0, 10))} :</p>
+        <RateList rates={confirmed.rates} />
+        <Actions>
+          <Button variant="primary" onPress={() => setReviewing(true)}>
+            Revoir mes réponses
+          </Button>
+          <Button variant="plain" onPress={onDone}>
+            Retour aux réglages
+          </Button>
+        </Actions>
+      </StepPage>
+    );
+  }
 
   if (preview) {
     return (
@@ -226,33 +251,7 @@ function RateView({
       {showsCorsicaNote(defaults, preview.answers) ? (
         <Message tone="info">Les taux propres à la Corse ne sont pas encore gérés.</Message>
       ) : null}
-      {preview.rates.length === 0 ? (
-        <p>
-          Aucun taux à appliquer pour l'instant : vous ne facturez pas la TVA et vous n'êtes pas micro-entrepreneur.
-        </p>
-      ) : (
-        <ul className="setup-rates">
-          {preview.rates.map((row, i) => {
-            const card = rateCard(row);
-            return (
-              <li key={i}>
-                <Card className="setup-rate">
-                  <p>
-                    {card.name}
-                    <strong>{card.rate}</strong>
-                    {card.suffix}
-                  </p>
-                  <p className="setup-rate__label">{row.label}</p>
-                  <p className="setup-rate__source">
-                    Vérifié le {formatDate(row.verifiedOn)} ·{' '}
-                    <ExternalLink href={row.sourceUrl}>Voir la source officielle</ExternalLink>
-                  </p>
-                </Card>
-              </li>
-            );
-          })}
-        </ul>
-      )}
+      <RateList rates={preview.rates} />
       <Actions>
         <Button variant="primary" onPress={() => void confirm()} isBusy={busy}>
           Je confirme ces taux
@@ -262,5 +261,37 @@ function RateView({
         </Button>
       </Actions>
     </StepPage>
+  );
+}
+
+/** The rates that apply, each with its official source and the day it was last checked. */
+function RateList({ rates }: { rates: readonly RateRow[] }) {
+  if (rates.length === 0) {
+    return (
+      <p>Aucun taux à appliquer pour l'instant : vous ne facturez pas la TVA et vous n'êtes pas micro-entrepreneur.</p>
+    );
+  }
+  return (
+    <ul className="setup-rates">
+      {rates.map((row, i) => {
+        const card = rateCard(row);
+        return (
+          <li key={i}>
+            <Card className="setup-rate">
+              <p>
+                {card.name}
+                <strong>{card.rate}</strong>
+                {card.suffix}
+              </p>
+              <p className="setup-rate__label">{row.label}</p>
+              <p className="setup-rate__source">
+                Vérifié le {formatDate(row.verifiedOn)} ·{' '}
+                <ExternalLink href={row.sourceUrl}>Voir la source officielle</ExternalLink>
+              </p>
+            </Card>
+          </li>
+        );
+      })}
+    </ul>
   );
 }

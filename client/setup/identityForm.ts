@@ -4,7 +4,8 @@ import { isEmail, isPostalCode, normalizeSiret, POSTAL_CODE_MESSAGE } from '../c
 import { isListedLegalForm, OTHER_LEGAL_FORM } from './companyRules';
 import type { CompanyIdentity, FoundIdentity, LookupResult } from './setupContract';
 
-export type FormReason = 'MASKED' | 'UNAVAILABLE' | 'CLOSED' | 'NOT_FOUND' | 'NO_SIRET' | 'CORRECTION';
+/** Why the form opens; `EDIT` is a change of the stored identity that the owner typed himself. */
+export type FormReason = 'MASKED' | 'UNAVAILABLE' | 'CLOSED' | 'NOT_FOUND' | 'NO_SIRET' | 'CORRECTION' | 'EDIT';
 
 export const BANNERS: Readonly<Partial<Record<FormReason, string>>> = {
   MASKED: "Nous n'avons pas pu tout retrouver. Complétez ces informations.",
@@ -39,6 +40,15 @@ export function openForm(prefill: FoundIdentity | null): IdentityFields {
     phone: prefill?.phone ?? '',
     email: prefill?.email ?? '',
   };
+}
+
+/**
+ * The stored identity opened for a change: one that came from the directory is corrected as
+ * found (it keeps the directory's label while nothing changes), one the owner typed stays his.
+ */
+export function editStored(stored: CompanyIdentity): { prefill: FoundIdentity; reason: FormReason } {
+  const { source, ...prefill } = stored;
+  return { prefill, reason: source === 'SIRENE' ? 'CORRECTION' : 'EDIT' };
 }
 
 /** What a lookup answer opens: the found card, or the form with its prefill and reason. */

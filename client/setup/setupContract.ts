@@ -4,6 +4,7 @@ export {
   STEPS,
   onboardingSchema,
   type CompanyIdentity,
+  type ConfirmedTaxes,
   type Extraction,
   type FoundIdentity,
   type LookupResult,
