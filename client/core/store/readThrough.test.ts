@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { z } from 'zod';
 import { ApiError } from '../api/ApiError';
 import { MemoryBacking } from './memoryBacking';
@@ -19,7 +19,14 @@ describe('readThrough', () => {
       fetchedAt: null,
       fromCache: false,
     });
-    expect((await s.store.cache.get('clients'))?.value).toEqual(['a']);
+    await expect.poll(async () => (await s.store.cache.get('clients'))?.value).toEqual(['a']);
+  });
+
+  it('gives the fresh answer without waiting for the device copy', async () => {
+    const s = await session();
+    // A write that never ends, as a long list on a slow device store feels.
+    vi.spyOn(s.store.cache, 'set').mockReturnValue(new Promise<void>(() => undefined));
+    expect(await readThrough(s, 'clients', async () => ['a'])).toMatchObject({ value: ['a'], fromCache: false });
   });
 
   it('falls back to the cached answer only when the service gave no answer', async () => {

@@ -26,7 +26,9 @@ export async function readThrough<T>(
 ): Promise<ReadThroughResult<T>> {
   try {
     const value = await fetch();
-    if (session) await session.store.cache.set(key, value, Date.now()).catch(() => undefined);
+    // The screen shows the answer at once; the device copy follows (a long list takes a
+    // while to write, and a failed write only costs the offline fallback).
+    if (session) void session.store.cache.set(key, value, Date.now()).catch(() => undefined);
     return { value, fetchedAt: null, fromCache: false };
   } catch (error) {
     if (!session || !isApiError(error) || error.status !== 0) throw error;

@@ -2,7 +2,18 @@ import { Mic, Plus } from 'lucide-react';
 import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { formatAmount, formatInstantDate, keepAsNewDraft, readThrough, type QuoteDraft } from '../../core';
 import { useCall, useFrame, BackButton, offlineLine } from '../../frame';
-import { Actions, Button, Icon, List, Message, PageTitle, SelectField, StatusLine, TextField } from '../../ui';
+import {
+  Actions,
+  Button,
+  Icon,
+  List,
+  Message,
+  PageTitle,
+  SelectField,
+  StatusLine,
+  TextField,
+  useDisabledNote,
+} from '../../ui';
 import { filterQuoteRows, mergeQuoteList, type QuoteRow, type StateFilter } from './quoteList';
 import { quoteListSchema, type ListedQuote } from './quoteRecord';
 import { displayStateText, QUOTE_TEXTS, VOLATILE_WARNING } from './quoteTexts';
@@ -55,7 +66,7 @@ export function QuotesScreen() {
   const [shownCount, setShownCount] = useState(PAGE);
   const searched = useDeferredValue(query);
   const matching = useMemo(() => filterQuoteRows(all, searched, stateFilter), [all, searched, stateFilter]);
-  const rows = matching.slice(0, shownCount);
+  const rows = useMemo(() => matching.slice(0, shownCount), [matching, shownCount]);
   const create = async () => {
     setCreating(true);
     await frame.open.newQuote();
@@ -82,6 +93,38 @@ export function QuotesScreen() {
     }
   };
 
+  // The rows are drawn again only when they change: a keystroke in the search redraws the
+  // field at once, and the rows once the filtered list is there.
+  const actions = useRef({ keep, remove, open });
+  actions.current = { keep, remove, open };
+  const list = useMemo(
+    () =>
+      rows.length > 0 ? (
+        <List
+          label="Mes devis"
+          entries={rows.map((row) => ({
+            id: row.kind === 'local' ? `local:${row.draft.localDraftId}` : row.quote.id,
+            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : (row.quote.number ?? 'Brouillon'),
+            content: (
+              <QuoteRowView
+                row={row}
+                onKeep={(draft) => actions.current.keep(draft)}
+                onRemove={(draft) => actions.current.remove(draft)}
+                timeZone={timeZone}
+              />
+            ),
+          }))}
+          onAction={(id) => {
+            const row = rows.find((r) => (r.kind === 'local' ? `local:${r.draft.localDraftId}` : r.quote.id) === id);
+            if (row) actions.current.open(row);
+          }}
+        />
+      ) : null,
+    [rows, timeZone],
+  );
+
+  const dictateNote = useDisabledNote(offline ? QUOTE_TEXTS.needNetworkToDictate : null);
+
   return (
     <div className="frame-page" data-screen="devis">
       <PageTitle>Mes devis</PageTitle>
@@ -90,7 +133,11 @@ export function QuotesScreen() {
           <Icon icon={Plus} />
           Nouveau devis
         </Button>
-        <Button isDisabled={offline} onPress={() => frame.go({ name: 'devis-dictee' })}>
+        <Button
+          isDisabled={offline}
+          describedBy={dictateNote.describedBy}
+          onPress={() => frame.go({ name: 'devis-dictee' })}
+        >
           <Icon icon={Mic} />
           Dicter un devis
         </Button>
@@ -98,7 +145,7 @@ export function QuotesScreen() {
           Réglages des devis
         </Button>
       </Actions>
-      {offline ? <p className="quotes-note">{QUOTE_TEXTS.needNetworkToDictate}</p> : null}
+      {dictateNote.note}
       {session.volatile ? <Message tone="warning">{VOLATILE_WARNING}</Message> : null}
       {loaded?.fetchedAt != null ? <Message tone="pending">{offlineLine(formatTime(loaded.fetchedAt))}</Message> : null}
       {error ? <Message tone="warning">{error}</Message> : null}
@@ -127,20 +174,7 @@ export function QuotesScreen() {
         </div>
       ) : null}
       {all.length > 0 && matching.length === 0 ? <p className="quotes-empty">Aucun devis ne correspond.</p> : null}
-      {rows.length > 0 ? (
-        <List
-          label="Mes devis"
-          entries={rows.map((row) => ({
-            id: row.kind === 'local' ? `local:${row.draft.localDraftId}` : row.quote.id,
-            textValue: row.kind === 'local' ? QUOTE_TEXTS.localRow : (row.quote.number ?? 'Brouillon'),
-            content: <QuoteRowView row={row} onKeep={keep} onRemove={remove} timeZone={timeZone} />,
-          }))}
-          onAction={(id) => {
-            const row = rows.find((r) => (r.kind === 'local' ? `local:${r.draft.localDraftId}` : r.quote.id) === id);
-            if (row) open(row);
-          }}
-        />
-      ) : null}
+      {list}
       {matching.length > rows.length ? (
         <Button variant="plain" onPress={() => setShownCount((n) => n + PAGE)}>
           Afficher les {Math.min(PAGE, matching.length - rows.length)} suivants

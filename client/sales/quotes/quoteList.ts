@@ -8,7 +8,14 @@ import type { ListedQuote } from './quoteRecord';
 
 export type QuoteRow =
   | { kind: 'local'; draft: QuoteDraft; status: string | null; abandoned: boolean }
-  | { kind: 'service'; quote: ListedQuote; draft: QuoteDraft | null; status: string | null };
+  | {
+      kind: 'service';
+      quote: ListedQuote;
+      draft: QuoteDraft | null;
+      status: string | null;
+      /** The number and client as the search compares them, folded once per list, not per keystroke. */
+      searchText: string;
+    };
 
 const isAbandoned = (d: QuoteDraft): boolean => d.state === 'PAS_ENREGISTRE' && d.problem === 'BROUILLON_ABANDONNE';
 
@@ -27,7 +34,13 @@ export function mergeQuoteList(quotes: readonly ListedQuote[], drafts: readonly 
   for (const d of drafts) if (d.quoteId !== null) byQuote.set(d.quoteId, d);
   const service = quotes.map((quote): QuoteRow => {
     const draft = byQuote.get(quote.id) ?? null;
-    return { kind: 'service', quote, draft, status: draft ? draftStatusText(draft) : null };
+    return {
+      kind: 'service',
+      quote,
+      draft,
+      status: draft ? draftStatusText(draft) : null,
+      searchText: fold(`${quote.number ?? 'brouillon'} ${quote.clientName ?? 'sans client'}`),
+    };
   });
   return [...local, ...service];
 }
@@ -45,7 +58,6 @@ export function filterQuoteRows(rows: readonly QuoteRow[], query: string, state:
   return rows.filter((row) => {
     if (row.kind === 'local') return words.length === 0 && (state === 'TOUS' || state === 'BROUILLON');
     if (state !== 'TOUS' && row.quote.displayState !== state) return false;
-    const text = fold(`${row.quote.number ?? 'brouillon'} ${row.quote.clientName ?? 'sans client'}`);
-    return words.every((w) => text.includes(w));
+    return words.every((w) => row.searchText.includes(w));
   });
 }
