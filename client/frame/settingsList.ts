@@ -18,12 +18,12 @@ export const SETTINGS_ENTRIES: readonly SettingsEntry[] = [
   {
     id: 'entreprise',
     label: 'Mon entreprise',
-    open: (me) => plain({ name: 'parcours', me, only: 'IDENTITY', then: { name: 'reglages' } }),
+    open: (me) => plain({ name: 'parcours', me, only: 'IDENTITY', then: { name: 'reglages' }, stored: true }),
   },
   {
     id: 'taux',
     label: 'Taux et cotisations',
-    open: (me) => plain({ name: 'parcours', me, only: 'TAXES', then: { name: 'reglages' } }),
+    open: (me) => plain({ name: 'parcours', me, only: 'TAXES', then: { name: 'reglages' }, stored: true }),
   },
   {
     id: 'signature',

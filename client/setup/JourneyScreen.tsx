@@ -83,7 +83,7 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
         <IdentityStep
           key={view.step}
           {...common}
-          stored={screen.only ? state.identity : null}
+          stored={screen.stored ? state.identity : null}
           onActivityStart={(date) => (activityStart.current = date)}
         />
       );
@@ -99,7 +99,7 @@ export function JourneyScreen({ screen }: { screen: ScreenOf<'parcours'> }) {
           {...common}
           defaults={defaults}
           previous={screen.only ? (state.taxes?.answers ?? null) : null}
-          confirmed={screen.only && !state.taxesStale && !state.taxesIncomplete ? state.taxes : null}
+          confirmed={screen.stored && !state.taxesStale && !state.taxesIncomplete ? state.taxes : null}
         />
       );
     case 'ACCOUNTANT':

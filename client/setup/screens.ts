@@ -4,7 +4,10 @@ import type { OnlyStep } from './journey';
 
 declare module '../frame' {
   interface ScreenRecords {
-    /** The whole journey, or one of its steps alone; `then` once done, else the home loading. */
-    parcours: { me: Identity; only?: OnlyStep; then?: Screen };
+    /**
+     * The whole journey, or one of its steps alone; `then` once done, else the home loading.
+     * `stored`: the step opens on what is already set (from the settings), not on its questions.
+     */
+    parcours: { me: Identity; only?: OnlyStep; then?: Screen; stored?: boolean };
   }
 }
