@@ -428,7 +428,11 @@ test('a refused "Voir et signer" says why beside the button, and points at the l
   expect(button!.y - (said!.y + said!.height)).toBeLessThan(48);
 });
 
-test('a five-line quote written from the keyboard alone, its client found by three letters', async ({ page, app }) => {
+test('a five-line quote written from the keyboard alone, its client found by three letters, fits one screen', async ({
+  page,
+  app,
+}) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
   await ownerReadyToSign(page, app);
   for (const client of [
     { name: 'Durand', city: 'Paris', email: 'durand@example.fr' },
@@ -469,6 +473,14 @@ test('a five-line quote written from the keyboard alone, its client found by thr
   await expect
     .poll(async () => (await call(app, page, 'GET', '/quotes')).quotes)
     .toEqual([expect.objectContaining({ clientName: 'Martin Dupuis', totalTtcCents: 90_000 })]);
+  // The whole quote on one screen: from its title to its buttons, with nothing scrolled.
+  await page.evaluate(() => {
+    for (const box of [document.scrollingElement, ...document.querySelectorAll('*')]) if (box) box.scrollTop = 0;
+  });
+  await expect(page.getByRole('heading', { name: 'Nouveau devis', level: 1 })).toBeInViewport({ ratio: 1 });
+  for (const name of ['Voir et signer', 'Retour à mes devis', 'Supprimer ce brouillon']) {
+    await expect(page.getByRole('button', { name })).toBeInViewport({ ratio: 1 });
+  }
 });
 
 test('the quotes list shows date, client, amount and state, searched and filtered', async ({ page, app }) => {

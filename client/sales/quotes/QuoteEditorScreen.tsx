@@ -238,7 +238,7 @@ export function QuoteEditorScreen({
   const discardNote = useDisabledNote(offline ? QUOTE_TEXTS.needNetworkToDiscard : null);
 
   return (
-    <div className="frame-page" data-screen="devis-brouillon">
+    <div className="frame-page quote-editor" data-screen="devis-brouillon">
       <PageTitle>{quote?.number ? `Devis ${quote.number}` : 'Nouveau devis'}</PageTitle>
       {/* One box for every state: a line of another height would move the editor under a press. */}
       <StatusLine tone={status.tone}>{status.text}</StatusLine>
