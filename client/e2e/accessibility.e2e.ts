@@ -7,7 +7,8 @@ import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
 import { expect, test } from './harness/fixtures';
 import { disabledWithoutReason } from './harness/disabledButtons';
-import { ownerReadyToSign, serviceCall as call } from './harness/owner';
+import { completeClient } from './harness/invoicing';
+import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 type Found = { screen: string; rule: string; targets: string[] };
 
@@ -78,6 +79,46 @@ test('every screen an owner reaches passes the accessibility checks', async ({ p
   await page.getByRole('button', { name: 'Nouveau devis' }).click();
   await page.getByRole('button', { name: '+ Ligne libre' }).click();
   await audit(page, 'devis-brouillon', found);
+
+  expect(found).toEqual([]);
+});
+
+test('the screens reached through a record pass the accessibility checks', async ({ page, app }) => {
+  test.setTimeout(240_000);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await ownerReadyToSign(page, app);
+  const client = await completeClient(app, page);
+  await call(app, page, 'POST', '/quotes', draftQuoteBody(client.id));
+  const toSign = await call(app, page, 'POST', '/quotes', draftQuoteBody(client.id));
+  const signed = await call(app, page, 'POST', `/quotes/${toSign.id}/sign`, {
+    updatedAt: toSign.updatedAt,
+    totalTtcCents: toSign.totalTtcCents,
+  });
+  await call(app, page, 'POST', '/missions', { title: 'Réparer la porte' });
+  await page.reload();
+  const found: Found[] = [];
+  const sidebar = (name: string) =>
+    page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name, exact: true });
+
+  // A quote: its check before signing, then a signed one and its sending.
+  await sidebar('Mes devis').click();
+  await page.getByRole('row').filter({ hasText: 'Brouillon' }).first().click();
+  await expect(page.locator('[data-screen="devis-brouillon"]')).toBeVisible();
+  await page.getByRole('button', { name: 'Voir et signer' }).click();
+  await audit(page, 'devis-apercu', found);
+  await sidebar('Mes devis').click();
+  await page.getByRole('row').filter({ hasText: signed.number }).click();
+  await audit(page, 'devis-signe', found);
+
+  // A mission.
+  await sidebar('Mes chantiers').click();
+  await page.getByRole('row').filter({ hasText: 'Réparer la porte' }).click();
+  await audit(page, 'mission', found);
+
+  // A folder being opened.
+  await sidebar('Dossiers administratifs').click();
+  await page.getByRole('button', { name: 'Ouvrir un dossier' }).click();
+  await audit(page, 'dossier-nouveau', found);
 
   expect(found).toEqual([]);
 });
