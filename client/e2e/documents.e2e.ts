@@ -1,36 +1,13 @@
 // Signed documents end to end against the real stand-in: a PDF too large refused before any
-// upload, a PDF imported under the name its file proposes, signed, each version downloaded
-// under its own name, and the signed one sent by e-mail.
+// upload, a PDF imported under the name its file proposes, its blocks placed and its signing
+// taken back then done, a signing on a document changed meanwhile refused, each version
+// downloaded under its own name, and the signed one sent by e-mail.
 import { expect, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall } from './harness/owner';
+import { pdf } from './harness/pdfFiles';
 import { requestsTo } from './harness/requests';
 
-// A PDF of `pages` pages with its cross-reference table, as producers write them.
-function pdf(pages: number): Buffer {
-  const objects = [
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    `<< /Type /Pages /Kids [${Array.from({ length: pages }, (_, i) => `${4 + i} 0 R`).join(' ')}] /Count ${pages} >>`,
-    '<< /Length 35 >>\nstream\nBT /F1 12 Tf 72 720 Td (Page) Tj ET\nendstream',
-    ...Array.from(
-      { length: pages },
-      () =>
-        '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>',
-    ),
-  ];
-  let out = '%PDF-1.4\n';
-  const offsets: number[] = [];
-  objects.forEach((body, i) => {
-    offsets.push(out.length);
-    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
-  });
-  const xref = out.length;
-  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const at of offsets) out += `${String(at).padStart(10, '0')} 00000 n \n`;
-  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Buffer.from(out, 'latin1');
-}
-
-test('a PDF too large is refused on the device, another is imported, signed, and each version downloads under its name', async ({
+test('a PDF too large is refused on the device, another is imported, placed, signed, and each version downloads under its name', async ({
   page,
   app,
 }) => {
@@ -46,34 +23,69 @@ test('a PDF too large is refused on the device, another is imported, signed, and
   await picker.setInputFiles({ name: 'Contrat: 2024.PDF', mimeType: 'application/pdf', buffer: pdf(3) });
   await expect(page.getByLabel('Nom du document')).toHaveValue('Contrat: 2024');
   await page.getByRole('button', { name: 'Continuer' }).click();
-  await expect(page.getByText('Bientôt disponible')).toBeVisible();
   expect(uploads).toHaveLength(1);
-  await page.getByRole('button', { name: 'Signer un document' }).click();
-  await page.getByRole('button', { name: 'Documents signés' }).click();
-  await page.getByRole('row', { name: 'Contrat: 2024' }).click();
 
+  // The placement: a block on page 1, initials on the two others.
   await expect(page.getByRole('heading', { name: 'Contrat: 2024', level: 1 })).toBeVisible();
-  await expect(page.getByText('Importé · 3 pages')).toBeVisible();
+  await expect(page.getByText('Page 1 sur 3')).toBeVisible();
+  await expect(page.getByText('Aucun bloc posé.', { exact: false })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Signer', exact: true })).toBeDisabled();
+  await page.getByRole('button', { name: 'Contrat: 2024, page 1' }).click();
+  await expect(page.getByText('1 bloc posé (page 1).', { exact: false })).toBeVisible();
+  await expect(page.getByText('Touchez ailleurs pour déplacer le bloc.')).toBeVisible();
+  await page.getByRole('button', { name: 'Parapher toutes les pages' }).click();
+  await expect(page.getByText('3 blocs posés (pages 1, 2, 3).', { exact: false })).toBeVisible();
+  await page.getByRole('button', { name: 'Page suivante' }).click();
+  await expect(page.getByText('Page 2 sur 3')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Contrat: 2024, page 2' }).getByText('Signature seule')).toBeVisible();
+
+  // Taken back within its 5 seconds: nothing signed, even once they are over.
+  await page.clock.install();
+  const signings = requestsTo(page, 'POST', /^\/documents\/[^/]+\/sign$/);
+  await page.getByRole('button', { name: 'Signer', exact: true }).click();
+  await expect(page.getByText('Signature programmée')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Parapher toutes les pages' })).toBeDisabled();
+  await page.getByRole('button', { name: /^Annuler \(\d s\)$/ }).click();
+  await expect(page.getByText("Signature annulée : rien n'a été posé.")).toBeVisible();
+  await page.clock.runFor(5_500);
+  expect(signings).toEqual([]);
+
+  // Signed for good.
+  await page.getByRole('button', { name: 'Signer', exact: true }).click();
+  await page.clock.runFor(5_500);
+  await expect(page.getByText("Document signé. L'original est gardé tel quel.")).toBeVisible();
+  expect(signings).toHaveLength(1);
+  await expect(page.getByText('Signé · 3 pages')).toBeVisible();
+  await expect(page.getByRole('img', { name: 'Contrat: 2024, page 1' })).toBeVisible();
+
   const original = page.waitForEvent('download');
   await page.getByRole('button', { name: 'Télécharger : Original' }).click();
   expect((await original).suggestedFilename()).toBe('Contrat 2024.pdf');
+  const signed = page.waitForEvent('download');
+  await page.getByRole('button', { name: /^Télécharger : Version 1 · 3 blocs · / }).click();
+  expect((await signed).suggestedFilename()).toBe('Contrat 2024 - signé.pdf');
 
-  // Signed from another window of the owner: the screen shows the new version once read again.
+  // Signed meanwhile from another window: this one signs nothing, clears its blocks and reads the document again.
+  await page.getByRole('button', { name: 'Signer à un autre endroit' }).click();
+  await page.getByRole('button', { name: 'Contrat: 2024, page 1' }).click();
   const [doc] = await serviceCall(app, page, 'GET', '/documents?archived=0');
   const read = await serviceCall(app, page, 'GET', `/documents/${doc.id}`);
   await serviceCall(app, page, 'POST', `/documents/${doc.id}/sign`, {
-    expectedSha256: read.versions[0].sha256,
-    baseSeq: 0,
-    expectedLatestSeq: 0,
+    expectedSha256: read.versions[1].sha256,
+    baseSeq: 1,
+    expectedLatestSeq: 1,
     placements: [{ page: 1, x: 0.75, y: 0.88, size: 'NORMAL', kind: 'COMPLET' }],
   });
-  await page.getByRole('button', { name: 'Signer un document' }).click();
-  await page.getByRole('button', { name: 'Documents signés' }).click();
-  await page.getByRole('row', { name: 'Contrat: 2024' }).click();
-  await expect(page.getByText('Signé · 3 pages')).toBeVisible();
-  const signed = page.waitForEvent('download');
-  await page.getByRole('button', { name: /^Télécharger : Version 1 · 1 bloc · / }).click();
-  expect((await signed).suggestedFilename()).toBe('Contrat 2024 - signé.pdf');
+  await page.getByRole('button', { name: 'Signer', exact: true }).click();
+  await page.clock.runFor(5_500);
+  await expect(
+    page.getByText(
+      "Ce document a changé entre-temps (autre fenêtre ?). Rien n'a été signé : vérifiez la dernière version.",
+    ),
+  ).toBeVisible();
+  await expect(page.getByText('Aucun bloc posé.', { exact: false })).toBeVisible();
+  expect((await serviceCall(app, page, 'GET', `/documents/${doc.id}`)).versions).toHaveLength(3);
+  await page.getByRole('button', { name: 'Retour', exact: true }).click();
   await expect(page.getByRole('button', { name: "Recommencer depuis l'original" })).toBeVisible();
 
   // Sent by e-mail with the signed version attached; a subject holding a tab is refused first.

@@ -6,6 +6,7 @@
 import { deflateSync } from 'node:zlib';
 import { expect, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall } from './harness/owner';
+import { pdf } from './harness/pdfFiles';
 
 // A real PNG of the given size (a gradient), as a phone would send a photo.
 function png(width: number, height: number): Buffer {
@@ -149,4 +150,52 @@ test('a folder is opened, its link mailed, deposited into through it, a newer fi
   await client.goto(url);
   await expect(client.getByText('Merci : toutes les pièces demandées sont reçues.')).toBeVisible();
   await client.context().close();
+});
+
+test('a PDF deposited into a piece shows its first page, and is signed from the piece back into it', async ({
+  page,
+  app,
+}) => {
+  await ownerReadyToSign(page, app);
+  const call = (method: string, path: string, body?: unknown) => serviceCall(app, page, method, path, body);
+  const client = await call('POST', '/clients', { name: 'Léa Martin', email: 'lea@exemple.fr' });
+  await call('POST', '/piece-lists', {
+    name: 'Pose',
+    items: [{ label: 'Contrat de pose', instructions: '', accept: 'PDF', checks: ['LISIBLE'] }],
+    catalogItemIds: [],
+  });
+  const [list] = await call('GET', '/piece-lists');
+  const { id } = await call('POST', '/folders', { clientId: client.id, listIds: [list.id] });
+  await call('POST', `/folders/${id}/link`, {});
+  const { url } = await call('GET', `/folders/${id}/link`);
+  const folder = await call('GET', `/folders/${id}`);
+  const form = new FormData();
+  form.append('file', new Blob([new Uint8Array(pdf(2))], { type: 'application/pdf' }), 'contrat.pdf');
+  const deposit = await fetch(`${url}/pieces/${folder.pieces[0].id}`, {
+    method: 'POST',
+    body: form,
+    redirect: 'manual',
+  });
+  expect(deposit.status).toBe(303);
+
+  await page.getByRole('button', { name: 'Dossiers administratifs' }).click();
+  await page.getByRole('row', { name: 'Pose' }).click();
+  await page.getByRole('row', { name: 'Contrat de pose' }).click();
+  const preview = page.getByRole('img', { name: 'Contrat de pose, fichier 1, page 1' });
+  await expect(preview).toBeVisible();
+  await expect.poll(() => preview.locator('canvas').evaluate((c: HTMLCanvasElement) => c.width)).toBeGreaterThan(0);
+
+  await page.getByRole('button', { name: 'Signer ce document' }).click();
+  await expect(page.getByText('Page 1 sur 2')).toBeVisible();
+  await page.getByRole('radiogroup', { name: 'Bloc' }).getByText('Signature seule').click();
+  await page.getByRole('button', { name: /, page 1$/ }).press('Enter');
+  await expect(page.getByText('1 bloc posé (page 1).', { exact: false })).toBeVisible();
+  await page.getByRole('button', { name: 'Signer', exact: true }).click();
+  await expect(page.getByText('Signature programmée')).toBeVisible();
+  await expect(page.getByText('Document signé : la version signée est dans la pièce.')).toBeVisible({
+    timeout: 15_000,
+  });
+  await expect(page.getByRole('heading', { name: 'Pose', level: 1 })).toBeVisible();
+  const pieces = (await call('GET', `/folders/${id}`)).pieces;
+  expect(pieces[0].files.map((f: { source: string }) => f.source)).toEqual(['CLIENT', 'SIGNATURE']);
 });

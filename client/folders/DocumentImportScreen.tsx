@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import type { Client } from '../core';
-import { Placeholder, useCall, useFrame } from '../frame';
+import { useCall, useFrame } from '../frame';
 import { Actions, Button, Message, PageTitle, SelectField, TextField } from '../ui';
 import { IMPORT_MAX_BYTES, proposedTitle, TITLE_MAX } from './documentText';
 import './folders.css';
@@ -102,16 +102,5 @@ export function DocumentImportScreen() {
         Retour à l'accueil
       </Button>
     </div>
-  );
-}
-
-// The placing of blocks on a document waits for the page view: until then its screen says so.
-export function DocumentPlacementScreen({ id, fromFolder }: { id: string; fromFolder?: string | undefined }) {
-  const { frame } = useFrame();
-  return (
-    <Placeholder
-      name="document-signer"
-      onBack={() => frame.go(fromFolder ? { name: 'dossier', id: fromFolder } : { name: 'document', id })}
-    />
   );
 }

@@ -1,9 +1,10 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { type DocumentRecord, type DocumentVersion } from '../core';
 import { BackButton, saveFile, useCall, useFrame } from '../frame';
 import { Actions, Button, Message, PageTitle } from '../ui';
 import { documentButtons, documentLine, versionText, type DocumentButton } from './documentText';
 import { signedFileName } from './fileNames';
+import { PdfPages, usePdfFile } from './PdfPages';
 import './folders.css';
 
 const PURGED = "Ce fichier n'est plus conservé.";
@@ -15,6 +16,11 @@ export function DocumentScreen({ id, notice }: { id: string; notice?: string }) 
   const [doc, setDoc] = useState<DocumentRecord | null>(null);
   const reading = useCall('documents');
   const call = useCall('documents');
+  const [page, setPage] = useState(1);
+  const latestSeq = doc && !doc.versions.at(-1)?.purged ? (doc.versions.at(-1)?.seq ?? null) : null;
+  // Read again only when the latest version changes, not on every reading of the record.
+  const load = useMemo(() => (latestSeq === null ? null : () => api.documentFile(id, latestSeq)), [api, id, latestSeq]);
+  const file = usePdfFile(load);
 
   useEffect(() => {
     void reading.read(() => api.document(id), setDoc);
@@ -54,8 +60,13 @@ export function DocumentScreen({ id, notice }: { id: string; notice?: string }) 
     <div className="frame-page" data-screen="document">
       <PageTitle subtitle={documentLine(doc)}>{doc.title}</PageTitle>
       {notice ? <Message tone="ok">{notice}</Message> : null}
-      {latest?.purged ? <Message tone="info">{PURGED}</Message> : null}
+      {latest?.purged || file.state === 'gone' ? <Message tone="info">{PURGED}</Message> : null}
       {call.error ? <Message tone="warning">{call.error}</Message> : null}
+      {latest && !latest.purged && file.state === 'loading' ? <p>Chargement…</p> : null}
+      {file.state === 'failed' ? <Message tone="warning">{frame.core.errorMessage(file.error)}</Message> : null}
+      {file.state === 'ready' ? (
+        <PdfPages bytes={file.bytes} page={page} onPage={setPage} label={(p) => `${doc.title}, page ${p}`} />
+      ) : null}
       <h2>Versions</h2>
       <ul className="folders-versions">
         {[...doc.versions].reverse().map((v) => {

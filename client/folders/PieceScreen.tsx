@@ -1,8 +1,10 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { formatInstantDate, formatInstantTime, type Folder, type FolderFile } from '../core';
 import { BackButton, saveFile, useCall, useFrame } from '../frame';
+import { PdfPageView, usePdfDocument } from '../sales/pdf';
 import { Actions, Button, Dialog, Message, PageTitle, StatusLine, TextField } from '../ui';
 import { FORMAT_TEXT, PIECE_STATUS_TEXT, SOURCE_TEXT, aiOpinion, isLivePiece, pieceFileName } from './folderText';
+import { usePdfFile } from './PdfPages';
 import './folders.css';
 
 type Asking = 'erase' | 'remove' | null;
@@ -262,8 +264,26 @@ function FilePreview({ folderId, file, label }: { folderId: string; file: Folder
   }, [frame, folderId, file.id, file.mime, file.erased, image]);
 
   if (file.erased) return <p>Fichier effacé</p>;
+  if (file.mime === 'application/pdf') return <PdfFirstPage folderId={folderId} file={file} label={label} />;
   if (!image) return null;
-  if (url === 'failed') return <p>Impossible d'afficher ce fichier.</p>;
+  if (url === 'failed') return <p>{UNSHOWN}</p>;
   if (url === null) return <p>Chargement…</p>;
   return <img className="folders-preview" src={url} alt={`${label}, fichier ${file.seq}`} />;
+}
+
+const UNSHOWN = "Impossible d'afficher ce fichier.";
+
+// A PDF's first page, drawn by the page view.
+function PdfFirstPage({ folderId, file, label }: { folderId: string; file: FolderFile; label: string }) {
+  const { frame } = useFrame();
+  const load = useMemo(() => () => frame.core.api.folderFile(folderId, file.id), [frame, folderId, file.id]);
+  const read = usePdfFile(load);
+  const { doc, error } = usePdfDocument(read.state === 'ready' ? read.bytes : null);
+  if (read.state === 'failed' || read.state === 'gone' || error) return <p>{UNSHOWN}</p>;
+  if (!doc) return <p>Chargement…</p>;
+  return (
+    <div className="folders-preview-page">
+      <PdfPageView doc={doc} page={1} label={`${label}, fichier ${file.seq}, page 1`} />
+    </div>
+  );
 }

@@ -1,8 +1,9 @@
-// The folders and documents screens, as the program registers them (the documents ones still to build).
+// The folders and documents screens, as the program registers them.
 import type { Folder } from '../core';
 import { defineArea } from '../frame';
 import { DepotSendScreen } from './DepotSendScreen';
-import { DocumentImportScreen, DocumentPlacementScreen } from './DocumentImportScreen';
+import { DocumentImportScreen } from './DocumentImportScreen';
+import { DocumentPlacementScreen } from './DocumentPlacementScreen';
 import { DocumentScreen } from './DocumentScreen';
 import { DocumentSendScreen } from './DocumentSendScreen';
 import { DocumentsScreen } from './DocumentsScreen';
@@ -66,10 +67,14 @@ export const foldersArea = defineArea({
         if (screen.fromFolder) return { name: 'dossier', id: screen.fromFolder };
         return screen.id ? { name: 'document', id: screen.id } : 'home';
       },
-      // The placing of blocks waits for the page view; the import is built.
       render: (screen) =>
         screen.id ? (
-          <DocumentPlacementScreen id={screen.id} fromFolder={screen.fromFolder} />
+          <DocumentPlacementScreen
+            key={`${screen.id}-${screen.base}`}
+            id={screen.id}
+            base={screen.base}
+            fromFolder={screen.fromFolder}
+          />
         ) : (
           <DocumentImportScreen />
         ),

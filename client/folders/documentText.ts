@@ -1,6 +1,8 @@
 // The words and choices of the signed-document screens, from the document as last read.
 import {
+  errorMessage,
   formatInstantDate,
+  isApiError,
   formatInstantTime,
   type DocumentRecord,
   type DocumentVersion,
@@ -48,4 +50,39 @@ export function documentButtons(doc: DocumentRecord): DocumentButton[] {
   if (!latest) return [];
   if (latest.seq > 0) return ['email', 'download', 'signElsewhere', 'restart'];
   return ['sign', 'email'];
+}
+
+/** What a signing started from a folder piece did to that piece, as the folder shows it once back there. */
+export function folderOutcomeText(outcome: string | null | undefined): string {
+  switch (outcome) {
+    case 'AJOUTE':
+      return 'Document signé : la version signée est dans la pièce.';
+    case 'PAS_DE_PLACE':
+      return 'Pas de place dans le dossier : le document signé est dans « Documents signés ».';
+    case 'DOSSIER_RANGE':
+      return 'Dossier rangé : le document signé est dans « Documents signés ».';
+    case 'PIECE_RETIREE':
+      return 'Pièce retirée du dossier : le document signé est dans « Documents signés ».';
+    case 'FICHIER_REMPLACE':
+      return 'La pièce a changé depuis (refaite ou remplacée) : le document signé est dans « Documents signés ».';
+    default:
+      return 'Document signé.';
+  }
+}
+
+const SIGNING_CODES = new Set([
+  'DOCUMENT_CHANGE',
+  'TROP_DE_VERSIONS',
+  'PLACE_PLEINE',
+  'SIGNATURE_MANQUANTE',
+  'IDENTITE_MANQUANTE',
+  'FICHIER_PURGE',
+  'PAGE_INCONNUE',
+]);
+
+/** A failed signing: no answer is the network's sentence, a signing code its own, any other one sentence. */
+export function signingFailureText(error: unknown): string {
+  if (!isApiError(error) || error.status === 0) return errorMessage(error);
+  if (SIGNING_CODES.has(error.code)) return errorMessage(error, 'documents');
+  return "La signature n'a pas pu être posée. Réessayez dans un moment.";
 }

@@ -1,18 +1,24 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { blockBox, type Box, type Placement } from './blockBox';
+import { blockBox, type PlacedBlock } from '../sales/pdf';
 import { folderArchiveName, signedFileName } from './fileNames';
 
 const contract = (name: string) =>
   JSON.parse(readFileSync(new URL(`../../contracts/${name}`, import.meta.url), 'utf8')) as unknown;
 
-type BoxCase = { name: string; page: { width: number; height: number }; placement: Omit<Placement, 'page'>; box: Box };
+type Box = { left: number; top: number; width: number; height: number };
+type BoxCase = {
+  name: string;
+  page: { width: number; height: number };
+  placement: Omit<PlacedBlock, 'page'>;
+  box: Box;
+};
 type NameCases = { cases: { title: string; seq: number; name: string }[]; archives: { title: string; name: string }[] };
 
 describe('blockBox, the cases the service checks too', () => {
   for (const c of (contract('block-box.json') as { cases: BoxCase[] }).cases)
     it(c.name, () => {
-      const box = blockBox(c.page.width, c.page.height, c.placement);
+      const box = blockBox(c.placement, c.page);
       for (const key of ['left', 'top', 'width', 'height'] as const) expect(box[key]).toBeCloseTo(c.box[key], 9);
     });
 });

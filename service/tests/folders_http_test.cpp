@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #include "company_setup.h"
 #include "folder_http.h"
@@ -179,6 +178,7 @@ TEST_F(Folders, TheArchiveHoldsTheLiveFilesUnderCleanedNamesAndASummary) {
   ASSERT_EQ(service.post("/folders/" + folder_id + "/files/" + erased + "/erase", json::object(), owner).status, 204);
 
   httplib::Client c("127.0.0.1", service.port());
+  c.set_keep_alive(true);
   auto res = c.Get("/folders/" + folder_id + "/zip", {{"Authorization", "Bearer " + owner}});
   ASSERT_TRUE(res);
   ASSERT_EQ(res->status, 200) << res->body;
@@ -192,6 +192,13 @@ TEST_F(Folders, TheArchiveHoldsTheLiveFilesUnderCleanedNamesAndASummary) {
   for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) names.insert(zip_get_name(archive, i, 0));
   zip_close(archive);
   EXPECT_EQ(names, (std::set<std::string>{"02-Devis-signe-1.pdf", "03-Piece-d-identite-2.png", "recapitulatif.txt"}));
+  // Built in a file on disk, which is gone once answered (the connection's next request is served
+  // only after that answer is done with).
+  EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size()));
+  EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+  ASSERT_TRUE(c.Get("/_test/health"));
+  const auto spool = std::filesystem::path(service.data_dir()) / "tmp";
+  EXPECT_TRUE(!std::filesystem::exists(spool) || std::filesystem::is_empty(spool));
 }
 
 TEST_F(Folders, AnArchivedFolderTakesNoDepositAndErasesNothing) {
@@ -241,14 +248,11 @@ TEST_F(Folders, TheDepotEmailCarriesTheLiveLinkAndOnlyAsLongAsItLives) {
                       {{"payloadSha256", again.body["payloadSha256"]}}, owner)
                 .status,
             200);
-  service.advance_clock_ms(6'000);
+  // Past the 8 s every approved sending waits; the run sends what is due before it answers (or
+  // waits for the executor sending it), so the mail is there at once.
+  service.advance_clock_ms(9'000);
   ASSERT_EQ(service.post("/_test/actions/run", json::object()).status, 200);
-  // The mail is written after the answer: waited for.
-  Answer mail;
-  for (int i = 0; i < 100 && mail.status != 200; ++i) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    mail = service.get("/_test/mail/last?to=lea@exemple.fr");
-  }
+  const auto mail = service.get("/_test/mail/last?to=lea@exemple.fr");
   ASSERT_EQ(mail.status, 200);
   EXPECT_NE(mail.body["text"].get<std::string>().find(live), std::string::npos) << mail.body.dump();
   EXPECT_EQ(mail.body["text"].get<std::string>().find("[lien du dossier]"), std::string::npos);
