@@ -6,13 +6,13 @@ import { Actions, Button, Card, Icon, Message, PageTitle, StatusLine } from '../
 import { QuotePreview } from '../QuotePreview';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from '../../../frame';
+import { pdfFileName } from '../../sending';
 import {
   acceptanceLines,
   CONFIRMATIONS,
   depositLinkText,
   expiredAcceptQuestion,
   invoiceLinkText,
-  pdfFileName,
   SIGNED_TEXTS,
   signedQuoteButtons,
   signedQuoteState,
@@ -86,7 +86,7 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
       void run(async () => {
         const file = await api.quotePdf(q.id);
         if (!file) setError(SIGNED_TEXTS.pdfMissing);
-        else saveFile(file, pdfFileName(q.number));
+        else saveFile(file, pdfFileName(q.number, 'devis'));
       }),
     accept: () => {
       const question = expiredAcceptQuestion(q);
