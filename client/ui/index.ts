@@ -16,3 +16,4 @@ export * from './fieldSize';
 export * from './Icon';
 export * from './focusFirstInvalid';
 export * from './Figures';
+export * from './Confirmation';

@@ -1,8 +1,16 @@
 import { Download, Send, type LucideIcon } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import type { Invoice } from '../../../core';
-import { BackButton, invoicePendingText, saveFile, useCall, useDeferred, useFrame } from '../../../frame';
-import { Actions, Button, Card, Icon, Message, PageTitle, StatusLine } from '../../../ui';
+import {
+  BackButton,
+  invoicePendingText,
+  saveFile,
+  useCall,
+  useDeferred,
+  useFrame,
+  useShownRecord,
+} from '../../../frame';
+import { Actions, Button, Card, Confirmation, Icon, Message, PageTitle, StatusLine } from '../../../ui';
 import { pdfFileName } from '../../sending';
 import { InvoicePreview } from '../InvoicePreview';
 import {
@@ -39,33 +47,17 @@ type Asking = { text: string; yes: string; then: () => void };
 export function IssuedInvoiceScreen({ record }: { record: Invoice }) {
   const { frame, state, mayDownload } = useFrame();
   const api = frame.core.api;
-  const [invoice, setInvoice] = useState<Invoice>(record);
+  const [invoice, show] = useShownRecord(record, api.invoice, (screen, read) =>
+    screen.name === 'facture-emise' && screen.invoice.id === read.id
+      ? { name: 'facture-emise', invoice: read }
+      : screen,
+  );
   const [asking, setAsking] = useState<Asking | null>(null);
   const call = useCall('facture');
-  const reading = useCall('facture');
   const { busy, error, setError } = call;
   const deferred = useDeferred();
-  const id = record.id;
-  const pending = invoicePendingText(deferred, id);
+  const pending = invoicePendingText(deferred, record.id);
   const timeZone = state.identity?.organization.timeZone ?? null;
-
-  // The frame replaced the record (an operation ran, a follow-up reading): show it.
-  useEffect(() => setInvoice(record), [record]);
-
-  // Read again whenever the frame refreshes (an operation ran, an e-mail left).
-  useEffect(() => {
-    void reading.read(() => api.invoice(id), { done: setInvoice, failure: () => null });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [api, frame, id, state.refresh]);
-
-  const show = (read: Invoice) => {
-    setInvoice(read);
-    frame.replace((screen) =>
-      screen.name === 'facture-emise' && screen.invoice.id === read.id
-        ? { name: 'facture-emise', invoice: read }
-        : screen,
-    );
-  };
 
   const inv = invoice;
   const run = (action: () => Promise<void>) => {
@@ -117,15 +109,7 @@ export function IssuedInvoiceScreen({ record }: { record: Invoice }) {
     <div className="frame-page issued-invoice" data-screen="facture-emise">
       <PageTitle>{view.title}</PageTitle>
       {asking ? (
-        <Message tone="pending">
-          <p>{asking.text}</p>
-          <Actions>
-            <Button variant="primary" onPress={asking.then}>
-              {asking.yes}
-            </Button>
-            <Button onPress={() => setAsking(null)}>Non</Button>
-          </Actions>
-        </Message>
+        <Confirmation text={asking.text} yes={asking.yes} onYes={asking.then} onNo={() => setAsking(null)} />
       ) : null}
       <div className="issued-invoice__layout">
         <Card className="issued-invoice__panel" label="État de la pièce">

@@ -47,26 +47,39 @@ async function afterFailure(frame: FrameController, invoiceId: string, failure: 
   );
 }
 
-/** Runs the call at the deadline; its failure reads the document again. */
-async function attempt<T>(frame: FrameController, invoiceId: string, call: () => Promise<T>): Promise<T | undefined> {
-  try {
-    return await call();
-  } catch (failure) {
-    await afterFailure(frame, invoiceId, failure);
-    return undefined;
-  }
+/**
+ * Holds one change of an invoice on the strip. At the deadline the call runs; its failure is
+ * told and the document read again; its answer (null when unreadable) goes to `done`.
+ */
+function scheduleOn<T>(
+  frame: FrameController,
+  invoiceId: string,
+  operation: { id: string; label: string; call: () => Promise<T>; done: (answer: T) => Promise<void> | void },
+): void {
+  frame.deferred.scheduleLocal({
+    id: operation.id,
+    label: operation.label,
+    failureContext: 'facture',
+    async run() {
+      let answer: T;
+      try {
+        answer = await operation.call();
+      } catch (failure) {
+        return afterFailure(frame, invoiceId, failure);
+      }
+      await operation.done(answer);
+    },
+  });
 }
 
 export function schedulePayment(frame: FrameController, invoice: Pick<Invoice, 'id'>, body: PaymentInputBody): void {
   const api = frame.core.api;
   const id = invoice.id;
-  frame.deferred.scheduleLocal({
+  scheduleOn(frame, id, {
     id: paymentOperationId(id),
     label: PAYMENT_TEXTS.scheduled,
-    failureContext: 'facture',
-    async run() {
-      const answer = await attempt(frame, id, () => api.recordPayment(id, body));
-      if (answer === undefined) return;
+    call: () => api.recordPayment(id, body),
+    async done(answer) {
       frame.showNotice(PAYMENT_TEXTS.recorded, 'ok');
       // Recorded: an answer this program cannot read is read again.
       const record = answer ?? (await api.invoice(id).catch(() => null));
@@ -80,15 +93,12 @@ export function scheduleCreditNote(
   invoice: Pick<Invoice, 'id'>,
   body: CreditNoteInputBody,
 ): void {
-  const api = frame.core.api;
   const id = invoice.id;
-  frame.deferred.scheduleLocal({
+  scheduleOn(frame, id, {
     id: creditOperationId(id),
     label: CREDIT_TEXTS.scheduled,
-    failureContext: 'facture',
-    async run() {
-      const answer = await attempt(frame, id, () => api.creditNote(id, body));
-      if (answer === undefined) return;
+    call: () => frame.core.api.creditNote(id, body),
+    done(answer) {
       frame.showNotice(answer?.number ? `Avoir ${answer.number} émis.` : 'Avoir émis.', 'ok');
       // The invoice's page, if shown, takes the credit note; an unreadable answer leaves the
       // invoice shown, read again with its new credit note by the frame's refresh.
@@ -98,15 +108,12 @@ export function scheduleCreditNote(
 }
 
 export function scheduleCorrection(frame: FrameController, invoice: Pick<Invoice, 'id'>): void {
-  const api = frame.core.api;
   const id = invoice.id;
-  frame.deferred.scheduleLocal({
+  scheduleOn(frame, id, {
     id: correctionOperationId(id),
     label: CREDIT_TEXTS.correctionScheduled,
-    failureContext: 'facture',
-    async run() {
-      const copy = await attempt(frame, id, () => api.correctInvoice(id));
-      if (copy === undefined) return;
+    call: () => frame.core.api.correctInvoice(id),
+    done(copy) {
       frame.showNotice(CREDIT_TEXTS.corrected, 'ok');
       if (copy && issuedPageOf(frame.getState().nav.screen, id)) frame.go({ name: 'facture-brouillon', invoice: copy });
     },
