@@ -2,24 +2,9 @@
 // owner reaches: every entry of the sidebar and of the settings list, the creation screens and
 // the records of a small fixture organisation (a client, a catalog item, a quote). A screen
 // added to the sidebar or the settings is walked with no change here.
-import AxeBuilder from '@axe-core/playwright';
-import type { Page } from '@playwright/test';
 import { expect, test } from './harness/fixtures';
+import { audit, type Found } from './harness/axe';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
-
-type Found = { screen: string; rule: string; targets: string[] };
-
-async function audit(page: Page, screen: string, found: Found[]): Promise<void> {
-  // The screen is drawn once its heading is there and nothing is loading.
-  await expect(page.locator('main h1').first()).toBeVisible();
-  await expect(page.locator('[aria-busy="true"]')).toHaveCount(0);
-  const results = await new AxeBuilder({ page })
-    .options({ rules: { 'label-content-name-mismatch': { enabled: true } } })
-    .analyze();
-  for (const v of results.violations) {
-    found.push({ screen, rule: v.id, targets: v.nodes.map((n) => n.target.join(' ')) });
-  }
-}
 
 test('every screen an owner reaches passes the accessibility checks', async ({ page, app }) => {
   test.setTimeout(240_000);

@@ -4,6 +4,7 @@
 // its first reminder ready, its reminders stopped, and the home leading to a client whose
 // missing address holds a reminder.
 import type { Page } from '@playwright/test';
+import { audit, type Found } from './harness/axe';
 import { expect, test, type App } from './harness/fixtures';
 import { addVatNumber, completeClient, serviceToday } from './harness/invoicing';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
@@ -141,6 +142,8 @@ test('an invoice is taken back in part by a credit note, another corrected with 
   await page.getByText('Certaines lignes', { exact: true }).click();
   const block = page.getByRole('group', { name: 'Radiateur' });
   await expect(block).toContainText('Reste à reprendre : 2 pièces');
+  const found: Found[] = [];
+  await audit(page, 'facture-avoir', found);
   const credits = requestsTo(page, 'POST', /^\/invoices\/[^/]+\/credit-notes$/);
   await block.getByLabel('Quantité à reprendre').fill('3');
   await page.getByRole('button', { name: "Émettre l'avoir" }).click();
@@ -159,6 +162,24 @@ test('an invoice is taken back in part by a credit note, another corrected with 
     page.getByRole('button', { name: /^Avoir A-\d{4}-0001 du \d{2}\/\d{2}\/\d{4} · -60,00 €$/ }),
   ).toBeVisible();
   await expect(page.getByText('Reste à payer : 150,00 €')).toBeVisible();
+  await audit(page, 'facture-emise', found);
+  expect(found).toEqual([]);
+
+  // Another radiator asked back on a form opened before everything was taken back elsewhere: at
+  // the deadline the service refuses it, the owner is told, and the invoice shows as it stands.
+  await page.getByRole('button', { name: 'Faire un avoir' }).click();
+  await page.getByText('Certaines lignes', { exact: true }).click();
+  await block.getByLabel('Quantité à reprendre').fill('1');
+  await call(app, page, 'POST', `/invoices/${first.id}/credit-notes`, { mode: 'TOUT', reason: null });
+  await page.getByRole('button', { name: "Émettre l'avoir" }).click();
+  await expect(page.getByText("Avoir en cours d'émission…")).toBeVisible();
+  await expect(
+    page
+      .getByText('Quantité trop grande : on ne peut pas reprendre plus que ce qui reste sur la facture.')
+      .or(page.getByText('Tout est déjà repris par des avoirs sur cette facture.')),
+  ).toBeVisible({ timeout: 10_000 });
+  await expect(page.getByText(/^Annulée par l'avoir A-\d{4}-0002$/)).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Faire un avoir' })).toHaveCount(0);
 
   // Corrected: the copy opens in the editor; once issued, the payment is on it.
   await openInvoice(page, second);
