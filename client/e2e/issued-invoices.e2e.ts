@@ -5,6 +5,7 @@
 // missing address holds a reminder.
 import type { Page } from '@playwright/test';
 import { audit, type Found } from './harness/axe';
+import { browserBuildPage } from './harness/browserBuild';
 import { expect, test, type App } from './harness/fixtures';
 import { addVatNumber, completeClient, serviceToday } from './harness/invoicing';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
@@ -52,7 +53,11 @@ const strip = (page: Page) => page.getByRole('button', { name: /^Annuler \(\d s\
 const dayMonth = (date: string) => `${date.slice(8, 10)}/${date.slice(5, 7)}`;
 const frenchDate = (date: string) => `${dayMonth(date)}/${date.slice(0, 4)}`;
 
-test('an issued invoice is paid in parts, a wrong payment undone, then paid in full', async ({ page, app }) => {
+test('an issued invoice is paid in parts, a wrong payment undone, then paid in full', async ({
+  page,
+  app,
+  browser,
+}) => {
   test.setTimeout(120_000);
   // The service's clock is two days ahead of the device: a payment's day is the service's today.
   await app.service.advanceClock(2 * DAY);
@@ -115,6 +120,17 @@ test('an issued invoice is paid in parts, a wrong payment undone, then paid in f
   await expect(page.getByText(`Payé le ${frenchDate(today)} · Chèque · 90,00 €`)).toBeVisible();
   await expect(page.getByRole('button', { name: 'Le client a payé' })).toHaveCount(0);
   expect(await call(app, page, 'GET', `/invoices/${invoice.id}`)).toMatchObject({ state: 'PAYEE', balanceCents: 0 });
+
+  // Its PDF is saved under its number.
+  const web = await browserBuildPage(app, page, browser);
+  try {
+    await openInvoice(web.page, invoice);
+    const downloading = web.page.waitForEvent('download');
+    await web.page.getByRole('button', { name: 'Télécharger le PDF' }).click();
+    expect((await downloading).suggestedFilename()).toBe(`${invoice.number}.pdf`);
+  } finally {
+    await web.context.close();
+  }
 });
 
 test('an invoice is taken back in part by a credit note, another corrected with its payment carried over', async ({
