@@ -23,6 +23,7 @@ const AREAS = [
   'sales/lines',
   'sales/pdf',
   'sales/quotes',
+  'sales/sending',
   'sales/settings',
   'sales/vat',
   'money',

@@ -3,28 +3,10 @@
 // the records of a small fixture organisation (a client, a catalog item, a quote). A screen
 // added to the sidebar or the settings is walked with no change here. On each screen, every
 // disabled button also says why, in a line it names as its description.
-import AxeBuilder from '@axe-core/playwright';
-import type { Page } from '@playwright/test';
 import { expect, test } from './harness/fixtures';
-import { disabledWithoutReason } from './harness/disabledButtons';
+import { audit, type Found } from './harness/axe';
 import { completeClient } from './harness/invoicing';
 import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
-
-type Found = { screen: string; rule: string; targets: string[] };
-
-async function audit(page: Page, screen: string, found: Found[]): Promise<void> {
-  // The screen is drawn once its heading is there and nothing is loading.
-  await expect(page.locator('main h1').first()).toBeVisible();
-  await expect(page.locator('[aria-busy="true"]')).toHaveCount(0);
-  const results = await new AxeBuilder({ page })
-    .options({ rules: { 'label-content-name-mismatch': { enabled: true } } })
-    .analyze();
-  for (const v of results.violations) {
-    found.push({ screen, rule: v.id, targets: v.nodes.map((n) => n.target.join(' ')) });
-  }
-  const silent = await disabledWithoutReason(page);
-  if (silent.length > 0) found.push({ screen, rule: 'disabled-without-reason', targets: silent });
-}
 
 test('the entry screens pass the accessibility checks', async ({ page, app }) => {
   await page.goto(app.origin);

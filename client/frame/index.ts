@@ -18,6 +18,7 @@ export { offlineLine } from './home/homeSummary';
 export { SEND_UNAVAILABLE, sendPrepared, type SendPrepared, type SendResult } from './actions/approval';
 export * from './deferred';
 export { useCall, type CallSteps, type Outcome, type ScreenCall } from './useCall';
+export { useShownRecord } from './useShownRecord';
 export { saveFile } from './saveFile';
 export { Placeholder } from './Placeholder';
 export { EmailFields } from './EmailFields';

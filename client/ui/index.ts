@@ -17,3 +17,4 @@ export * from './fieldSize';
 export * from './Icon';
 export * from './focusFirstInvalid';
 export * from './Figures';
+export * from './Confirmation';

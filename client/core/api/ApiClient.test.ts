@@ -392,7 +392,7 @@ describe('answers and failures', () => {
     ['an acceptance', (a) => a.acceptQuote('q1')],
     ['an approval', (a) => a.approveAction('a1', 'a'.repeat(64))],
     ['an issuing', (a) => a.issueInvoice('f1', { updatedAt: '2026-03-14T09:00:00.000Z', totalTtcCents: 0 })],
-    ['a payment', (a) => a.recordPayment('f1', {})],
+    ['a payment', (a) => a.recordPayment('f1', { paidOn: '2026-03-14', method: 'VIREMENT', amountCents: 9000 })],
   ])('%s the service recorded with an unreadable answer gives none', async (_label, call) => {
     handler = (_request, response) => reply(response, 200, { stock: { state: 'NOUVEL_ETAT' }, reserved: 'plenty' });
     expect(await call(api)).toBeNull();

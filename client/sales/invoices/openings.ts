@@ -1,7 +1,7 @@
 // Opening an invoice and "Nouvelle facture": what every screen finds on `frame.open` for
 // invoices. Each takes a navigation token and moves only if the user has not gone elsewhere.
-import { correctedInstant, dateOfInstant, todayLocal } from '../../core';
 import type { FrameController, Screen } from '../../frame';
+import { organizationToday } from './organizationToday';
 
 declare module '../../frame' {
   interface Openings {
@@ -31,11 +31,6 @@ export function invoiceOpenings(frame: FrameController) {
     }
   }
 
-  /** The organisation's today: the service's clock (as measured) in its time zone, not the device's. */
-  const organizationToday = (): string =>
-    dateOfInstant(correctedInstant(Date.now(), api.clockOffset()), frame.getState().identity?.organization.timeZone) ??
-    todayLocal();
-
   async function newInvoice(): Promise<string | null> {
     const token = frame.token();
     try {
@@ -43,7 +38,7 @@ export function invoiceOpenings(frame: FrameController) {
       const invoice = await api.createInvoice({
         clientId: null,
         site: null,
-        operationDate: organizationToday(),
+        operationDate: organizationToday(frame),
         purchaseOrder: null,
         paymentDays: settings.paymentDays,
         note: null,

@@ -1,5 +1,5 @@
-// The records of the invoice screens: the invoice as the service last gave it. Until the
-// sending screen is built, the form the cancel strip kept travels as it was.
+// The records of the invoice screens: the invoice as the service last gave it. The form the
+// cancel strip kept travels as it was, and is read on arrival.
 import type { Invoice, JsonObject } from '../../core';
 import type { NoFields } from '../../frame';
 

@@ -7,6 +7,7 @@ import {
   inputIssue,
   invoiceInputSchema,
   issueRequestSchema,
+  paymentInputSchema,
 } from './invoiceInputs';
 
 // The same table of bodies as the service's tests: what the program would send is accepted
@@ -20,11 +21,12 @@ type Case = {
 };
 type Table = { base: Record<string, unknown>; cases: Case[] };
 
-const schemas: Record<'invoice' | 'deposit' | 'creditNote' | 'issue', z.ZodType> = {
+const schemas: Record<'invoice' | 'deposit' | 'creditNote' | 'issue' | 'payment', z.ZodType> = {
   invoice: invoiceInputSchema,
   deposit: depositInputSchema,
   creditNote: creditNoteInputSchema,
   issue: issueRequestSchema,
+  payment: paymentInputSchema,
 };
 
 function body({ base }: Table, c: Case): Record<string, unknown> {

@@ -1,5 +1,5 @@
 // The bodies the program sends to the invoice routes, as contracts: an invoice draft, a
-// deposit draft, a credit note and the issue request. The service checks the same rules;
+// deposit draft, a credit note, a payment and the issue request. The service checks the same rules;
 // `inputIssue` reads a refusal the way the service words its first issue.
 import { z } from 'zod';
 import { uuidSchema } from '../../values/identifiers';
@@ -14,6 +14,9 @@ const MAX_QTY_MILLI = 1_000_000_000;
 const MAX_PRICE_CENTS = 100_000_000;
 const MAX_DEPOSIT_CENTS = 10_000_000_000;
 const MAX_PERCENT_BP = 10_000;
+const MAX_PAYMENT_CENTS = 10_000_000_000;
+
+export const PAYMENT_METHODS = ['VIREMENT', 'CHEQUE', 'ESPECES', 'CARTE', 'AUTRE'] as const;
 
 const paymentDays = z.number().int().min(0).max(60);
 const operationDate = date2000Schema.nullable();
@@ -92,6 +95,13 @@ export const creditNoteInputSchema = z
     });
   });
 export type CreditNoteInputBody = z.input<typeof creditNoteInputSchema>;
+
+export const paymentInputSchema = z.strictObject({
+  paidOn: date2000Schema,
+  method: z.enum(PAYMENT_METHODS),
+  amountCents: z.number().int().min(1).max(MAX_PAYMENT_CENTS),
+});
+export type PaymentInputBody = z.input<typeof paymentInputSchema>;
 
 export const issueRequestSchema = z.strictObject({
   updatedAt: z.string().refine(isInstant, 'date et heure invalides'),

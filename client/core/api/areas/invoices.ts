@@ -10,15 +10,29 @@ import { emailDraftFields, preparedSendSchema, type PreparedSend } from './actio
 import { vatCategorySchema } from './catalog';
 import { clientSchema } from './clients';
 import { platformStatusSchema } from './einvoice';
-import type { CreditNoteInputBody, DepositInputBody, InvoiceInputBody, IssueRequestBody } from './invoiceInputs';
+import {
+  PAYMENT_METHODS,
+  type CreditNoteInputBody,
+  type DepositInputBody,
+  type InvoiceInputBody,
+  type IssueRequestBody,
+  type PaymentInputBody,
+} from './invoiceInputs';
 
 export const INVOICE_KINDS = ['FACTURE', 'AVOIR', 'ACOMPTE'] as const;
 export const INVOICE_STATUSES = ['BROUILLON', 'EMISE'] as const;
 export const PAYMENT_STATES = ['A_PAYER', 'EN_RETARD', 'PAYEE', 'ANNULEE_PAR_AVOIR', 'A_REMBOURSER'] as const;
-export const PAYMENT_METHODS = ['VIREMENT', 'CHEQUE', 'ESPECES', 'CARTE', 'AUTRE'] as const;
 export type InvoiceKind = (typeof INVOICE_KINDS)[number];
 export type PaymentState = (typeof PAYMENT_STATES)[number];
+export { PAYMENT_METHODS };
 export type PaymentMethod = (typeof PAYMENT_METHODS)[number];
+export const PAYMENT_METHOD_LABELS: Record<PaymentMethod, string> = {
+  VIREMENT: 'Virement',
+  CHEQUE: 'Chèque',
+  ESPECES: 'Espèces',
+  CARTE: 'Carte',
+  AUTRE: 'Autre',
+};
 
 const reference = z.looseObject({ id: z.string(), number: z.string().nullable() });
 // An e-invoicing status this program cannot read yet reads as none: the document stays listed.
@@ -207,7 +221,7 @@ export function invoiceCalls(at: Endpoints) {
     /** The copy to correct, a draft. */
     correctInvoice: async (invoiceId: string): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/correct`),
-    recordPayment: async (invoiceId: string, payment: JsonObject): Promise<Invoice | null> =>
+    recordPayment: async (invoiceId: string, payment: PaymentInputBody): Promise<Invoice | null> =>
       at.post(recordedInvoice, path`/invoices/${invoiceId}/payments`, payment),
     cancelPayment: async (invoiceId: string, paymentId: string): Promise<Invoice> =>
       at.post(invoiceSchema, path`/invoices/${invoiceId}/payments/${paymentId}/cancel`),

@@ -1,18 +1,18 @@
 import { Download, Send, type LucideIcon } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
-import { BackButton, useCall, useDeferred, useFrame } from '../../../frame';
-import { Actions, Button, Card, Icon, Message, PageTitle, StatusLine } from '../../../ui';
+import { BackButton, useCall, useDeferred, useFrame, useShownRecord } from '../../../frame';
+import { Actions, Button, Card, Confirmation, Icon, Message, PageTitle, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from '../../../frame';
+import { pdfFileName } from '../../sending';
 import {
   acceptanceLines,
   CONFIRMATIONS,
   depositLinkText,
   expiredAcceptQuestion,
   invoiceLinkText,
-  pdfFileName,
   SIGNED_TEXTS,
   signedQuoteButtons,
   signedQuoteState,
@@ -37,32 +37,17 @@ type Asking = { text: string; yes: string; then: () => void };
 export function SignedQuoteScreen({ record, result }: { record: SignedQuote; result?: Acceptance }) {
   const { frame, state, mayDownload } = useFrame();
   const api = frame.core.api;
-  const [quote, setQuote] = useState<SignedQuote>(record);
+  const [quote, show] = useShownRecord(record, api.quote, (screen, read) =>
+    screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen,
+  );
   const [asking, setAsking] = useState<Asking | null>(null);
   const call = useCall('general');
-  const reading = useCall('general');
   const { busy, error, setError } = call;
   const deferred = useDeferred();
   const id = record.id;
   const accepting = deferred.isPending(acceptanceId(id));
   const sending = deferred.isSending('quote', id);
   const timeZone = state.identity?.organization.timeZone ?? null;
-
-  // The frame replaced the record (an acceptance, a follow-up reading): show it.
-  useEffect(() => setQuote(record), [record]);
-
-  // The record is read again whenever the frame refreshes (an e-mail left, an operation ran).
-  useEffect(() => {
-    void reading.read(() => api.quote(id), { done: setQuote, failure: () => null });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [api, frame, id, state.refresh]);
-
-  const show = (read: SignedQuote) => {
-    setQuote(read);
-    frame.replace((screen) =>
-      screen.name === 'devis-signe' && screen.quote.id === read.id ? { name: 'devis-signe', quote: read } : screen,
-    );
-  };
 
   function run(action: () => Promise<void>, context: ErrorContext = 'general') {
     setAsking(null);
@@ -86,7 +71,7 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
       void run(async () => {
         const file = await api.quotePdf(q.id);
         if (!file) setError(SIGNED_TEXTS.pdfMissing);
-        else saveFile(file, pdfFileName(q.number));
+        else saveFile(file, pdfFileName(q.number, 'devis'));
       }),
     accept: () => {
       const question = expiredAcceptQuestion(q);
@@ -148,15 +133,7 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
     <div className="frame-page signed-quote" data-screen="devis-signe">
       <PageTitle>Devis {q.number ?? ''}</PageTitle>
       {asking ? (
-        <Message tone="pending">
-          <p>{asking.text}</p>
-          <Actions>
-            <Button variant="primary" onPress={asking.then}>
-              {asking.yes}
-            </Button>
-            <Button onPress={() => setAsking(null)}>Non</Button>
-          </Actions>
-        </Message>
+        <Confirmation text={asking.text} yes={asking.yes} onYes={asking.then} onNo={() => setAsking(null)} />
       ) : null}
       <div className="signed-quote__layout">
         <Card className="signed-quote__panel" label="État du devis">

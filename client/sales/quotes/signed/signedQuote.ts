@@ -181,10 +181,3 @@ export const SIGNED_TEXTS = {
   accepted: 'Accord du client enregistré.',
   pdfMissing: 'Le PDF de ce devis est introuvable.',
 } as const;
-
-/** "{number}.pdf", or "devis.pdf" without number, without the characters file systems refuse. */
-export function pdfFileName(number: string | null): string {
-  // eslint-disable-next-line no-control-regex -- control characters are among what file systems refuse
-  const cleaned = (number ?? '').replace(/[\u0000-\u001f\u007f/\\:*?"<>|]/g, '-').replace(/^[\s.]+|[\s.]+$/g, '');
-  return cleaned ? `${cleaned}.pdf` : 'devis.pdf';
-}

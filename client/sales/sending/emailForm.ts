@@ -1,14 +1,20 @@
-import { checkText, EMPTY_MESSAGE, normalizeEmail, type EmailForm, type QuoteEmailDraft } from '../../../core';
+import { checkText, EMPTY_MESSAGE, normalizeEmail, type EmailForm } from '../../core';
 
-// The e-mail form of a signed quote: the service's draft (a core contract), the form values
-// (kept by the frame to reopen the form after a cancelled send), and the check that turns
-// them into the request, with the one sentence the owner is shown.
+// The e-mail form of a quote or an invoice sent to its client: the form values (kept by the
+// frame to reopen the form after a cancelled send), and the check that turns them into the
+// request, with the one sentence the owner is shown.
 
-export { quoteEmailDraftSchema, type QuoteEmailDraft } from '../../../core';
+export { emailFormSchema, showsSaveBox, type EmailForm } from '../../core';
 
-export { emailFormSchema as quoteEmailFormSchema, type EmailForm as QuoteEmailForm } from '../../../core';
-
-export type QuoteEmailRequest = EmailForm;
+/** What the service proposes for a quote's or an invoice's e-mail. */
+export type SalesEmailDraft = {
+  to: string;
+  toName: string | null;
+  subject: string;
+  text: string;
+  totalTtcCents: number;
+  attachmentName: string;
+};
 
 export const EMAIL_FORM_TEXTS = {
   badAddress: 'Indiquez une adresse email valide pour le client.',
@@ -17,13 +23,11 @@ export const EMAIL_FORM_TEXTS = {
   saveBox: 'Enregistrer cette adresse sur la fiche du client',
 } as const;
 
-export function formFromDraft(draft: QuoteEmailDraft): EmailForm {
+export function formFromDraft(draft: Pick<SalesEmailDraft, 'to' | 'subject' | 'text'>): EmailForm {
   return { to: draft.to, subject: draft.subject, text: draft.text, saveEmailOnClient: true };
 }
 
-export { showsSaveBox } from '../../../core';
-
-export type FormCheck = { ok: true; request: QuoteEmailRequest } | { ok: false; message: string };
+export type FormCheck = { ok: true; request: EmailForm } | { ok: false; message: string };
 
 /**
  * The request as it is sent, or the sentence of the first failing field. The
