@@ -4,6 +4,7 @@ import { AREA_ICONS } from '../areaIcons';
 import { useFrame } from '../FrameContext';
 import { calmSummary, offlineLine } from './homeSummary';
 import { ActionsPoint } from '../actions/ActionsPoint';
+import { MicroPoints } from './MicroPoints';
 import { OFFLINE_NOTE, type SidebarEntryId } from '../sidebar';
 import { missionsListTitle } from '../coreBindings';
 import type { HomeRecord, Screen } from '../screens';
@@ -117,6 +118,7 @@ export function HomeScreen({ screen }: { screen: HomeRecord }) {
         </Card>
       ) : null}
       {offlineSince === undefined ? <ActionsPoint count={screen.actionsToApprove} /> : null}
+      {offlineSince === undefined ? <MicroPoints record={screen} /> : null}
       {kind === 'shell' && offlineSince === undefined ? <CreationButtons /> : null}
       {kind !== 'shell' ? <AreaButtons record={screen} /> : null}
     </div>

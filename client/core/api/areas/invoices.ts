@@ -19,6 +19,14 @@ export const PAYMENT_METHODS = ['VIREMENT', 'CHEQUE', 'ESPECES', 'CARTE', 'AUTRE
 export type InvoiceKind = (typeof INVOICE_KINDS)[number];
 export type PaymentState = (typeof PAYMENT_STATES)[number];
 export type PaymentMethod = (typeof PAYMENT_METHODS)[number];
+/** How each payment method is shown. */
+export const PAYMENT_METHOD_LABELS: Record<PaymentMethod, string> = {
+  VIREMENT: 'Virement',
+  CHEQUE: 'Chèque',
+  ESPECES: 'Espèces',
+  CARTE: 'Carte',
+  AUTRE: 'Autre',
+};
 
 const reference = z.looseObject({ id: z.string(), number: z.string().nullable() });
 // An e-invoicing status this program cannot read yet reads as none: the document stays listed.
