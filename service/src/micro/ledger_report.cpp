@@ -2,20 +2,32 @@
 
 #include <string>
 
-#include "common/json_optional.h"
+#include "common/json_writer.h"
 
 namespace pelmar {
 
 namespace {
-using nlohmann::json;
-
-json total_json(const std::string& key, const LedgerTotal& t) {
-  return {{"key", key}, {"amountCents", t.amount_cents}, {"baseCents", t.base_cents}};
+void total(JsonWriter& w, const std::string& key, const LedgerTotal& t) {
+  w.begin_object().key("key").value(key).key("amountCents").value(t.amount_cents);
+  w.key("baseCents").value(t.base_cents).end_object();
 }
 
 void add(LedgerTotal& t, const LedgerEntry& e) {
   t.amount_cents += e.amount_cents;
   t.base_cents += e.base_cents;
+}
+
+void row(JsonWriter& w, const LedgerEntry& e) {
+  w.begin_object();
+  w.key("id").value(e.id).key("source").value(e.source).key("date").value(e.date);
+  w.key("amountCents").value(e.amount_cents).key("method").value(e.method);
+  w.key("invoiceId").value(e.invoice_id).key("nature").value(e.nature);
+  w.key("clientLabel").value(e.client_label).key("reference").value(e.reference);
+  w.key("baseCents").value(e.base_cents);
+  w.key("byNature").begin_object().key("BIEN").value(e.goods_cents).key("SERVICE").value(e.services_cents).end_object();
+  w.key("invoiceNumber").value(e.invoice_number).key("cancelsId").value(e.cancels_id);
+  w.key("cancellable").value(e.cancellable());
+  w.end_object();
 }
 }  // namespace
 
@@ -30,36 +42,24 @@ YearTotals year_totals(const std::vector<LedgerEntry>& entries) {
   return t;
 }
 
-json ledger_row_json(const LedgerEntry& e) {
-  return {{"id", e.id},
-          {"source", e.source},
-          {"date", e.date},
-          {"amountCents", e.amount_cents},
-          {"method", e.method},
-          {"invoiceId", or_null(e.invoice_id)},
-          {"nature", or_null(e.nature)},
-          {"clientLabel", or_null(e.client_label)},
-          {"reference", or_null(e.reference)},
-          {"baseCents", e.base_cents},
-          {"byNature", {{"BIEN", e.goods_cents}, {"SERVICE", e.services_cents}}},
-          {"invoiceNumber", or_null(e.invoice_number)},
-          {"cancelsId", or_null(e.cancels_id)},
-          {"cancellable", e.cancellable()}};
-}
-
-json ledger_json(int year, const std::vector<LedgerEntry>& entries) {
+std::string ledger_json(int year, const std::vector<LedgerEntry>& entries) {
   const auto totals = year_totals(entries);
-  json rows = json::array(), months = json::array(), quarters = json::array();
-  for (const auto& e : entries) rows.push_back(ledger_row_json(e));
   const auto y = std::to_string(year);
-  for (size_t m = 0; m < 12; ++m)
-    months.push_back(total_json(y + (m < 9 ? "-0" : "-") + std::to_string(m + 1), totals.months[m]));
-  for (size_t q = 0; q < 4; ++q) quarters.push_back(total_json(y + "-T" + std::to_string(q + 1), totals.quarters[q]));
-  return {{"year", year},
-          {"rows", rows},
-          {"months", months},
-          {"quarters", quarters},
-          {"total", total_json(y, totals.year)}};
+  JsonWriter w(entries.size() * 360 + 2048);
+  w.begin_object().key("year").value(std::int64_t(year));
+  w.key("rows").begin_array();
+  for (const auto& e : entries) row(w, e);
+  w.end_array();
+  w.key("months").begin_array();
+  for (size_t m = 0; m < 12; ++m) total(w, y + (m < 9 ? "-0" : "-") + std::to_string(m + 1), totals.months[m]);
+  w.end_array();
+  w.key("quarters").begin_array();
+  for (size_t q = 0; q < 4; ++q) total(w, y + "-T" + std::to_string(q + 1), totals.quarters[q]);
+  w.end_array();
+  w.key("total");
+  total(w, y, totals.year);
+  w.end_object();
+  return w.take();
 }
 
 }  // namespace pelmar

@@ -2,7 +2,7 @@
 // `ReceiptsLedger`: a year of the book as the program shows it, with its month, quarter and year totals.
 #include <array>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "micro/ledger_entries.h"
@@ -21,7 +21,7 @@ struct YearTotals {
 
 // The year's entries (all of one year) added up.
 YearTotals year_totals(const std::vector<LedgerEntry>& entries);
-nlohmann::json ledger_row_json(const LedgerEntry& entry);
-nlohmann::json ledger_json(int year, const std::vector<LedgerEntry>& entries);
+// `ReceiptsLedger` as JSON text, written as it goes: a year may hold thousands of entries.
+std::string ledger_json(int year, const std::vector<LedgerEntry>& entries);
 
 }  // namespace pelmar

@@ -19,7 +19,7 @@ std::string first_day(int year) { return std::to_string(year) + "-01-01"; }
 std::string last_day(int year) { return std::to_string(year) + "-12-31"; }
 }  // namespace
 
-nlohmann::json MicroBooks::ledger(const std::string& organization_id, std::optional<int> year) {
+std::string MicroBooks::ledger(const std::string& organization_id, std::optional<int> year) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
     const auto y = year_of(micro_facts(db, organization_id, now), year);

@@ -18,8 +18,8 @@ class MicroBooks {
  public:
   explicit MicroBooks(Services& s) : s_(s) {}
 
-  // `year` none: the organisation's current year.
-  nlohmann::json ledger(const std::string& organization_id, std::optional<int> year);
+  // `year` none: the organisation's current year. JSON text.
+  std::string ledger(const std::string& organization_id, std::optional<int> year);
   void add_receipt(const std::string& organization_id, const ReceiptInput& input);
   void cancel_receipt(const std::string& organization_id, const std::string& entry_id);
   // `format` pdf or csv; 404 for a year without entries.

@@ -27,8 +27,9 @@ std::optional<int> year_query(const Call& call, bool required) {
 }  // namespace
 
 void add_micro_routes(Api& api, std::shared_ptr<MicroBooks> books) {
-  api.add("GET", "/micro/receipts", Access::Owner,
-          [books](Call& call) { return Reply::json(books->ledger(call.organization_id(), year_query(call, false))); });
+  api.add("GET", "/micro/receipts", Access::Owner, [books](Call& call) {
+    return Reply::json_text(books->ledger(call.organization_id(), year_query(call, false)));
+  });
 
   api.add("POST", "/micro/receipts", Access::Owner, [books](Call& call) {
     books->add_receipt(call.organization_id(), read_receipt_input(call.json_body()));

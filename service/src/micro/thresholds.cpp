@@ -5,7 +5,6 @@
 
 #include "common/organization_dates.h"
 #include "company/threshold_rows.h"
-#include "micro/ledger_entries.h"
 
 namespace pelmar {
 
@@ -19,13 +18,16 @@ struct Sums {
   std::int64_t global = 0, services = 0;
 };
 
-Sums sums_of(const std::vector<LedgerEntry>& entries) {
-  Sums s;
-  for (const auto& e : entries) {
-    s.global += e.base_cents;
-    s.services += e.services_cents;
-  }
-  return s;
+// The base received from `from` to `to`, whole and for services.
+Sums sums_between(Db& db, const std::string& organization_id, const std::string& from, const std::string& to) {
+  SQLite::Statement q(db,
+                      "SELECT COALESCE(SUM(base_cents), 0), COALESCE(SUM(services_cents), 0) FROM ledger_entries "
+                      "WHERE organization_id = ? AND received_on BETWEEN ? AND ?");
+  q.bind(1, organization_id);
+  q.bind(2, from);
+  q.bind(3, to);
+  q.executeStep();
+  return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }
 
 std::int64_t floor_div(std::int64_t n, std::int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); }
@@ -77,10 +79,9 @@ json thresholds_report(Db& db, const std::string& organization_id, const MicroFa
   const auto y = std::to_string(year);
   const auto year_start = y + "-01-01", year_end = y + "-12-31";
   const bool running_year = facts.today.substr(0, 4) == y;
-  const auto sums = sums_of(read_entries(db, organization_id, year_start, year_end));
+  const auto sums = sums_between(db, organization_id, year_start, year_end);
   Sums pace;
-  if (running_year)
-    pace = sums_of(read_entries(db, organization_id, add_days(facts.today, 1 - kPaceDays), facts.today));
+  if (running_year) pace = sums_between(db, organization_id, add_days(facts.today, 1 - kPaceDays), facts.today);
   const auto goods_or_services = facts.sells_goods() ? "VENTE" : "SERVICES";
   std::vector<Scope> scopes = {{"TVA", "GLOBAL", goods_or_services, sums.global, pace.global}};
   if (facts.mixed()) scopes.push_back({"TVA", "SERVICES", "SERVICES", sums.services, pace.services});
@@ -114,7 +115,7 @@ json thresholds_report(Db& db, const std::string& organization_id, const MicroFa
   // The limits passed during the previous year, whatever the company does now.
   json last_year = json::array();
   const auto prev = std::to_string(year - 1);
-  const auto prev_sums = sums_of(read_entries(db, organization_id, prev + "-01-01", prev + "-12-31"));
+  const auto prev_sums = sums_between(db, organization_id, prev + "-01-01", prev + "-12-31");
   for (auto s : scopes) {
     if (s.family == "TVA" && no_vat_here) continue;
     s.cumul = s.scope == "GLOBAL" ? prev_sums.global : prev_sums.services;
