@@ -106,7 +106,8 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto invoice_pdfs = std::make_shared<InvoicePdfs>(s);
   InvoiceFollowUp follow_up;
   follow_up.reminders = std::make_shared<PaymentReminders>(s, actions, invoice_pdfs);
-  // Payments enter the receipts book in their own transaction.
+  // Payments enter the receipts book in their own transaction; those of an older database, now.
+  s.store.write([&s](Db& db) { enter_earlier_payments(db, s.clock.now()); });
   follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders, PaymentBook{enter_payment, leave_payment});
   follow_up.emails = std::make_shared<InvoiceEmails>(s, actions, invoice_pdfs);
   add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s, follow_up.reminders),

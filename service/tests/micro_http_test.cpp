@@ -1,6 +1,8 @@
 // The micro-enterprise's books against the running binary, the clock moved by the test hook: the
 // receipts book and its refusals, payments entering and leaving it, the declaration figures of a
 // period, notes of declaration, the thresholds on each side of their limits, and the book's files.
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <fstream>
 
 #include "invoices_http.h"
@@ -178,6 +180,34 @@ TEST_F(MicroBooks, PaymentsEnterTheBookAndRefundsHoldTheirCancellation) {
   EXPECT_EQ(rows[2]["amountCents"], 10'000);
   EXPECT_EQ(rows[3]["cancelsId"], rows[0]["id"]);
   EXPECT_EQ(book()["total"]["amountCents"], 0);
+}
+
+TEST_F(MicroBooks, PaymentsOfADatabaseFromBeforeTheBookEnterIt) {
+  micro();
+  const auto invoice = issued(invoice_body(client(), json::array({line("Pose", 1000, 8'000)})));
+  const std::string path = "/invoices/" + invoice["id"].get<std::string>() + "/payments";
+  const auto pay = [&](long long cents) {
+    return service.post(path, {{"paidOn", "2026-03-02"}, {"method", "VIREMENT"}, {"amountCents", cents}}, owner).body;
+  };
+  pay(3'000);
+  const std::string cancelled = pay(1'000)["payments"].back()["id"];
+  ASSERT_EQ(service.post(path + "/" + cancelled + "/cancel", json::object(), owner).status, 200);
+  service.stop();
+  {
+    // The schema of the version before the book: none of its tables, its migration still to run.
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
+    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    for (const char* table : {"ledger_entries", "micro_declarations", "vat_periods"})
+      db.exec(std::string("DROP TABLE ") + table);
+    db.exec("PRAGMA user_version = " + std::to_string(version - 1));
+  }
+  const pelmar::testing::ServiceProcess upgraded({"--test-hooks"}, service.data_dir());
+  upgraded.post("/_test/clock", {{"now", pelmar::testing::kTestNow}});
+  const auto rows = upgraded.get("/micro/receipts?year=2026", owner).body["rows"];
+  ASSERT_EQ(rows.size(), 1u) << rows.dump();
+  EXPECT_EQ(rows[0]["amountCents"], 3'000);
+  EXPECT_EQ(rows[0]["source"], "PAIEMENT");
+  EXPECT_EQ(rows[0]["invoiceNumber"], invoice["number"]);
 }
 
 TEST_F(MicroBooks, AQuarterCountsItsBoundaryDaysAtTheRatesOfEachDay) {

@@ -206,6 +206,26 @@ void enter_payment(Db& db, const InvoiceRecord& invoice, const std::string& paym
          std::nullopt, now);
 }
 
+void enter_earlier_payments(Db& db, TimePoint now) {
+  struct Earlier {
+    std::string id, organization_id, invoice_id;
+    PaymentInput payment;
+  };
+  std::vector<Earlier> earlier;
+  SQLite::Statement q(
+      db,
+      "SELECT p.id, p.organization_id, p.invoice_id, p.paid_on, p.method, p.amount_cents "
+      "FROM invoice_payments p WHERE p.cancelled_at IS NULL "
+      "AND NOT EXISTS (SELECT 1 FROM ledger_entries e WHERE e.payment_id = p.id) ORDER BY p.created_at");
+  while (q.executeStep())
+    earlier.push_back({q.getColumn(0).getString(),
+                       q.getColumn(1).getString(),
+                       q.getColumn(2).getString(),
+                       {q.getColumn(3).getString(), q.getColumn(4).getString(), q.getColumn(5).getInt64()}});
+  for (const auto& e : earlier)
+    enter_payment(db, load_invoice(db, e.organization_id, e.invoice_id, now), e.id, e.payment, now);
+}
+
 void leave_payment(Db& db, const InvoiceRecord& invoice, const std::string& payment_id, TimePoint now) {
   if (refunded(db, invoice.organization_id, invoice.id) > 0) throw conflict("REMBOURSEMENT_A_ANNULER");
   SQLite::Statement q(db, std::string(kSelect) +

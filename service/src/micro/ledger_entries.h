@@ -44,6 +44,9 @@ void cancel_entry(Db& db, const std::string& organization_id, const std::string&
 // A payment just noted on an issued invoice enters the book, its base split as the invoice's lines are.
 void enter_payment(Db& db, const InvoiceRecord& invoice, const std::string& payment_id, const PaymentInput& payment,
                    TimePoint now);
+// The payments noted before the book existed enter it (as the service starts); those already in
+// it are left as they are.
+void enter_earlier_payments(Db& db, TimePoint now);
 // A payment being cancelled leaves the book. 409 REMBOURSEMENT_A_ANNULER while a refund of its
 // invoice stands.
 void leave_payment(Db& db, const InvoiceRecord& invoice, const std::string& payment_id, TimePoint now);
