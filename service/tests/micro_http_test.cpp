@@ -246,6 +246,51 @@ TEST_F(MicroBooks, AQuarterCountsItsBoundaryDaysAtTheRatesOfEachDay) {
   EXPECT_EQ(service.get("/micro/declaration?period=2026-02-01", owner).status, 400);
 }
 
+TEST_F(MicroBooks, AMixedActivityDeclaresEachNatureUnderItsActivity) {
+  // Goods and craft services, the income tax paid with the contributions.
+  auto answers = micro_answers("NO");
+  answers["microActivity"] = "VENTE";
+  answers["secondMicroActivity"] = "SERVICES_BIC";
+  answers["cfpCategory"] = "COMMERCANT";
+  answers["vlOption"] = true;
+  pelmar::testing::save_identity(service, owner, pelmar::testing::sole_trader_identity());
+  const Answer preview = service.post("/company/tax-settings/preview", answers, owner);
+  ASSERT_EQ(
+      service.post("/company/tax-settings", {{"answers", answers}, {"rates", preview.body["rates"]}}, owner).status,
+      204);
+  put_json(service, "/company/signature", {{"imagePngBase64", pelmar::testing::kSignaturePng}, {"source", "DRAWN"}},
+           owner);
+  // An invoice of 300,00 € of goods and 100,00 € of work, paid half: 150,00 € and 50,00 €.
+  const auto article_id = article("Robinet", 30'000, "5");
+  const auto invoice = issued(invoice_body(client(), json::array({line("Robinet", 1000, 30'000, "NORMAL", article_id),
+                                                                  line("Pose", 1000, 10'000)})));
+  ASSERT_EQ(service
+                .post("/invoices/" + invoice["id"].get<std::string>() + "/payments",
+                      {{"paidOn", "2026-02-02"}, {"method", "VIREMENT"}, {"amountCents", 20'000}}, owner)
+                .status,
+            200);
+  ASSERT_EQ(add(receipt("2026-02-03", 1'001, {{"nature", "BIEN"}})).status, 204);
+  const auto row = book()["rows"][0];
+  EXPECT_EQ(row["byNature"], json({{"BIEN", 15'000}, {"SERVICE", 5'000}}));
+  EXPECT_TRUE(row["nature"].is_null());
+
+  set_clock("2026-04-02T08:00:00.000Z");
+  sign_in_again();
+  const auto f = view("2026-01-01")["figures"];
+  EXPECT_EQ(f["caByActivity"], json::parse(R"([{"activity":"VENTE","exactCents":16001,"roundedEuros":160},
+                                               {"activity":"SERVICES_BIC","exactCents":5000,"roundedEuros":50}])"));
+  std::vector<std::string> kinds;
+  for (const auto& c : f["contributions"])
+    kinds.push_back(c["kind"].get<std::string>() + " " + c["activity"].get<std::string>() + " " +
+                    std::to_string(c["rateBp"].get<int>()) + " " + std::to_string(c["amountCents"].get<long long>()));
+  // 160,01 € × 12,30 % = 19,68 €; 50,00 € × 21,20 % = 10,60 €; 210,01 € × 0,10 % = 0,21 €;
+  // 160,01 € × 1 % = 1,60 €; 50,00 € × 1,70 % = 0,85 €.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"URSSAF_MICRO VENTE 1230 1968", "URSSAF_MICRO SERVICES_BIC 2120 1060",
+                                             "CFP_MICRO COMMERCANT 10 21", "VL_MICRO VENTE 100 160",
+                                             "VL_MICRO SERVICES_BIC 170 85"}));
+  EXPECT_EQ(f["totalCents"], 1'968 + 1'060 + 21 + 160 + 85);
+}
+
 TEST_F(MicroBooks, AMonthIsItsOwnPeriod) {
   micro("NO", "MENSUELLE");
   EXPECT_EQ(view("2026-02-01")["period"],
