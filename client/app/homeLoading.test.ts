@@ -253,11 +253,11 @@ describe('micro-enterprise part of the home', () => {
       [],
     ],
     [
-      'no rhythm in older answers: the profile alone',
+      'no rhythm in older answers: the thresholds still, no declaration',
       taxes({ declarationPeriod: null }, vat),
-      {},
-      { profile: micro, declaration: null, thresholds: null, today: TODAY },
-      [],
+      { '/micro/thresholds': [200, THRESHOLDS] },
+      { profile: micro, declaration: null, thresholds: THRESHOLDS, today: TODAY },
+      ['/micro/thresholds'],
     ],
     [
       'the current period when nothing older waits',

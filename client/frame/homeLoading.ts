@@ -25,8 +25,8 @@ export function budgetDismissKey(budget: Pick<AiBudget, 'month' | 'state'>): str
 }
 
 /**
- * The micro-enterprise part: the profile from the onboarding answer, then, when the answers
- * hold a declaration rhythm, the declaration to show and the thresholds. The current view
+ * The micro-enterprise part: the profile from the onboarding answer, the thresholds and, when
+ * the answers hold a declaration rhythm, the declaration to show. The current view
  * gives way to the first undeclared period when that is another one, unless it fails.
  */
 export async function gatherMicro(
@@ -37,10 +37,11 @@ export async function gatherMicro(
 ): Promise<MicroHome | null> {
   const profile = readings.microProfile(onboarding);
   if (!profile) return null;
-  if (!readings.declaresMicro(onboarding)) return { profile, declaration: null, thresholds: null, today };
-  // The thresholds do not wait for the declaration; only the second declaration read does.
+  // The thresholds are read for every micro-enterprise: the urgent VAT point must not wait for
+  // the URSSAF rhythm, which only the declaration needs. Neither waits for the other.
+  const declares = readings.declaresMicro(onboarding);
   const [first, thresholds] = await Promise.all([
-    attempt(() => api.microDeclaration(), null),
+    declares ? attempt(() => api.microDeclaration(), null) : Promise.resolve(null),
     attempt(() => api.microThresholds(), null),
   ]);
   let declaration = first;

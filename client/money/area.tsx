@@ -1,14 +1,23 @@
-// The money and compliance screens, still to build, as the program registers them.
+// The money and compliance screens as the program registers them; those still to build show the
+// shared placeholder.
 import { defineArea } from '../frame';
+import { DeclarationScreen } from './books/DeclarationScreen';
+import { ReceiptAddScreen } from './books/ReceiptAddScreen';
+import { ReceiptsScreen } from './books/ReceiptsScreen';
+import { ThresholdsScreen } from './thresholds/ThresholdsScreen';
 import './screens';
 
 export const moneyArea = defineArea({
   name: 'money',
   screens: {
-    recettes: { section: 'chiffres', back: 'home' },
-    'recette-ajout': { section: 'chiffres', back: { name: 'recettes' } },
-    declarer: { section: 'chiffres', back: 'home' },
-    seuils: { section: 'chiffres', back: 'home' },
+    recettes: { section: 'chiffres', back: 'home', render: () => <ReceiptsScreen /> },
+    'recette-ajout': { section: 'chiffres', back: { name: 'recettes' }, render: () => <ReceiptAddScreen /> },
+    declarer: {
+      section: 'chiffres',
+      back: 'home',
+      render: (screen) => <DeclarationScreen key={screen.periodStart ?? 'current'} periodStart={screen.periodStart} />,
+    },
+    seuils: { section: 'chiffres', back: 'home', render: () => <ThresholdsScreen /> },
     analyse: { section: 'analyse', back: 'home' },
     comptable: { section: 'comptable', back: 'home' },
     frais: { section: 'frais', back: 'home' },

@@ -16,6 +16,8 @@
 #include "invoices/client_invoices.h"
 #include "invoices/invoices_routes.h"
 #include "invoices/quote_invoices.h"
+#include "micro/ledger_entries.h"
+#include "micro/micro_routes.h"
 #include "planning/planning_routes.h"
 #include "public/public_page.h"
 #include "quotes/client_quotes.h"
@@ -104,10 +106,13 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto invoice_pdfs = std::make_shared<InvoicePdfs>(s);
   InvoiceFollowUp follow_up;
   follow_up.reminders = std::make_shared<PaymentReminders>(s, actions, invoice_pdfs);
-  follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders);
+  // Payments enter the receipts book in their own transaction; those of an older database, now.
+  s.store.write([&s](Db& db) { enter_earlier_payments(db, s.clock.now()); });
+  follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders, PaymentBook{enter_payment, leave_payment});
   follow_up.emails = std::make_shared<InvoiceEmails>(s, actions, invoice_pdfs);
   add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s, follow_up.reminders),
                      invoice_pdfs, follow_up);
+  add_micro_routes(*api, std::make_shared<MicroBooks>(s));
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);

@@ -78,6 +78,21 @@ json calendar_body() {
 
 json payment_body() { return {{"paidOn", "2026-03-14"}, {"method", "CHEQUE"}, {"amountCents", 500}}; }
 
+// A receipt of the sweep's micro-entrepreneur, on the first day the service's clock may show.
+json receipt_body() {
+  return {{"kind", "RECETTE"},    {"receivedOn", "2026-01-01"}, {"amountCents", 1200},
+          {"method", "ESPECES"},  {"nature", "SERVICE"},        {"clientLabel", nullptr},
+          {"invoiceId", nullptr}, {"reference", nullptr},       {"vatBp", nullptr}};
+}
+
+// The year of a book that holds a receipt (a year without any has no file); the receipt is added
+// once, so that reading the file again leaves the organisation as it was.
+Outgoing book_with_a_receipt(const SweepOrg& org) {
+  if (org.owner_call("GET", "/micro/receipts?year=2026")["rows"].empty())
+    org.owner_call("POST", "/micro/receipts", receipt_body());
+  return Outgoing{"?year=2026"};
+}
+
 json email_request() {
   return {{"to", "client@exemple.fr"},
           {"subject", "Votre devis"},
@@ -220,6 +235,11 @@ const std::map<std::string, IdMaker>& id_makers() {
          o.owner_call("POST", "/planning/calendars", calendar_body());
          return o.owner_call("GET", "/planning/calendars").back()["id"];
        }},
+      {"receipts/{receiptId}",
+       [](const SweepOrg& o, const PathIds&) {
+         o.owner_call("POST", "/micro/receipts", receipt_body());
+         return o.owner_call("GET", "/micro/receipts")["rows"].back()["id"].get<std::string>();
+       }},
       {"payments/{paymentId}",
        [](const SweepOrg& o, const PathIds& earlier) {
          const auto paid = o.owner_call("POST", "/invoices/" + earlier.at("id") + "/payments", payment_body());
@@ -317,12 +337,17 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"PUT /planning/settings", as_read("/planning/settings")},
       {"POST /planning/calendars", [](const SweepOrg&) { return Outgoing::of(calendar_body()); }},
       {"GET /missions", [](const SweepOrg&) { return Outgoing{"?state=OPEN"}; }},
+      {"GET /micro/receipts/export.pdf", book_with_a_receipt},
+      {"GET /micro/receipts/export.csv", book_with_a_receipt},
       {"POST /missions", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
       {"PUT /missions/{id}", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
       {"POST /missions/{id}/status", fixed({{"to", "COMMENCEE"}})},
       {"GET /planning/week", [](const SweepOrg&) { return Outgoing{"?start=2027-01-04"}; }},
       {"PUT /agenda/feed", fixed({{"showTitles", true}})},
       {"POST /invoices/{id}/payments", fixed(payment_body())},
+      {"POST /micro/receipts", fixed(receipt_body())},
+      {"POST /micro/declarations", fixed({{"periodStart", "2026-01-01"}})},
+      {"PUT /settings/vat-period", fixed({{"vatPeriod", "TRIMESTRIELLE"}})},
       {"POST /invoices/{id}/email", fixed(email_request())},
       {"PUT /invoices/{id}/reminders", fixed({{"stopped", true}})},
   };

@@ -85,6 +85,7 @@ export const CHIFFRES_MESSAGES: MessageTable = {
   REGLAGES_INCOMPLETS: "Dites-nous d'abord à quel rythme vous déclarez à l'URSSAF.",
   REMBOURSEMENT_TROP_GRAND: 'Ce remboursement dépasse ce que le client a payé.',
   PAS_MICRO: 'Cet écran est réservé aux micro-entreprises.',
+  ECRITURE_NON_ANNULABLE: "Cette écriture vient d'une facture : annulez le paiement sur la facture.",
 };
 
 export const MISSIONS_MESSAGES: MessageTable = {

@@ -123,6 +123,11 @@ export class TestService {
     await rm(this.dataDir, { recursive: true, force: true });
   }
 
+  /** Sets the service's one clock to an instant (test hook). */
+  async setClock(now: string): Promise<void> {
+    await this.hook('/_test/clock', { now });
+  }
+
   /** Moves the service's one clock on (test hook): every area reads it, the action executor too. */
   async advanceClock(ms: number): Promise<void> {
     await this.hook('/_test/clock', { advanceMs: ms });

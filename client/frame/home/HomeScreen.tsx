@@ -5,6 +5,7 @@ import { useFrame } from '../FrameContext';
 import { calmSummary, offlineLine } from './homeSummary';
 import { ActionsPoint } from '../actions/ActionsPoint';
 import { RemindersEmailPoint } from './RemindersEmailPoint';
+import { MicroPoints } from './MicroPoints';
 import { OFFLINE_NOTE, type SidebarEntryId } from '../sidebar';
 import { missionsListTitle } from '../coreBindings';
 import type { HomeRecord, Screen } from '../screens';
@@ -140,6 +141,7 @@ export function HomeScreen({ screen }: { screen: HomeRecord }) {
       ) : null}
       {offlineSince === undefined ? <ActionsPoint count={screen.actionsToApprove} /> : null}
       {offlineSince === undefined ? <RemindersEmailPoint record={screen} /> : null}
+      {offlineSince === undefined ? <MicroPoints record={screen} /> : null}
       {kind === 'shell' && offlineSince === undefined ? <CreationButtons /> : null}
       {kind !== 'shell' ? <AreaButtons record={screen} /> : null}
     </div>

@@ -81,7 +81,7 @@ json Company::onboarding(const std::string& org) {
   });
 
   bool stale = false, incomplete = false;
-  json vat_period = nullptr;
+  json vat_period = nullptr;  // asked of a company that charges VAT only
   if (!state["taxes"].is_null()) {
     const auto& answers = state["taxes"]["answers"];
     // Stored answers may predate the rhythm question: read them as stored, without it.
@@ -101,6 +101,12 @@ json Company::onboarding(const std::string& org) {
   if (journey_skipped_) next = nullptr;
 
   const bool charges_vat = !state["taxes"].is_null() && state["taxes"]["answers"]["chargesVat"] == "YES";
+  if (charges_vat)
+    s_.store.read([&](Db& db) {
+      SQLite::Statement q(db, "SELECT vat_period FROM vat_periods WHERE organization_id = ?");
+      q.bind(1, org);
+      if (q.executeStep()) vat_period = q.getColumn(0).getString();
+    });
   return {{"completed", next == nullptr},
           {"nextStep", next ? json(next) : json(nullptr)},
           {"identity", state["identity"]},
@@ -222,6 +228,23 @@ void Company::save_signature(const std::string& org, std::string png, const std:
              q.bind(2, source);
              q.bind(3, static_cast<int64_t>(now));
            });
+  });
+}
+
+void Company::set_vat_period(const std::string& org, const std::string& vat_period) {
+  s_.store.write([&](Db& db) {
+    SQLite::Statement q(
+        db, "SELECT tax_answers FROM company_profiles WHERE organization_id = ? AND taxes_confirmed_at IS NOT NULL");
+    q.bind(1, org);
+    if (!q.executeStep() || q.getColumn(0).isNull()) throw conflict("TAUX_A_CONFIRMER");
+    const auto answers = json::parse(q.getColumn(0).getString(), nullptr, false);
+    if (!answers.is_object() || answers.value("chargesVat", "") != "YES") throw conflict("FRANCHISE_TVA");
+    SQLite::Statement u(db,
+                        "INSERT INTO vat_periods (organization_id, vat_period) VALUES (?, ?) "
+                        "ON CONFLICT (organization_id) DO UPDATE SET vat_period = excluded.vat_period");
+    u.bind(1, org);
+    u.bind(2, vat_period);
+    u.exec();
   });
 }
 

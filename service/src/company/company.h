@@ -29,6 +29,9 @@ class Company {
   nlohmann::json preview_taxes(const std::string& org, const TaxAnswers& answers);
   void confirm_taxes(const std::string& org, const TaxAnswers& answers, const nlohmann::json& rates);
   void save_signature(const std::string& org, std::string png, const std::string& source);
+  // The VAT declaration rhythm (MENSUELLE or TRIMESTRIELLE). 409 TAUX_A_CONFIRMER before the taxes
+  // are confirmed, FRANCHISE_TVA for a company that does not charge VAT.
+  void set_vat_period(const std::string& org, const std::string& vat_period);
   // Records that the owner answers a step later: `memory`, `taxes` or `signature`.
   void defer(const std::string& org, const std::string& step);
   std::optional<std::string> signature_png(const std::string& org);

@@ -121,6 +121,15 @@ void add_company_routes(Api& api, std::shared_ptr<Company> company) {
       },
       json_body(kSignatureTextLimit + 1024));
 
+  api.add("PUT", "/settings/vat-period", Access::Owner, [company](Call& call) {
+    auto body = call.json_body();
+    Fields f(body, {"vatPeriod"});
+    const auto period = f.choice("vatPeriod", {"MENSUELLE", "TRIMESTRIELLE"}, false);
+    f.done();
+    company->set_vat_period(call.organization_id(), *period);
+    return Reply::no_content();
+  });
+
   api.add("GET", "/company/signature", Access::Owner, [company](Call& call) {
     auto png = company->signature_png(call.organization_id());
     if (!png) throw not_found("SIGNATURE_MANQUANTE");

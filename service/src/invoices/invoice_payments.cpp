@@ -50,8 +50,8 @@ void move_payments(Db& db, const std::string& from_invoice_id, const std::string
   q.exec();
 }
 
-Payments::Payments(Services& services, std::shared_ptr<PaymentReminders> reminders)
-    : s_(services), reminders_(std::move(reminders)) {}
+Payments::Payments(Services& services, std::shared_ptr<PaymentReminders> reminders, PaymentBook book)
+    : s_(services), reminders_(std::move(reminders)), book_(std::move(book)) {}
 
 json Payments::record(const std::string& organization_id, const std::string& invoice_id, const PaymentInput& in) {
   const auto now = s_.clock.now();
@@ -61,7 +61,8 @@ json Payments::record(const std::string& organization_id, const std::string& inv
     SQLite::Statement q(db,
                         "INSERT INTO invoice_payments (id, organization_id, invoice_id, paid_on, method, amount_cents, "
                         "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    q.bind(1, new_id());
+    const auto payment_id = new_id();
+    q.bind(1, payment_id);
     q.bind(2, organization_id);
     q.bind(3, invoice.id);
     q.bind(4, in.paid_on);
@@ -69,6 +70,7 @@ json Payments::record(const std::string& organization_id, const std::string& inv
     q.bind(6, in.amount_cents);
     q.bind(7, to_millis(now));
     q.exec();
+    if (book_.entered) book_.entered(db, invoice, payment_id, in, now);
     touch(db, invoice, now);
   });
   reminders_->after_change(organization_id, invoice_id);
@@ -90,6 +92,7 @@ json Payments::cancel(const std::string& organization_id, const std::string& inv
     q.bind(3, organization_id);
     if (!q.executeStep()) throw not_found("PAIEMENT_INTROUVABLE");
     if (!q.getColumn(0).isNull()) throw conflict("PAIEMENT_DEJA_ANNULE");
+    if (book_.cancelled) book_.cancelled(db, invoice, payment_id, now);
     SQLite::Statement u(db, "UPDATE invoice_payments SET cancelled_at = ? WHERE id = ?");
     u.bind(1, to_millis(now));
     u.bind(2, payment_id);

@@ -2,6 +2,7 @@
 // Payments received on issued invoices and deposit invoices. A mistaken payment is cancelled, never
 // deleted: its row stays, marked, so that what was once noted can always be read back.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,9 +21,17 @@ std::vector<Payment> read_payments(Db& db, const std::string& invoice_id);
 // Inside the transaction that issues a correction: the corrected invoice's payments become the copy's.
 void move_payments(Db& db, const std::string& from_invoice_id, const std::string& to_invoice_id);
 
+// What the receipts book does with payments, handed in by the composition so that invoicing knows
+// nothing of the book: a noted payment enters it and a cancelled one leaves it, each inside the
+// payment's own transaction (a refusal thrown there leaves the payment as it was).
+struct PaymentBook {
+  std::function<void(Db&, const InvoiceRecord&, const std::string& payment_id, const PaymentInput&, TimePoint)> entered;
+  std::function<void(Db&, const InvoiceRecord&, const std::string& payment_id, TimePoint)> cancelled;
+};
+
 class Payments {
  public:
-  Payments(Services& services, std::shared_ptr<PaymentReminders> reminders);
+  Payments(Services& services, std::shared_ptr<PaymentReminders> reminders, PaymentBook book = {});
 
   // The invoice record. PAS_UNE_FACTURE_EMISE for a draft or a credit note.
   nlohmann::json record(const std::string& organization_id, const std::string& invoice_id, const PaymentInput& input);
@@ -33,6 +42,7 @@ class Payments {
  private:
   Services& s_;
   std::shared_ptr<PaymentReminders> reminders_;
+  PaymentBook book_;
 };
 
 }  // namespace pelmar

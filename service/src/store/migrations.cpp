@@ -678,6 +678,49 @@ CREATE TABLE IF NOT EXISTS document_emails (
 );
 CREATE INDEX IF NOT EXISTS document_emails_by_document ON document_emails(document_id);
 )sql",
+    // The micro-enterprise's books: one table of entries (payments noted on invoices, receipts
+    // without invoice, refunds and the entries that cancel them), the declarations noted with the
+    // figures they carried, and the VAT declaration rhythm. Written to run again, like 10.
+    R"sql(
+CREATE TABLE IF NOT EXISTS ledger_entries (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  source TEXT NOT NULL CHECK (source IN ('PAIEMENT','RECETTE','REMBOURSEMENT')),
+  received_on TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL,
+  method TEXT NOT NULL CHECK (method IN ('VIREMENT','CHEQUE','ESPECES','CARTE','AUTRE')),
+  invoice_id TEXT REFERENCES invoices(id),
+  payment_id TEXT REFERENCES invoice_payments(id),
+  nature TEXT CHECK (nature IN ('BIEN','SERVICE')),
+  client_label TEXT,
+  reference TEXT,
+  vat_bp INTEGER,
+  base_cents INTEGER NOT NULL,
+  goods_cents INTEGER NOT NULL,
+  services_cents INTEGER NOT NULL,
+  cancels_id TEXT REFERENCES ledger_entries(id),
+  created_at INTEGER NOT NULL,
+  CHECK (base_cents = goods_cents + services_cents)
+);
+CREATE INDEX IF NOT EXISTS ledger_entries_by_day ON ledger_entries(organization_id, received_on, created_at);
+CREATE INDEX IF NOT EXISTS ledger_entries_by_invoice ON ledger_entries(invoice_id);
+CREATE INDEX IF NOT EXISTS ledger_entries_by_payment ON ledger_entries(payment_id);
+CREATE UNIQUE INDEX IF NOT EXISTS ledger_entries_cancelled_once ON ledger_entries(cancels_id);
+CREATE TABLE IF NOT EXISTS micro_declarations (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  period_start TEXT NOT NULL,
+  period_end TEXT NOT NULL,
+  declared_on TEXT NOT NULL,
+  figures TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (organization_id, period_start)
+);
+CREATE TABLE IF NOT EXISTS vat_periods (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  vat_period TEXT NOT NULL CHECK (vat_period IN ('MENSUELLE','TRIMESTRIELLE'))
+);
+)sql",
 };
 }  // namespace
 

@@ -26,6 +26,7 @@ export type InvoiceKind = (typeof INVOICE_KINDS)[number];
 export type PaymentState = (typeof PAYMENT_STATES)[number];
 export { PAYMENT_METHODS };
 export type PaymentMethod = (typeof PAYMENT_METHODS)[number];
+/** How each payment method is shown. */
 export const PAYMENT_METHOD_LABELS: Record<PaymentMethod, string> = {
   VIREMENT: 'Virement',
   CHEQUE: 'Chèque',

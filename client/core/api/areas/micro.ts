@@ -1,6 +1,8 @@
 // The micro-enterprise's books: the thresholds, the receipts ledger and the URSSAF declarations.
 import { z } from 'zod';
-import { calendarDateSchema, readableEntries } from '../../values/schemas';
+import { uuidSchema } from '../../values/identifiers';
+import { calendarDateSchema, date2000Schema, readableEntries } from '../../values/schemas';
+import { normalisedLine } from '../../values/texts';
 import { nothing, type JsonObject } from '../answers';
 import type { Endpoints } from '../endpoints';
 import { given } from '../optional';
@@ -102,13 +104,38 @@ export const declarationViewSchema = z.looseObject({
 });
 export type DeclarationView = z.infer<typeof declarationViewSchema>;
 
+/**
+ * `ReceiptInput`: a receipt without invoice, or a refund against an invoice. The service checks
+ * the same rules (the shared cases of contracts/receipt_inputs.json).
+ */
+export const receiptInputSchema = z
+  .strictObject({
+    kind: z.enum(['RECETTE', 'REMBOURSEMENT']),
+    receivedOn: date2000Schema,
+    amountCents: z.number().int().min(1).max(10_000_000_000),
+    method: z.enum(PAYMENT_METHODS),
+    nature: z.enum(['BIEN', 'SERVICE']),
+    clientLabel: normalisedLine({ max: 120, required: false }),
+    invoiceId: uuidSchema.nullable().optional(),
+    reference: normalisedLine({ max: 60, required: false }),
+    vatBp: z.number().int().min(0).max(10_000).nullable().optional(),
+  })
+  .superRefine((receipt, ctx) => {
+    const invoice = receipt.invoiceId ?? null;
+    if (receipt.kind === 'REMBOURSEMENT' && invoice === null)
+      ctx.addIssue({ code: 'custom', path: ['invoiceId'], message: 'facture attendue pour un remboursement' });
+    if (receipt.kind === 'RECETTE' && invoice !== null)
+      ctx.addIssue({ code: 'custom', path: ['invoiceId'], message: 'pas de facture pour une recette sans facture' });
+  });
+export type ReceiptInput = z.input<typeof receiptInputSchema>;
+
 export function microCalls(at: Endpoints) {
   return {
     microThresholds: async (year?: number | string | null): Promise<ThresholdsReport> =>
       at.get(thresholdsReportSchema, withQuery('/micro/thresholds', { year })),
     microLedger: async (year?: number | string | null): Promise<ReceiptsLedger> =>
       at.get(receiptsLedgerSchema, withQuery('/micro/receipts', { year })),
-    addReceipt: async (receipt: JsonObject) => at.post(nothing, '/micro/receipts', receipt),
+    addReceipt: async (receipt: ReceiptInput) => at.post(nothing, '/micro/receipts', receipt as JsonObject),
     cancelReceipt: async (receiptId: string) => at.post(nothing, path`/micro/receipts/${receiptId}/cancel`),
     ledgerExport: async (format: string, year: number | string): Promise<Blob | null> =>
       at.download(withQuery(path`/micro/receipts/export.${format}`, { year })),
