@@ -5,7 +5,7 @@
 // disabled button also says why, in a line it names as its description.
 import { expect, test } from './harness/fixtures';
 import { audit, type Found } from './harness/axe';
-import { completeClient } from './harness/invoicing';
+import { completeClient, serviceToday } from './harness/invoicing';
 import { draftQuoteBody, ownerReadyToSign, serviceCall as call } from './harness/owner';
 
 test('the entry screens pass the accessibility checks', async ({ page, app }) => {
@@ -76,13 +76,22 @@ test('the screens reached through a record pass the accessibility checks', async
     updatedAt: toSign.updatedAt,
     totalTtcCents: toSign.totalTtcCents,
   });
+  await call(app, page, 'POST', '/invoices', {
+    clientId: client.id,
+    site: null,
+    operationDate: await serviceToday(app, page),
+    purchaseOrder: null,
+    paymentDays: 30,
+    note: null,
+    lines: [{ ...draftQuoteBody(client.id).lines[0], nature: 'SERVICE' }],
+  });
   await call(app, page, 'POST', '/missions', { title: 'Réparer la porte' });
   await page.reload();
   const found: Found[] = [];
   const sidebar = (name: string) =>
     page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name, exact: true });
 
-  // A quote: its check before signing, then a signed one and its sending.
+  // A quote: its check before signing, then a signed one.
   await sidebar('Mes devis').click();
   await page.getByRole('row').filter({ hasText: 'Brouillon' }).first().click();
   await expect(page.locator('[data-screen="devis-brouillon"]')).toBeVisible();
@@ -91,6 +100,11 @@ test('the screens reached through a record pass the accessibility checks', async
   await sidebar('Mes devis').click();
   await page.getByRole('row').filter({ hasText: signed.number }).click();
   await audit(page, 'devis-signe', found);
+
+  // An invoice draft.
+  await sidebar('Mes factures').click();
+  await page.getByRole('row').filter({ hasText: 'Brouillon' }).first().click();
+  await audit(page, 'facture-brouillon', found);
 
   // A mission.
   await sidebar('Mes chantiers').click();

@@ -17,7 +17,7 @@ import {
 } from './identityForm';
 import { STEP_TITLES } from './journey';
 import type { CompanyIdentity, FoundIdentity } from './setupContract';
-import { StepPage } from './StepPage';
+import { StepPage, StoredStepPage } from './StepPage';
 
 type View =
   | { kind: 'stored'; identity: CompanyIdentity }
@@ -108,17 +108,14 @@ export function IdentityStep({
   if (view.kind === 'stored') {
     const change = editStored(view.identity);
     return (
-      <StepPage title={STEP_TITLES.IDENTITY} number={number}>
+      <StoredStepPage
+        title={STEP_TITLES.IDENTITY}
+        number={number}
+        change={{ label: 'Modifier', onPress: () => open(change.prefill, change.reason) }}
+        onDone={onDone}
+      >
         <IdentityCard identity={view.identity} />
-        <Actions>
-          <Button variant="primary" onPress={() => open(change.prefill, change.reason)}>
-            Modifier
-          </Button>
-          <Button variant="plain" onPress={onDone}>
-            Retour aux réglages
-          </Button>
-        </Actions>
-      </StepPage>
+      </StoredStepPage>
     );
   }
 

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { Message, PageTitle } from '../ui';
+import { Actions, Button, Message, PageTitle } from '../ui';
 import { stepNumberText } from './journey';
 import './setup.css';
 
@@ -24,5 +24,37 @@ export function StepPage({
       {children}
       {error ? <Message tone="warning">{error}</Message> : null}
     </div>
+  );
+}
+
+/**
+ * A step opened from the settings on what is already set: the stored values, the action that
+ * changes them, and the way back.
+ */
+export function StoredStepPage({
+  title,
+  number,
+  change,
+  onDone,
+  children,
+}: {
+  title: string;
+  number: number | null;
+  change: { label: string; onPress: () => void };
+  onDone: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <StepPage title={title} number={number}>
+      {children}
+      <Actions>
+        <Button variant="primary" onPress={change.onPress}>
+          {change.label}
+        </Button>
+        <Button variant="plain" onPress={onDone}>
+          Retour aux réglages
+        </Button>
+      </Actions>
+    </StepPage>
   );
 }

@@ -15,7 +15,7 @@ import {
   type TaxDefaults,
   type TaxForm,
 } from './taxForm';
-import { StepPage } from './StepPage';
+import { StepPage, StoredStepPage } from './StepPage';
 
 type Props = {
   number: number | null;
@@ -64,18 +64,15 @@ export function TaxStep({ number, onDone, defaults, previous, confirmed }: Props
 
   if (!reviewing && confirmed) {
     return (
-      <StepPage title={STEP_TITLES.TAXES} number={number}>
+      <StoredStepPage
+        title={STEP_TITLES.TAXES}
+        number={number}
+        change={{ label: 'Revoir mes réponses', onPress: () => setReviewing(true) }}
+        onDone={onDone}
+      >
         <p>Vos taux confirmés le {formatDate(confirmed.confirmedAt.slice(0, 10))} :</p>
         <RateList rates={confirmed.rates} />
-        <Actions>
-          <Button variant="primary" onPress={() => setReviewing(true)}>
-            Revoir mes réponses
-          </Button>
-          <Button variant="plain" onPress={onDone}>
-            Retour aux réglages
-          </Button>
-        </Actions>
-      </StepPage>
+      </StoredStepPage>
     );
   }
 

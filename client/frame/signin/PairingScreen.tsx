@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Button, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
+import { Button, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
+import { EntrySubmit } from './EntrySubmit';
 import './signin.css';
 
 export function PairingScreen() {
@@ -10,7 +11,6 @@ export function PairingScreen() {
   const [code, setCode] = useState('');
   const call = useCall('acces');
   const ready = code.trim() !== '';
-  const waiting = useDisabledNote(ready ? null : "Saisissez le code d'accès reçu.");
 
   return (
     <div className="entry-page" data-screen="code-acces">
@@ -39,16 +39,9 @@ export function PairingScreen() {
           maxLength={20}
         />
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
-        <Button
-          variant="primary"
-          type="submit"
-          isDisabled={!ready}
-          isBusy={call.busy}
-          describedBy={waiting.describedBy}
-        >
+        <EntrySubmit missing={ready ? null : "Saisissez le code d'accès reçu."} busy={call.busy}>
           Me connecter
-        </Button>
-        {waiting.note}
+        </EntrySubmit>
       </Form>
       <Button variant="plain" onPress={() => frame.go({ name: 'connexion' })}>
         Retour

@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Actions, Button, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
+import { Actions, Button, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
+import { EntrySubmit } from './EntrySubmit';
 import { isEmailAddress } from '../coreBindings';
 import type { ScreenOf } from '../screens';
 import './signin.css';
@@ -31,9 +32,11 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
     );
 
   const ready = step === 'email' ? isEmailAddress(email) : isEmailAddress(email) && code.trim() !== '';
-  const waiting = useDisabledNote(
-    ready ? null : isEmailAddress(email) ? 'Saisissez le code reçu par email.' : 'Saisissez une adresse email valable.',
-  );
+  const missing = ready
+    ? null
+    : isEmailAddress(email)
+      ? 'Saisissez le code reçu par email.'
+      : 'Saisissez une adresse email valable.';
 
   return (
     <div className="entry-page" data-screen="connexion">
@@ -74,16 +77,9 @@ export function SignInScreen({ screen }: { screen: ScreenOf<'connexion'> }) {
           </>
         ) : null}
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
-        <Button
-          variant="primary"
-          type="submit"
-          isDisabled={!ready}
-          isBusy={call.busy}
-          describedBy={waiting.describedBy}
-        >
+        <EntrySubmit missing={missing} busy={call.busy}>
           {step === 'email' ? 'Recevoir mon code' : 'Me connecter'}
-        </Button>
-        {waiting.note}
+        </EntrySubmit>
         {step === 'code' ? (
           <Button
             variant="plain"

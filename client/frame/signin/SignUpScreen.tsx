@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import { Form } from 'react-aria-components';
-import { Button, Message, PageTitle, TextField, useDisabledNote } from '../../ui';
+import { Button, Message, PageTitle, TextField } from '../../ui';
 import { useFrame } from '../FrameContext';
 import { useCall } from '../useCall';
+import { EntrySubmit } from './EntrySubmit';
 import { isEmailAddress } from '../coreBindings';
 import './signin.css';
 
@@ -13,7 +14,6 @@ export function SignUpScreen() {
   const [email, setEmail] = useState('');
   const call = useCall('general');
   const ready = organizationName.trim() !== '' && displayName.trim() !== '' && isEmailAddress(email);
-  const waiting = useDisabledNote(ready ? null : 'Remplissez les trois champs, avec une adresse email valable.');
 
   return (
     <div className="entry-page" data-screen="inscription">
@@ -57,16 +57,12 @@ export function SignUpScreen() {
           isRequired
         />
         {call.error ? <Message tone="warning">{call.error}</Message> : null}
-        <Button
-          variant="primary"
-          type="submit"
-          isDisabled={!ready}
-          isBusy={call.busy}
-          describedBy={waiting.describedBy}
+        <EntrySubmit
+          missing={ready ? null : 'Remplissez les trois champs, avec une adresse email valable.'}
+          busy={call.busy}
         >
           Créer mon compte
-        </Button>
-        {waiting.note}
+        </EntrySubmit>
       </Form>
       <Button variant="plain" onPress={() => frame.go({ name: 'connexion' })}>
         J'ai déjà un compte
