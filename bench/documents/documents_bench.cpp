@@ -34,8 +34,8 @@ std::string large_pdf() {
     objects.push_back("<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream");
     std::string grey(size_t(kSide) * kSide, '\0');
     for (auto& c : grey) c = char(random());
-    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(kSide) +
-                      " /Height " + std::to_string(kSide) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(kSide) + " /Height " +
+                      std::to_string(kSide) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
                       std::to_string(grey.size()) + " >>\nstream\n" + grey + "\nendstream");
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
@@ -99,7 +99,9 @@ void scanning(benchmark::State& state) {
 
 void signing(benchmark::State& state) {
   const auto& pdf = document();
-  pelmar::pdf::BlockContent content{signature_png(), {{"Atelier Dupré", true}, {"3 rue Haute, 69003 Lyon"}}, "Signé le 21/12/2026"};
+  pelmar::pdf::BlockContent content{signature_png(),
+                                    {{"Atelier Dupré", true}, {"3 rue Haute, 69003 Lyon"}},
+                                    "Signé le 21/12/2026"};
   const pelmar::pdf::BlockArt art{pelmar::pdf::draw_block(pelmar::pdf::BlockKind::Complet, content),
                                   pelmar::pdf::draw_block(pelmar::pdf::BlockKind::Paraphe, content)};
   std::vector<pelmar::pdf::Placement> placements;

@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import { performance } from 'node:perf_hooks';
 
-import { startService } from '../service/service.mjs';
+import { ownerWithIdentity, startService } from '../service/service.mjs';
 
 const FILES = 20;
 const FILE_BYTES = 10_485_760 - 4_096;
@@ -45,14 +45,7 @@ function bigPdf(size) {
   return Buffer.concat([body, Buffer.from(table, 'latin1')]);
 }
 
-const email = 'banc-dossier@exemple.fr';
-await ok('POST', '/auth/signup', { organizationName: 'Banc', displayName: 'Camille', email }, undefined, 204);
-const code = /\b(\d{6})\b/.exec((await ok('GET', `/_test/mail/last?to=${email}`)).text)[1];
-const { token } = await ok('POST', '/auth/login/verify', { email, code });
-await ok('PUT', '/company/identity', {
-  siret: '73282932000074', legalName: 'Atelier Dupré', addressLine1: '3 rue Haute', addressLine2: null,
-  postalCode: '69003', city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
-}, token, 204);
+const token = await ownerWithIdentity(service, 'banc-dossier@exemple.fr');
 const client = await ok('POST', '/clients', { name: 'Léa Martin', email: 'lea@exemple.fr' }, token);
 const item = (n) => ({ label: `Plan ${n}`, instructions: '', accept: 'PDF', checks: ['LISIBLE'] });
 const list = await ok('POST', '/piece-lists', { name: 'Plans', items: [item(1), item(2)], catalogItemIds: [] }, token);

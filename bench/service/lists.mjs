@@ -6,7 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import { performance } from 'node:perf_hooks';
 
-import { median, percentile, startService } from './service.mjs';
+import { median, ownerWithIdentity, percentile, startService } from './service.mjs';
 
 const RECORDS = Number(process.env.PELMAR_BENCH_RECORDS ?? 2000);
 const SIGNED = Number(process.env.PELMAR_BENCH_SIGNED ?? 200);
@@ -20,16 +20,8 @@ const ok = async (method, path, body, token, status = 200) => {
   return r.body;
 };
 
-const email = 'banc@exemple.fr';
-await ok('POST', '/auth/signup', { organizationName: 'Banc', displayName: 'Camille', email }, undefined, 204);
-const code = /\b(\d{6})\b/.exec((await ok('GET', `/_test/mail/last?to=${email}`)).text)[1];
-const { token } = await ok('POST', '/auth/login/verify', { email, code });
-
 // A company that charges VAT, ready to sign: identity, confirmed rates, a signature.
-await ok('PUT', '/company/identity', {
-  siret: '73282932000074', legalName: 'Atelier Dupré', addressLine1: '3 rue Haute', addressLine2: null,
-  postalCode: '69003', city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
-}, token, 204);
+const token = await ownerWithIdentity(service, 'banc@exemple.fr');
 const answers = {
   territory: 'FR_METRO', isMicro: false, microActivity: null, cfpCategory: null, vlOption: null,
   activityStart: null, chargesVat: 'YES', declarationPeriod: null, secondMicroActivity: null,

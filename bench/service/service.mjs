@@ -60,6 +60,23 @@ export async function startService() {
   };
 }
 
+// An owner signed up with the mailed code, whose company has the identity of a firm; its token.
+export async function ownerWithIdentity(service, email) {
+  const ok = async (method, path, body, token, status = 200) => {
+    const r = await service.call(method, path, body, token);
+    if (r.status !== status) throw new Error(`${method} ${path} answered ${r.status} ${JSON.stringify(r.body)}`);
+    return r.body;
+  };
+  await ok('POST', '/auth/signup', { organizationName: 'Banc', displayName: 'Camille', email }, undefined, 204);
+  const code = /\b(\d{6})\b/.exec((await ok('GET', `/_test/mail/last?to=${email}`)).text)[1];
+  const { token } = await ok('POST', '/auth/login/verify', { email, code });
+  await ok('PUT', '/company/identity', {
+    siret: '73282932000074', legalName: 'Atelier Dupré', addressLine1: '3 rue Haute', addressLine2: null,
+    postalCode: '69003', city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
+  }, token, 204);
+  return token;
+}
+
 export const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;

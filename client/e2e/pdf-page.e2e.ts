@@ -4,7 +4,7 @@
 import type { Page } from '@playwright/test';
 import { serveFixturePages, type FixturePages } from './harness/fixturePages';
 import { expect, test, type App } from './harness/fixtures';
-import { addVatNumber, completeClient, serviceToday } from './harness/invoicing';
+import { addVatNumber, completeClient, oneLineInvoice, serviceToday } from './harness/invoicing';
 import { ownerReadyToSign, serviceCall as call } from './harness/owner';
 import type { PdfFixture } from '../sales/pdf/testing/pdfFixture';
 
@@ -27,25 +27,7 @@ test.afterAll(async () => {
 /** An invoice issued on the service for one line, and the PDF it printed, as base64. */
 async function issuedPdf(app: App, page: Page, clientId: string, label: string): Promise<string> {
   const today = await serviceToday(app, page);
-  const draft = await call(app, page, 'POST', '/invoices', {
-    clientId,
-    site: null,
-    operationDate: today,
-    purchaseOrder: null,
-    paymentDays: 30,
-    note: null,
-    lines: [
-      {
-        catalogItemId: null,
-        label,
-        unit: 'HEURE',
-        qtyMilli: 2000,
-        unitPriceCents: 4500,
-        vatCategory: 'NORMAL',
-        nature: 'SERVICE',
-      },
-    ],
-  });
+  const draft = await call(app, page, 'POST', '/invoices', oneLineInvoice(clientId, today, label));
   const read = await call(app, page, 'GET', `/invoices/${draft.id}`);
   await call(app, page, 'POST', `/invoices/${draft.id}/issue`, {
     updatedAt: read.updatedAt,

@@ -32,6 +32,21 @@ export async function typeSignUp(
   return email;
 }
 
+/** The tax answers of a micro-entrepreneur craftsman in mainland France, confirmed as the journey would. */
+export function taxAnswers(chargesVat: 'YES' | 'NO' = 'YES') {
+  return {
+    territory: 'FR_METRO',
+    isMicro: true,
+    microActivity: 'SERVICES_BIC',
+    cfpCategory: 'ARTISAN',
+    vlOption: false,
+    activityStart: null,
+    chargesVat,
+    declarationPeriod: 'TRIMESTRIELLE',
+    secondMicroActivity: null,
+  };
+}
+
 /** A call to the service with the page's own session token, as another device of the owner. */
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 export async function serviceCall(app: App, page: Page, method: string, path: string, body?: unknown): Promise<any> {
@@ -93,17 +108,7 @@ export async function ownerReadyToSign(
     await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
   }
   await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
-  const answers = {
-    territory: 'FR_METRO',
-    isMicro: true,
-    microActivity: 'SERVICES_BIC',
-    cfpCategory: 'ARTISAN',
-    vlOption: false,
-    activityStart: null,
-    chargesVat,
-    declarationPeriod: 'TRIMESTRIELLE',
-    secondMicroActivity: null,
-  };
+  const answers = taxAnswers(chargesVat);
   const preview = await call('POST', '/company/tax-settings/preview', answers);
   await call('POST', '/company/tax-settings', { answers, rates: preview.rates });
   await call('PUT', '/company/accountant', { hasAccountant: false });

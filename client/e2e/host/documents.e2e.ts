@@ -2,6 +2,8 @@ import { expect, test } from '@playwright/test';
 import type { WebDriverSession } from './webdriver';
 import { closeHostSuite, hostCall, openHostSuite, signUpInHost, type HostSuite } from './hostSuite';
 import { clickAt, press, shownText, waitForText, xpathText } from './pageScript';
+import { COMPLETE_CLIENT, oneLineInvoice, withVatNumber } from '../harness/invoicing';
+import { taxAnswers } from '../harness/owner';
 
 // The PDF page view inside the real desktop host: an invoice the stand-in printed, imported as a
 // document and shown on its screen, drawn by the renderer whose worker and decoders come from
@@ -24,61 +26,24 @@ async function readyToInvoice(): Promise<void> {
   const { identity } = (await call('GET', '/company/lookup?siret=81234567800013')) as { identity: object };
   await call('PUT', '/company/identity', { ...identity, source: 'SIRENE' });
   await call('PUT', '/company/trade-pack', { tradePack: 'CHANTIER' });
-  const answers = {
-    territory: 'FR_METRO',
-    isMicro: true,
-    microActivity: 'SERVICES_BIC',
-    cfpCategory: 'ARTISAN',
-    vlOption: false,
-    activityStart: null,
-    chargesVat: 'YES',
-    declarationPeriod: 'TRIMESTRIELLE',
-    secondMicroActivity: null,
-  };
+  const answers = taxAnswers('YES');
   const preview = (await call('POST', '/company/tax-settings/preview', answers)) as { rates: unknown };
   await call('POST', '/company/tax-settings', { answers, rates: preview.rates });
   await call('PUT', '/company/accountant', { hasAccountant: false });
   await call('POST', '/onboarding/memory/later', {});
   await call('POST', '/onboarding/signature/later', {});
-  const {
-    counterStartOpen: _open,
-    counterYear: _year,
-    proposedVatNumber: _proposed,
-    ...settings
-  } = (await call('GET', '/invoice-settings')) as Record<string, unknown>;
-  await call('PUT', '/invoice-settings', { ...settings, vatNumber: 'FR25812345678' });
+  const settings = (await call('GET', '/invoice-settings')) as Record<string, unknown>;
+  await call('PUT', '/invoice-settings', withVatNumber(settings));
 }
 
 /** An invoice issued for one line, and the PDF the stand-in printed for it. */
 async function printedInvoice(): Promise<Buffer> {
-  const client = (await call('POST', '/clients', {
-    name: 'Martine Lefèvre',
-    addressLine1: '8 rue des Tanneurs',
-    postalCode: '69002',
-    city: 'Lyon',
-    kind: 'PARTICULIER',
-  })) as { id: string };
+  const client = (await call('POST', '/clients', COMPLETE_CLIENT)) as { id: string };
   const serverTime = new Date(((await call('GET', '/me')) as { serverTime: string }).serverTime);
   const today = new Intl.DateTimeFormat('en-CA', { timeZone: 'Europe/Paris' }).format(serverTime);
-  const draft = (await call('POST', '/invoices', {
-    clientId: client.id,
-    site: null,
-    operationDate: today,
-    purchaseOrder: null,
-    paymentDays: 30,
-    note: null,
-    lines: [
-      {
-        catalogItemId: null,
-        label: 'Pose de la rampe',
-        unit: 'HEURE',
-        qtyMilli: 2000,
-        unitPriceCents: 4500,
-        vatCategory: 'NORMAL',
-        nature: 'SERVICE',
-      },
-    ],
-  })) as { id: string };
+  const draft = (await call('POST', '/invoices', oneLineInvoice(client.id, today, 'Pose de la rampe'))) as {
+    id: string;
+  };
   const read = (await call('GET', `/invoices/${draft.id}`)) as { updatedAt: string; totalTtcCents: number };
   await call('POST', `/invoices/${draft.id}/issue`, { updatedAt: read.updatedAt, totalTtcCents: read.totalTtcCents });
   return authorized(`/invoices/${draft.id}/pdf`).then(async (res) => Buffer.from(await res.arrayBuffer()));
