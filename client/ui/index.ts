@@ -17,3 +17,4 @@ export * from './Icon';
 export * from './focusFirstInvalid';
 export * from './Figures';
 export * from './Confirmation';
+export * from './RankedActions';
