@@ -18,3 +18,4 @@ export * from './Icon';
 export * from './focusFirstInvalid';
 export * from './Figures';
 export * from './Confirmation';
+export * from './RankedActions';

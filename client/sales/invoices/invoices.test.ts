@@ -3,6 +3,7 @@ import { depositInputSchema, inputIssue, invoiceInputSchema, type Invoice, type 
 import { buildDepositInput, depositFormOf, depositPreview, storedValueText, type DepositForm } from './depositForm';
 import { buildInvoiceInput, dateOrNull, invoiceContent } from './invoiceInput';
 import { invoicePreviewView } from './invoicePreview';
+import { invoiceRecord } from './testing/invoiceRecord';
 import { checkOutcome, fullStateText, shortStateText, rowTitle, type StateFacts } from './invoiceTexts';
 
 const issued: StateFacts = {
@@ -217,34 +218,7 @@ const line = {
   stocked: false,
 };
 
-const record = (change: Partial<Invoice>): Invoice =>
-  ({
-    id: 'i1',
-    kind: 'FACTURE',
-    status: 'BROUILLON',
-    state: null,
-    number: null,
-    client: null,
-    quote: null,
-    creditedInvoice: null,
-    correctsInvoice: null,
-    site: null,
-    operationDate: '2026-03-14',
-    purchaseOrder: null,
-    paymentDays: 30,
-    note: null,
-    lines: [line],
-    deposit: null,
-    deductions: [],
-    worksTotals: null,
-    chargesVat: true,
-    vatKnown: true,
-    byRate: [{ vatBp: 2000, baseCents: 10_000, vatCents: 2000 }],
-    totalHtCents: 10_000,
-    totalVatCents: 2000,
-    totalTtcCents: 12_000,
-    ...change,
-  }) as Invoice;
+const record = (change: Partial<Invoice>): Invoice => invoiceRecord({ lines: [line], ...change });
 
 describe('the invoice input', () => {
   it('sends a date only in its full form, and trimmed texts or none', () => {

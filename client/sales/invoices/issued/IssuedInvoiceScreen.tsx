@@ -10,7 +10,7 @@ import {
   useFrame,
   useShownRecord,
 } from '../../../frame';
-import { Actions, Button, Card, Confirmation, Icon, Message, PageTitle, StatusLine } from '../../../ui';
+import { Button, Card, Confirmation, Message, PageTitle, RankedActions, StatusLine } from '../../../ui';
 import { pdfFileName } from '../../sending';
 import { InvoicePreview } from '../InvoicePreview';
 import {
@@ -26,11 +26,6 @@ import { scheduleCorrection } from './scheduleChanges';
 import './issued.css';
 
 const ACTION_ICONS: Partial<Record<IssuedAction, LucideIcon>> = { send: Send, pdf: Download };
-
-function ActionIcon({ action }: { action: IssuedAction }) {
-  const icon = ACTION_ICONS[action];
-  return icon ? <Icon icon={icon} /> : null;
-}
 
 function Line({ line }: { line: PanelLine }) {
   return line.tone === 'muted' || line.tone === 'neutral' ? (
@@ -121,20 +116,13 @@ export function IssuedInvoiceScreen({ record }: { record: Invoice }) {
               {view.credited.text}
             </Button>
           ) : null}
-          <Actions>
-            {view.primary ? (
-              <Button rank="primary" isBusy={busy} onPress={handlers[view.primary.action]}>
-                <ActionIcon action={view.primary.action} />
-                {view.primary.label}
-              </Button>
-            ) : null}
-            {view.others.map((b) => (
-              <Button key={b.action} isDisabled={busy} rank={b.rank} onPress={handlers[b.action]}>
-                <ActionIcon action={b.action} />
-                {b.label}
-              </Button>
-            ))}
-          </Actions>
+          <RankedActions
+            primary={view.primary}
+            others={view.others}
+            busy={busy}
+            icons={ACTION_ICONS}
+            onPress={handlers}
+          />
         </Card>
         <div className="issued-invoice__body">
           {error ? <Message tone="warning">{error}</Message> : null}

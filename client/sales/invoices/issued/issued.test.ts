@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Invoice } from '../../../core';
+import { invoiceRecord } from '../testing/invoiceRecord';
 import { checkCreditNote, creditModes, emptyCreditForm, offersStockBack, type CreditForm } from './creditNoteForm';
 import { historyView, issuedInvoiceView, reminderText, type IssuedSituation } from './issuedInvoice';
 import { checkPayment, paymentFormFor, PAYMENT_TEXTS } from './paymentForm';
@@ -35,27 +36,11 @@ const payment = (change: Partial<Invoice['payments'][number]> = {}): Invoice['pa
 
 /** An issued invoice of 180,00 € TTC, due on 13 April, 50,00 € paid. */
 const issued = (change: Partial<Invoice> = {}): Invoice =>
-  ({
-    id: 'i1',
-    kind: 'FACTURE',
+  invoiceRecord({
     status: 'EMISE',
     state: 'A_PAYER',
     number: 'F-2026-0012',
-    client: null,
-    quote: null,
-    creditedInvoice: null,
-    correctsInvoice: null,
-    site: null,
-    operationDate: '2026-03-14',
-    purchaseOrder: null,
-    paymentDays: 30,
-    note: null,
     lines: [line()],
-    deposit: null,
-    deductions: [],
-    worksTotals: null,
-    chargesVat: true,
-    vatKnown: true,
     byRate: [{ vatBp: 2000, baseCents: 15_000, vatCents: 3000 }],
     totalHtCents: 15_000,
     totalVatCents: 3000,
@@ -63,21 +48,12 @@ const issued = (change: Partial<Invoice> = {}): Invoice =>
     issuedOn: '2026-03-14',
     dueOn: '2026-04-13',
     operationNature: 'BIENS',
-    issueBlockers: [],
-    reminders: [],
-    creditedTtcCents: 0,
     paidCents: 5000,
     balanceCents: 13_000,
     payments: [payment()],
-    creditNotes: [],
     hasPdf: true,
-    lastEmail: null,
-    einvoice: null,
-    paymentReminders: [],
-    remindersStopped: false,
-    updatedAt: '2026-03-14T09:00:00.000Z',
     ...change,
-  }) as Invoice;
+  });
 
 const platform = (label: string) =>
   ({ label, reason: null, note: null, canSend: false, paymentReported: false }) as Invoice['einvoice'];

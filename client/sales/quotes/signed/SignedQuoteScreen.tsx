@@ -2,7 +2,7 @@ import { Download, Send, type LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import { errorMessage, isApiError, missionWords, type ErrorContext } from '../../../core';
 import { BackButton, useCall, useDeferred, useFrame, useShownRecord } from '../../../frame';
-import { Actions, Button, Card, Confirmation, Icon, Message, PageTitle, StatusLine } from '../../../ui';
+import { Button, Card, Confirmation, Message, PageTitle, RankedActions, StatusLine } from '../../../ui';
 import { QuotePreview } from '../QuotePreview';
 import { scheduleAcceptance, acceptanceId } from './scheduleAcceptance';
 import { saveFile } from '../../../frame';
@@ -24,11 +24,6 @@ import './signed.css';
 
 // The main actions carry an icon; the others are their text alone.
 const ACTION_ICONS: Partial<Record<SignedAction, LucideIcon>> = { send: Send, pdf: Download };
-
-function ActionIcon({ action }: { action: SignedAction }) {
-  const icon = ACTION_ICONS[action];
-  return icon ? <Icon icon={icon} /> : null;
-}
 
 type Asking = { text: string; yes: string; then: () => void };
 
@@ -170,20 +165,7 @@ export function SignedQuoteScreen({ record, result }: { record: SignedQuote; res
               ) : null}
             </Message>
           ) : null}
-          <Actions>
-            {primary ? (
-              <Button rank={primary.rank} isBusy={busy} onPress={handlers[primary.action]}>
-                <ActionIcon action={primary.action} />
-                {primary.label}
-              </Button>
-            ) : null}
-            {others.map((b) => (
-              <Button key={b.action} isDisabled={busy} rank={b.rank} onPress={handlers[b.action]}>
-                <ActionIcon action={b.action} />
-                {b.label}
-              </Button>
-            ))}
-          </Actions>
+          <RankedActions primary={primary} others={others} busy={busy} icons={ACTION_ICONS} onPress={handlers} />
         </Card>
         <div className="signed-quote__body">
           {error ? <Message tone="warning">{error}</Message> : null}
