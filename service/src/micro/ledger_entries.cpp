@@ -175,7 +175,7 @@ std::string add_receipt(Db& db, const std::string& organization_id, const MicroF
   const std::int64_t base =
       in.vat_bp ? divided_half_up(Wide(in.amount_cents) * 10'000, 10'000 + *in.vat_bp) : in.amount_cents;
   const std::int64_t sign = refund ? -1 : 1;
-  const auto id = new_id();
+  auto id = new_id();
   insert(db, id, organization_id, in.kind, in.received_on, sign * in.amount_cents, in.method, in.invoice_id,
          std::nullopt, in.client_label, in.reference, in.vat_bp, all_of(sign * base, in.nature), std::nullopt, now);
   return id;
