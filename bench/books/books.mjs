@@ -6,28 +6,16 @@ import http from 'node:http';
 import { performance } from 'node:perf_hooks';
 
 import { median, percentile, startService } from '../service/service.mjs';
-import { must } from '../invoices/owner.mjs';
+import { must, ownerWithTaxes } from '../invoices/owner.mjs';
 
 const ENTRIES = Number(process.env.PELMAR_BENCH_ENTRIES ?? 5000);
 const READINGS = 50;
 
-async function microOwner(service) {
-  const email = 'banc-micro@exemple.fr';
-  must(await service.call('POST', '/auth/signup', { organizationName: 'Banc', displayName: 'Camille', email }), 204, 'sign-up');
-  const mail = must(await service.call('GET', `/_test/mail/last?to=${encodeURIComponent(email)}`), 200, 'mail');
-  const code = /\b\d{6}\b/.exec(mail.text)[0];
-  const token = must(await service.call('POST', '/auth/login/verify', { email, code }), 200, 'sign-in').token;
-  const call = (method, path, body) => service.call(method, path, body, token);
-  must(await call('PUT', '/company/identity', {
-    siret: '73282932000074', legalName: 'Atelier Banc', addressLine1: '3 rue Haute', addressLine2: null,
-    postalCode: '69003', city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
-  }), 204, 'identity');
-  const answers = { territory: 'FR_METRO', isMicro: true, microActivity: 'VENTE', cfpCategory: 'COMMERCANT', vlOption: true,
-    activityStart: null, chargesVat: 'NO', declarationPeriod: 'TRIMESTRIELLE', secondMicroActivity: 'SERVICES_BIC' };
-  const preview = must(await call('POST', '/company/tax-settings/preview', answers), 200, 'preview');
-  must(await call('POST', '/company/tax-settings', { answers, rates: preview.rates }), 204, 'taxes');
-  return { token, call };
-}
+// Goods and craft services, quarterly, the income tax paid with the contributions, under the franchise.
+const microOwner = (service) =>
+  ownerWithTaxes(service, 'banc-micro@exemple.fr', { territory: 'FR_METRO', isMicro: true, microActivity: 'VENTE',
+    cfpCategory: 'COMMERCANT', vlOption: true, activityStart: null, chargesVat: 'NO', declarationPeriod: 'TRIMESTRIELLE',
+    secondMicroActivity: 'SERVICES_BIC' });
 
 const service = await startService();
 try {

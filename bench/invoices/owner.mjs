@@ -5,9 +5,8 @@ export const must = (r, status, what) => {
   return r.body;
 };
 
-// `{token, call}`: the owner's token and a call made with it.
-export async function ownerReadyToInvoice(service) {
-  const email = 'banc@exemple.fr';
+// `{token, call}`: the owner of a company of Lyon signed up and signed in, its tax answers confirmed.
+export async function ownerWithTaxes(service, email, answers) {
   must(await service.call('POST', '/auth/signup', { organizationName: 'Banc', displayName: 'Camille', email }), 204, 'sign-up');
   const mail = must(await service.call('GET', `/_test/mail/last?to=${encodeURIComponent(email)}`), 200, 'mail');
   const code = /\b\d{6}\b/.exec(mail.text)[0];
@@ -18,10 +17,16 @@ export async function ownerReadyToInvoice(service) {
     siret: '73282932000074', legalName: 'Atelier Banc', addressLine1: '3 rue Haute', addressLine2: null,
     postalCode: '69003', city: 'Lyon', legalFormCode: '1000', nafCode: null, nafNomenclature: null, source: 'MANUAL',
   }), 204, 'identity');
-  const answers = { territory: 'FR_METRO', isMicro: false, microActivity: null, cfpCategory: null, vlOption: null,
-    activityStart: null, chargesVat: 'YES', declarationPeriod: null, secondMicroActivity: null };
   const preview = must(await call('POST', '/company/tax-settings/preview', answers), 200, 'preview');
   must(await call('POST', '/company/tax-settings', { answers, rates: preview.rates }), 204, 'taxes');
+  return { token, call };
+}
+
+// `{token, call}`: the owner's token and a call made with it.
+export async function ownerReadyToInvoice(service) {
+  const { token, call } = await ownerWithTaxes(service, 'banc@exemple.fr', { territory: 'FR_METRO', isMicro: false,
+    microActivity: null, cfpCategory: null, vlOption: null, activityStart: null, chargesVat: 'YES',
+    declarationPeriod: null, secondMicroActivity: null });
   const settings = must(await call('GET', '/invoice-settings'), 200, 'settings');
   for (const k of ['proposedVatNumber', 'counterStartOpen', 'counterYear']) delete settings[k];
   must(await call('PUT', '/invoice-settings', { ...settings, vatNumber: 'FR40732829320' }), 204, 'VAT number');

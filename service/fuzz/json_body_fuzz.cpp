@@ -18,6 +18,7 @@
 #include "field/mission_input.h"
 #include "http/api.h"
 #include "invoices/invoice_input.h"
+#include "micro/receipt_input.h"
 #include "planning/planning_settings.h"
 #include "quotes/quote_email.h"
 #include "quotes/quote_input.h"
@@ -49,6 +50,7 @@ const std::vector<void (*)(const json&)> kReaders = {
     [](const json& b) { (void)planning_settings_json(read_planning_settings(b)).dump(); },
     [](const json& b) { (void)read_payment_input(b); },
     [](const json& b) { (void)read_reminders_stopped(b); },
+    [](const json& b) { (void)read_receipt_input(b); },
 };
 
 // The refusal as the error map writes it.

@@ -5,7 +5,8 @@ import { resolveTimeZone } from './timeZone';
 // time zone; calendar dates are shown as they are, with no conversion.
 
 const WEEKDAYS = ['Dimanche', 'Lundi', 'Mardi', 'Mercredi', 'Jeudi', 'Vendredi', 'Samedi'];
-const MONTHS = [
+/** The months' names, January first, as a date in running text writes them. */
+export const MONTH_NAMES: readonly string[] = [
   'janvier',
   'février',
   'mars',
@@ -36,7 +37,7 @@ export function formatDayOfDate(date: string): string {
 
 /** "2026-03-02" → "lundi 2 mars"; "2026-03-01" → "dimanche 1er mars". */
 export function formatLongDate(date: string): string {
-  const month = MONTHS[Number(date.slice(5, 7)) - 1];
+  const month = MONTH_NAMES[Number(date.slice(5, 7)) - 1];
   if (weekdayOfDate(date) === null || month === undefined) return date;
   const day = formatDayOfDate(date);
   return `${day.charAt(0).toLowerCase()}${day.slice(1)} ${month}`;

@@ -1,5 +1,5 @@
 // What the receipts book shows of its rows and totals.
-import { PAYMENT_METHOD_LABELS, type LedgerRow, type ReceiptsLedger } from '../../core';
+import { MONTH_NAMES, PAYMENT_METHOD_LABELS, type LedgerRow, type ReceiptsLedger } from '../../core';
 
 /** The row's title: its invoice number, else "Recette sans facture" or the reference; refunds and cancellations say so. */
 export function rowTitle(row: Pick<LedgerRow, 'source' | 'invoiceNumber' | 'reference' | 'cancelsId'>): string {
@@ -15,20 +15,7 @@ export function rowDetail(row: LedgerRow): string {
 
 export const clientOf = (row: Pick<LedgerRow, 'clientLabel'>): string => row.clientLabel ?? 'Client de passage';
 
-const MONTHS = [
-  'Janvier',
-  'Février',
-  'Mars',
-  'Avril',
-  'Mai',
-  'Juin',
-  'Juillet',
-  'Août',
-  'Septembre',
-  'Octobre',
-  'Novembre',
-  'Décembre',
-];
+const capitalised = (word: string): string => word.charAt(0).toUpperCase() + word.slice(1);
 export const QUARTER_WORDS = ['1er trimestre', '2e trimestre', '3e trimestre', '4e trimestre'];
 
 export type TotalLine = { label: string; amountCents: number; strong: boolean };
@@ -36,7 +23,7 @@ export type TotalLine = { label: string; amountCents: number; strong: boolean };
 /** Each month with a non-zero amount, the four quarters always, then the year. */
 export function totalLines(ledger: Pick<ReceiptsLedger, 'year' | 'months' | 'quarters' | 'total'>): TotalLine[] {
   const months = ledger.months
-    .map((m, i) => ({ label: MONTHS[i] ?? m.key, amountCents: m.amountCents, strong: false }))
+    .map((m, i) => ({ label: capitalised(MONTH_NAMES[i] ?? m.key), amountCents: m.amountCents, strong: false }))
     .filter((m) => m.amountCents !== 0);
   const quarters = ledger.quarters.map((q, i) => ({
     label: `Total ${QUARTER_WORDS[i] ?? q.key}`,

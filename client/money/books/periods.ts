@@ -1,27 +1,12 @@
 // Declaration periods as the owner reads them, and the whole euros to copy.
-import { formatAmountEuros, formatDate, type DeclarationPeriod, type DeclarationView } from '../../core';
+import { formatAmountEuros, formatDate, MONTH_NAMES, type DeclarationPeriod, type DeclarationView } from '../../core';
 import { QUARTER_WORDS } from './ledgerTexts';
-
-const MONTHS = [
-  'janvier',
-  'février',
-  'mars',
-  'avril',
-  'mai',
-  'juin',
-  'juillet',
-  'août',
-  'septembre',
-  'octobre',
-  'novembre',
-  'décembre',
-];
 
 /** "mars 2026" for a month, "2e trimestre 2026" for a longer period, from its start month. */
 export function periodName(period: Pick<DeclarationPeriod, 'start' | 'end'>): string {
   const year = period.start.slice(0, 4);
   const month = Number(period.start.slice(5, 7));
-  if (period.start.slice(0, 7) === period.end.slice(0, 7)) return `${MONTHS[month - 1]} ${year}`;
+  if (period.start.slice(0, 7) === period.end.slice(0, 7)) return `${MONTH_NAMES[month - 1]} ${year}`;
   return `${QUARTER_WORDS[Math.floor((month - 1) / 3)]} ${year}`;
 }
 

@@ -8,6 +8,7 @@
 #include "common/failure.h"
 #include "common/ids.h"
 #include "common/organization_dates.h"
+#include "common/rounding.h"
 #include "company/tax_rates.h"
 #include "micro/ledger_entries.h"
 
@@ -16,11 +17,6 @@ namespace pelmar {
 namespace {
 using nlohmann::json;
 using Wide = __int128;
-
-std::int64_t divide_half_up(Wide n, Wide d) {
-  const Wide magnitude = (2 * (n < 0 ? -n : n) + d) / (2 * d);
-  return std::int64_t(n < 0 ? -magnitude : magnitude);
-}
 
 const std::string& rhythm_of(const MicroFacts& facts) {
   if (!facts.declaration_period) throw conflict("REGLAGES_INCOMPLETS");
@@ -143,22 +139,22 @@ json declaration_figures(Db& db, const std::string& organization_id, const Micro
   json by_activity = json::array(), list = json::array();
   for (const auto& a : activities)
     by_activity.push_back(
-        {{"activity", a.code}, {"exactCents", exact[a.code]}, {"roundedEuros", divide_half_up(exact[a.code], 100)}});
+        {{"activity", a.code}, {"exactCents", exact[a.code]}, {"roundedEuros", divided_half_up(exact[a.code], 100)}});
   std::int64_t total_cents = 0;
   for (const auto& c : contributions) {
-    const auto amount = divide_half_up(Wide(c.base_cents) * c.rate_bp, 10'000);
+    const auto amount = divided_half_up(Wide(c.base_cents) * c.rate_bp, 10'000);
     total_cents += amount;
     list.push_back({{"kind", c.kind},
                     {"activity", c.activity},
                     {"rateBp", c.rate_bp},
                     {"baseCents", c.base_cents},
                     {"amountCents", amount},
-                    {"roundedEuros", divide_half_up(amount, 100)}});
+                    {"roundedEuros", divided_half_up(amount, 100)}});
   }
   return {{"caByActivity", by_activity},
           {"contributions", list},
           {"totalCents", total_cents},
-          {"totalEuros", divide_half_up(total_cents, 100)}};
+          {"totalEuros", divided_half_up(total_cents, 100)}};
 }
 
 namespace {

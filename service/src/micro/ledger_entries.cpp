@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/rounding.h"
 #include "common/totals.h"
 #include "common/value_rules.h"
 
@@ -11,12 +12,6 @@ namespace pelmar {
 
 namespace {
 using Wide = __int128;
-
-// `n / d` rounded half away from zero, for d > 0.
-std::int64_t divide_half_up(Wide n, Wide d) {
-  const Wide magnitude = (2 * (n < 0 ? -n : n) + d) / (2 * d);
-  return std::int64_t(n < 0 ? -magnitude : magnitude);
-}
 
 struct Split {
   std::int64_t base = 0, goods = 0, services = 0;
@@ -132,7 +127,7 @@ Split payment_split(const InvoiceRecord& invoice, std::int64_t amount) {
   if (all_ht <= 0) return all_of(base, invoice.operation_nature == std::string("BIENS") ? "BIEN" : "SERVICE");
   if (goods_ht == 0) return all_of(base, "SERVICE");
   if (goods_ht == all_ht) return all_of(base, "BIEN");
-  const std::int64_t goods = divide_half_up(Wide(base) * goods_ht, all_ht);
+  const std::int64_t goods = divided_half_up(Wide(base) * goods_ht, all_ht);
   return {base, goods, base - goods, std::nullopt};
 }
 }  // namespace
@@ -178,9 +173,9 @@ std::string add_receipt(Db& db, const std::string& organization_id, const MicroF
   }
   // The turnover counts what was received without the VAT it includes.
   const std::int64_t base =
-      in.vat_bp ? divide_half_up(Wide(in.amount_cents) * 10'000, 10'000 + *in.vat_bp) : in.amount_cents;
+      in.vat_bp ? divided_half_up(Wide(in.amount_cents) * 10'000, 10'000 + *in.vat_bp) : in.amount_cents;
   const std::int64_t sign = refund ? -1 : 1;
-  const auto id = new_id();
+  auto id = new_id();
   insert(db, id, organization_id, in.kind, in.received_on, sign * in.amount_cents, in.method, in.invoice_id,
          std::nullopt, in.client_label, in.reference, in.vat_bp, all_of(sign * base, in.nature), std::nullopt, now);
   return id;
