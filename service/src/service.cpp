@@ -10,6 +10,7 @@
 #include "company/company_routes.h"
 #include "conservation/conservation_routes.h"
 #include "documents/documents_routes.h"
+#include "einvoice/einvoice_routes.h"
 #include "field/field_routes.h"
 #include "files/file_store.h"
 #include "folders/folders_routes.h"
@@ -115,7 +116,11 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto feed =
       std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
   add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
+  // Received invoices become expense rows once expenses are kept (the intake seam, empty for now).
+  const auto einvoicing = make_einvoicing(s);
+  add_einvoice_routes(*api, einvoicing);
   if (s.options.test_hooks) {
+    add_einvoice_test_hooks(*api, einvoicing);
     // Reminders fall due as the days pass: a moved clock brings them at once.
     add_test_hooks(*api, s, [reminders = follow_up.reminders] { reminders->pass(); });
     add_action_test_hooks(*api, actions);
