@@ -1,5 +1,8 @@
-// The money and compliance screens, still to build, as the program registers them.
+// The money and compliance screens (most still to build), as the program registers them.
 import { defineArea } from '../frame';
+import { EinvoiceSettingsScreen } from './einvoice/EinvoiceSettingsScreen';
+import { ReceivedInvoiceScreen } from './einvoice/ReceivedInvoiceScreen';
+import { ReceivedListScreen } from './einvoice/ReceivedListScreen';
 import './screens';
 
 export const moneyArea = defineArea({
@@ -16,9 +19,13 @@ export const moneyArea = defineArea({
     'banque-import': { section: 'banque', back: 'home' },
     'banque-pointer': { section: 'banque', back: 'home' },
     'banque-dispo': { section: 'banque', back: 'home' },
-    recues: { section: 'recues', back: 'home' },
-    recue: { section: 'recues', back: { name: 'recues' } },
-    'recues-reglage': { section: 'reglages', back: { name: 'recues' } },
+    recues: { section: 'recues', back: 'home', render: () => <ReceivedListScreen /> },
+    recue: {
+      section: 'recues',
+      back: { name: 'recues' },
+      render: (screen) => <ReceivedInvoiceScreen key={screen.id} id={screen.id} />,
+    },
+    'recues-reglage': { section: 'reglages', back: { name: 'recues' }, render: () => <EinvoiceSettingsScreen /> },
     declarations: {
       section: 'declarations',
       back: (screen) => (screen.back === 'accueil' ? 'home' : { name: 'recues-reglage' }),
