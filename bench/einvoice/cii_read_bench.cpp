@@ -17,7 +17,7 @@ pelmar::CiiDocument invoice_of(int lines) {
   d.buyer = {"Atelier Dupré", "732829320", std::nullopt, "1 place Ronde", "38000", "Grenoble"};
   for (int i = 0; i < lines; ++i)
     d.lines.push_back({"Plaque de plâtre BA13, lot " + std::to_string(i + 1), 12'500, "C62", 4'590, 57'375, "S", 2000});
-  d.taxes = {{"S", 2000, 57'375LL * lines, 11'475LL * lines}};
+  d.taxes = {{"S", 2000, 57'375LL * lines, 11'475LL * lines, std::nullopt}};
   d.total_ht_cents = 57'375LL * lines;
   d.total_vat_cents = 11'475LL * lines;
   d.total_ttc_cents = d.due_cents = d.total_ht_cents + d.total_vat_cents;

@@ -48,7 +48,7 @@ CiiDocument base_invoice() {
   d.buyer = {"SARL Roux <Bâtiment>", "552081317", std::nullopt, "1 place Ronde", "38000", "Grenoble"};
   d.lines = {{"Pose de carrelage", 12500, "HUR", 4500, 56250, "S", 2000},
              {"Colle", 3000, "C62", 1250, 3750, "S", 1000}};
-  d.taxes = {{"S", 2000, 56250, 11250}, {"S", 1000, 3750, 375}};
+  d.taxes = {{"S", 2000, 56250, 11250, std::nullopt}, {"S", 1000, 3750, 375, std::nullopt}};
   d.total_ht_cents = 60000;
   d.total_vat_cents = 11625;
   d.total_ttc_cents = 71625;
