@@ -24,9 +24,9 @@ step "C++ checks (clang-tidy)"
 # HTTP client make each file several times slower to check, nor the generated asset table.
 # The readers over qpdf build as C++17 under clang (qpdf 11.3's JSON.hh is refused in C++20
 # there), so clang-tidy reads them apart with that standard.
-qpdf_readers='service/src/pdf/(pdf_examine|pdf_signing|incremental_update)\.cpp'
+qpdf_readers='service/src/pdf/(pdf_examine|pdf_signing|incremental_update|facturx_file)\.cpp'
 {
-  run-clang-tidy -quiet -p build -j "$jobs" "$PWD/(host/(src|tools)|service/src)/(?!pdf/(pdf_examine|pdf_signing|incremental_update)\.cpp).*\.cpp\$" &&
+  run-clang-tidy -quiet -p build -j "$jobs" "$PWD/(host/(src|tools)|service/src)/(?!pdf/(pdf_examine|pdf_signing|incremental_update|facturx_file)\.cpp).*\.cpp\$" &&
     run-clang-tidy -quiet -p build -j "$jobs" -extra-arg=-std=c++17 "$PWD/$qpdf_readers\$"
 } >build/clang-tidy.log 2>&1 || {
   sed 's/\x1b\[[0-9;]*m//g' build/clang-tidy.log | grep -E '(warning|error):' -A3 | grep -v '^--$' >&2

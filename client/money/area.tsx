@@ -5,6 +5,9 @@ import { DeclarationScreen } from './books/DeclarationScreen';
 import { ReceiptAddScreen } from './books/ReceiptAddScreen';
 import { ReceiptsScreen } from './books/ReceiptsScreen';
 import { ThresholdsScreen } from './thresholds/ThresholdsScreen';
+import { EinvoiceSettingsScreen } from './einvoice/EinvoiceSettingsScreen';
+import { ReceivedInvoiceScreen } from './einvoice/ReceivedInvoiceScreen';
+import { ReceivedListScreen } from './einvoice/ReceivedListScreen';
 import './screens';
 
 export const moneyArea = defineArea({
@@ -25,9 +28,13 @@ export const moneyArea = defineArea({
     'banque-import': { section: 'banque', back: 'home' },
     'banque-pointer': { section: 'banque', back: 'home' },
     'banque-dispo': { section: 'banque', back: 'home' },
-    recues: { section: 'recues', back: 'home' },
-    recue: { section: 'recues', back: { name: 'recues' } },
-    'recues-reglage': { section: 'reglages', back: { name: 'recues' } },
+    recues: { section: 'recues', back: 'home', render: () => <ReceivedListScreen /> },
+    recue: {
+      section: 'recues',
+      back: { name: 'recues' },
+      render: (screen) => <ReceivedInvoiceScreen key={screen.id} id={screen.id} />,
+    },
+    'recues-reglage': { section: 'reglages', back: { name: 'recues' }, render: () => <EinvoiceSettingsScreen /> },
     declarations: {
       section: 'declarations',
       back: (screen) => (screen.back === 'accueil' ? 'home' : { name: 'recues-reglage' }),

@@ -10,12 +10,14 @@ export function DateTimeField({
   value,
   onChange,
   min,
+  max,
 }: {
   label: string;
   type: 'date' | 'time';
   value: string;
   onChange: (value: string) => void;
   min?: string;
+  max?: string;
 }) {
   const id = useId();
   return (
@@ -29,6 +31,7 @@ export function DateTimeField({
         type={type}
         step={type === 'time' ? 900 : undefined}
         min={min}
+        max={max}
         value={value}
         onChange={(e) => onChange(e.target.value)}
       />

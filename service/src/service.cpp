@@ -10,6 +10,8 @@
 #include "company/company_routes.h"
 #include "conservation/conservation_routes.h"
 #include "documents/documents_routes.h"
+#include "einvoice/einvoice_routes.h"
+#include "einvoice/platform_route.h"
 #include "field/field_routes.h"
 #include "files/file_store.h"
 #include "folders/folders_routes.h"
@@ -110,8 +112,15 @@ std::unique_ptr<Api> build_api(Services& s) {
   s.store.write([&s](Db& db) { enter_earlier_payments(db, s.clock.now()); });
   follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders, PaymentBook{enter_payment, leave_payment});
   follow_up.emails = std::make_shared<InvoiceEmails>(s, actions, invoice_pdfs);
-  add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s, follow_up.reminders),
-                     invoice_pdfs, follow_up);
+  // Drafts to a professional client are checked against the platform's rules before they are issued.
+  const auto einvoicing = make_einvoicing(s);
+  auto invoices = std::make_shared<Invoices>(s);
+  invoices->set_platform_check([platform = einvoicing.platform](Db& db, const std::string& organization_id,
+                                                                const InvoiceRecord& draft,
+                                                                const nlohmann::json& client) {
+    return platform_check(db, *platform, organization_id, draft, client);
+  });
+  add_invoice_routes(*api, invoices, std::make_shared<CreditNotes>(s, follow_up.reminders), invoice_pdfs, follow_up);
   add_micro_routes(*api, std::make_shared<MicroBooks>(s));
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
@@ -120,7 +129,10 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto feed =
       std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
   add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
+  // Received invoices become expense rows once expenses are kept (the intake seam, empty for now).
+  add_einvoice_routes(*api, einvoicing);
   if (s.options.test_hooks) {
+    add_einvoice_test_hooks(*api, einvoicing);
     // Reminders fall due as the days pass: a moved clock brings them at once.
     add_test_hooks(*api, s, [reminders = follow_up.reminders] { reminders->pass(); });
     add_action_test_hooks(*api, actions);

@@ -5,6 +5,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "cii_fixtures.h"
 #include "company_setup.h"
 #include "folder_http.h"
 #include "pdf_fixtures.h"
@@ -63,6 +64,42 @@ std::string issued_invoice(const SweepOrg& org) {
   org.owner_call("POST", "/invoices/" + id + "/issue",
                  {{"updatedAt", draft["updatedAt"]}, {"totalTtcCents", draft["totalTtcCents"]}});
   return id;
+}
+
+// A Luhn check digit for the digits before it, as SIREN and SIRET numbers end.
+char luhn_digit(const std::string& digits) {
+  int sum = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    int d = digits[digits.size() - 1 - i] - '0';
+    if (i % 2 == 0) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+    sum += d;
+  }
+  return char('0' + (10 - sum % 10) % 10);
+}
+
+// A company number of its own, for a company the platform must not take for another.
+std::string unique_siret() {
+  static std::atomic<int> made{0};
+  std::string siren = std::to_string(81000000 + made++);
+  siren += luhn_digit(siren);
+  const auto head = siren + "0001";
+  return head + luhn_digit(head);
+}
+
+// A supplier invoice received through the platform, the company connected first.
+std::string received_invoice(const SweepOrg& org) {
+  if (org.owner_call("GET", "/einvoice/status")["state"] != "ACTIF") {
+    auto identity = json::parse(outgoing_by_route().at("PUT /company/identity")(org).body);
+    identity["siret"] = unique_siret();
+    const auto saved = org.send("PUT", "/company/identity", Outgoing::of(identity), org.owner());
+    if (saved.status != 204) throw std::runtime_error("identity answered " + saved.bytes);
+    org.owner_call("POST", "/einvoice/activation", json::object());
+    org.send("POST", "/_test/einvoice/activation", Outgoing::of({{"outcome", "ACTIF"}}), org.owner());
+  }
+  org.send("POST", "/_test/einvoice/inbox", Outgoing{"", cii_xml(), "application/xml"}, org.owner());
+  org.send("POST", "/_test/clock", Outgoing::of({{"advanceMs", 61000}}), "");
+  org.owner_call("POST", "/einvoice/refresh", json::object());
+  return org.owner_call("GET", "/received-invoices")["invoices"].back()["id"];
 }
 
 json mission_body() {
@@ -240,6 +277,7 @@ const std::map<std::string, IdMaker>& id_makers() {
          o.owner_call("POST", "/micro/receipts", receipt_body());
          return o.owner_call("GET", "/micro/receipts")["rows"].back()["id"].get<std::string>();
        }},
+      {"received-invoices/{id}", [](const SweepOrg& o, const PathIds&) { return received_invoice(o); }},
       {"payments/{paymentId}",
        [](const SweepOrg& o, const PathIds& earlier) {
          const auto paid = o.owner_call("POST", "/invoices/" + earlier.at("id") + "/payments", payment_body());
@@ -350,6 +388,7 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"PUT /settings/vat-period", fixed({{"vatPeriod", "TRIMESTRIELLE"}})},
       {"POST /invoices/{id}/email", fixed(email_request())},
       {"PUT /invoices/{id}/reminders", fixed({{"stopped", true}})},
+      {"POST /received-invoices/{id}/status", fixed({{"kind", "VALIDEE"}})},
   };
   return bodies;
 }
@@ -396,6 +435,10 @@ const std::map<std::string, PublicRoute>& public_routes() {
       {"GET /depot/{token}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
       {"POST /depot/{token}/pieces/{pieceId}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
       {"GET /public/style.css", {[](const SweepOrg&) { return Outgoing{}; }, 200}},
+      // The platform's activation page is reached by its token alone.
+      {"GET /plateforme/activation/{token}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
+      {"POST /plateforme/activation/{token}/confirmer", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
+      {"POST /plateforme/activation/{token}/ailleurs", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
   };
   return routes;
 }

@@ -128,6 +128,15 @@ std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> examine_pdf_apar
   }
 }
 
+std::variant<std::string, FacturxMissing, HelperUnavailable> facturx_xml_apart(std::string_view pdf) {
+  const auto run = run_helper({"facturx-xml"}, pdf, kAnswerLine + kFacturxXmlMax);
+  if (run.unavailable) return HelperUnavailable{};
+  if (!run.process.succeeded()) return FacturxMissing{};
+  const auto [head, rest] = answer_of(run.process.output);
+  if (!head.is_object() || head.value("size", json()) != json(rest.size())) return FacturxMissing{};
+  return std::string(rest);
+}
+
 SignedPdf sign_pdf_apart(std::string_view base, const std::vector<pdf::Placement>& placements, const pdf::BlockArt& art,
                          size_t max_bytes) {
   json order = {{"base", base.size()},

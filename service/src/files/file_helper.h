@@ -24,6 +24,11 @@ std::variant<ScanVerdict, HelperUnavailable> scan_file_apart(std::string_view by
 
 std::variant<pdf::PdfFacts, pdf::PdfRefusal, HelperUnavailable> examine_pdf_apart(std::string_view pdf, int max_pages);
 
+// The `factur-x.xml` a received PDF carries, or Missing when it opens to none (or past the bound).
+struct FacturxMissing {};
+inline constexpr std::size_t kFacturxXmlMax = 2 * 1024 * 1024;
+std::variant<std::string, FacturxMissing, HelperUnavailable> facturx_xml_apart(std::string_view pdf);
+
 // A signed file larger than `max_bytes` is not kept: it comes back as TooLarge.
 struct SignedPdf {
   enum class Outcome { Signed, Unreadable, PageUnknown, TooLarge, Unavailable } outcome;

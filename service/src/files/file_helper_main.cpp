@@ -4,6 +4,7 @@
 // JSON, followed by the signed file for `sign`.
 //   scan                  a deposited file: {"clean", "reason", "width", "height"}
 //   examine MAX_PAGES     a PDF to import: {"refusal"} or {"pages", "priorSignature", "activeContent"}
+//   facturx-xml           a received PDF: {"size"} and the XML it carries, or {"missing": true}
 //   sign                  a line {"base", "complet", "paraphe", "placements"} giving the sizes of the
 //                         three files that follow it: {"signed": true} and the file, or {"failure"}
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "common/helper_limits.h"
 #include "files/file_helper.h"
+#include "pdf/facturx_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PELMAR_ASAN 1
@@ -56,6 +58,12 @@ int examine(const std::string& in, int max_pages) {
   return answer(helper_wire::facts_json(std::get<pdf::PdfFacts>(result))) ? 0 : 1;
 }
 
+int facturx(const std::string& in) {
+  const auto xml = pdf::facturx_xml(in, kFacturxXmlMax);
+  if (!xml) return answer({{"missing", true}}) ? 0 : 1;
+  return answer({{"size", xml->size()}}, *xml) ? 0 : 1;
+}
+
 int sign(const std::string& in) {
   const auto end = in.find('\n');
   if (end == std::string::npos) return 2;
@@ -94,5 +102,6 @@ int main(int argc, char** argv) {
   if (work == "scan") return scan(*in);
   if (work == "examine" && argc > 2) return examine(*in, std::atoi(argv[2]));
   if (work == "sign") return sign(*in);
+  if (work == "facturx-xml") return facturx(*in);
   return 2;
 }

@@ -202,8 +202,9 @@ json Invoices::deposit_from_quote(const std::string& organization_id, const std:
 json Invoices::einvoice_check(const std::string& organization_id, const std::string& invoice_id, const IssueRequest&) {
   const auto now = s_.clock.now();
   return s_.store.read([&](Db& db) {
-    load_draft(db, organization_id, invoice_id, now);
-    return json{{"route", "EMAIL"}, {"problems", json::array()}, {"outsideDirectory", false}};
+    const auto draft = load_draft(db, organization_id, invoice_id, now);
+    if (!platform_check_) return json{{"route", "EMAIL"}, {"problems", json::array()}, {"outsideDirectory", false}};
+    return platform_check_(db, organization_id, draft, invoice_client_json(db, draft));
   });
 }
 

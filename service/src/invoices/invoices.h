@@ -3,10 +3,12 @@
 // (a balance invoice once deposits were issued on it), or a deposit asked on an accepted quote.
 // Issuing gives a draft its yearly number, its dates, its rates and the stock leaving, and keeps
 // what it prints, in one transaction: from then on the document never changes.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "invoices/invoice_input.h"
+#include "invoices/invoice_record.h"
 #include "service.h"
 
 namespace pelmar {
@@ -39,9 +41,14 @@ class Invoices {
   // Until electronic invoicing is set up, no invoice leaves through the platform.
   nlohmann::json einvoice_check(const std::string& organization_id, const std::string& invoice_id,
                                 const IssueRequest& seen);
+  // What the e-invoicing area answers for a draft and its client; without it, drafts go by e-mail.
+  using PlatformCheck = std::function<nlohmann::json(Db&, const std::string& organization_id,
+                                                     const InvoiceRecord& draft, const nlohmann::json& client)>;
+  void set_platform_check(PlatformCheck check) { platform_check_ = std::move(check); }
 
  private:
   Services& s_;
+  PlatformCheck platform_check_;
 };
 
 }  // namespace pelmar

@@ -721,6 +721,64 @@ CREATE TABLE IF NOT EXISTS vat_periods (
   vat_period TEXT NOT NULL CHECK (vat_period IN ('MENSUELLE','TRIMESTRIELLE'))
 );
 )sql",
+    // The connection to the e-invoicing platform, the platform's mailbox of each company (its
+    // supplier invoices not yet read), the invoices received with their file, and the answers
+    // sent back on them, each held a few seconds before it leaves.
+    R"sql(
+CREATE TABLE IF NOT EXISTS einvoice_connections (
+  organization_id TEXT PRIMARY KEY REFERENCES organizations(id),
+  state TEXT NOT NULL CHECK (state IN ('AUCUN','EN_VERIFICATION','NON_INSCRIT','ACTIF','A_RECONNECTER','DEBRANCHE')),
+  siren TEXT,
+  activation_hash TEXT UNIQUE,
+  activation_started_at INTEGER,
+  activated_at INTEGER,
+  last_sync_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS einvoice_connections_by_siren ON einvoice_connections(siren, state);
+CREATE TABLE IF NOT EXISTS einvoice_mailbox (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  file_kind TEXT NOT NULL CHECK (file_kind IN ('XML','PDF')),
+  bytes BLOB NOT NULL,
+  queued_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS einvoice_mailbox_by_organization ON einvoice_mailbox(organization_id, queued_at);
+CREATE TABLE IF NOT EXISTS received_invoices (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  seller_name TEXT,
+  seller_siren TEXT,
+  number TEXT,
+  issue_date TEXT,
+  due_date TEXT,
+  currency TEXT,
+  total_ht_cents INTEGER,
+  total_vat_cents INTEGER,
+  total_ttc_cents INTEGER,
+  vat TEXT NOT NULL,
+  is_credit_note INTEGER NOT NULL,
+  amounts_to_check INTEGER NOT NULL,
+  state TEXT NOT NULL CHECK (state IN ('A_REGARDER','VALIDEE','PAYEE','REFUSEE','ANCIENNE')),
+  file_kind TEXT NOT NULL CHECK (file_kind IN ('XML','PDF')),
+  file BLOB NOT NULL,
+  xml TEXT NOT NULL,
+  paid_on TEXT,
+  received_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS received_invoices_by_organization ON received_invoices(organization_id, received_at, id);
+CREATE TABLE IF NOT EXISTS received_answers (
+  id TEXT PRIMARY KEY,
+  received_id TEXT NOT NULL REFERENCES received_invoices(id),
+  kind TEXT NOT NULL CHECK (kind IN ('VALIDEE','PAYEE','REFUSEE')),
+  paid_on TEXT,
+  reason TEXT,
+  note TEXT,
+  state TEXT NOT NULL CHECK (state IN ('EN_ATTENTE','ANNULEE','ENVOYEE','REFUSEE_PAR_PLATEFORME','INCERTAINE')),
+  execute_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS received_answers_by_invoice ON received_answers(received_id, created_at);
+)sql",
 };
 }  // namespace
 
