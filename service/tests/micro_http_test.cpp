@@ -194,12 +194,12 @@ TEST_F(MicroBooks, PaymentsOfADatabaseFromBeforeTheBookEnterIt) {
   ASSERT_EQ(service.post(path + "/" + cancelled + "/cancel", json::object(), owner).status, 200);
   service.stop();
   {
-    // The schema of the version before the book: none of its tables, its migration still to run.
+    // The schema of the version before the book (15): none of its tables, its migration and those
+    // after it still to run.
     SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READWRITE);
-    const int version = db.execAndGet("PRAGMA user_version").getInt();
     for (const char* table : {"ledger_entries", "micro_declarations", "vat_periods"})
       db.exec(std::string("DROP TABLE ") + table);
-    db.exec("PRAGMA user_version = " + std::to_string(version - 1));
+    db.exec("PRAGMA user_version = 15");
   }
   const pelmar::testing::ServiceProcess upgraded({"--test-hooks"}, service.data_dir());
   upgraded.post("/_test/clock", {{"now", pelmar::testing::kTestNow}});
