@@ -188,22 +188,35 @@ std::set<std::string> content_words(const std::string& folded_label) {
   return words;
 }
 
-// The item whose every label word is among `words`; the longest label wins.
-const KnownItem* best_item(const std::vector<KnownItem>& catalog, const std::set<std::string>& words) {
-  const KnownItem* best = nullptr;
-  std::size_t best_words = 0, best_length = 0;
+// An item with its label's words, folded once for all the parts of a text.
+struct PreparedItem {
+  const KnownItem* item;
+  std::set<std::string> words;
+  std::size_t length;
+};
+
+std::vector<PreparedItem> prepared(const std::vector<KnownItem>& catalog) {
+  std::vector<PreparedItem> items;
+  items.reserve(catalog.size());
   for (const auto& item : catalog) {
     const auto folded = fold_words(item.label);
-    const auto needed = content_words(folded);
-    if (needed.empty()) continue;
-    if (!std::all_of(needed.begin(), needed.end(), [&](const auto& w) { return words.count(w) > 0; })) continue;
-    if (needed.size() > best_words || (needed.size() == best_words && folded.size() > best_length)) {
-      best = &item;
-      best_words = needed.size();
-      best_length = folded.size();
-    }
+    auto words = content_words(folded);
+    if (!words.empty()) items.push_back({&item, std::move(words), folded.size()});
   }
-  return best;
+  return items;
+}
+
+// The item whose every label word is among `words`; the longest label wins.
+const KnownItem* best_item(const std::vector<PreparedItem>& catalog, const std::set<std::string>& words) {
+  const PreparedItem* best = nullptr;
+  for (const auto& item : catalog) {
+    if (best && (item.words.size() < best->words.size() ||
+                 (item.words.size() == best->words.size() && item.length <= best->length)))
+      continue;
+    if (std::all_of(item.words.begin(), item.words.end(), [&](const auto& w) { return words.count(w) > 0; }))
+      best = &item;
+  }
+  return best ? best->item : nullptr;
 }
 
 std::string original(const std::u32string& text, std::size_t from, std::size_t to) {
@@ -272,6 +285,7 @@ std::optional<HeardOrder> understand_order(std::string_view text, const std::vec
   const auto points = decode_utf8(text);
   if (!points) return std::nullopt;
   const auto tokens = tokens_of(*points);
+  const auto items = prepared(catalog);
   HeardOrder order;
   order.heard = encode_utf8(collapse_spaces(*points));
   bool client_done = false;
@@ -337,7 +351,7 @@ std::optional<HeardOrder> understand_order(std::string_view text, const std::vec
 
     HeardLine line;
     line.qty_milli = std::clamp<std::int64_t>(qty.value_or(1000), 1, 1'000'000'000);
-    if (const auto* item = best_item(catalog, present)) {
+    if (const auto* item = best_item(items, present)) {
       line.catalog_item_id = item->id;
       line.label = item->label;
       line.unit = item->unit;
@@ -383,7 +397,7 @@ std::optional<HeardSuggestion> suggestion_of(std::string_view text, const std::v
     s.incident = true;
   } else if (any({"manque", "manquent", "manquait", "manquer"})) {
     s.intent = "RESSOURCE";
-    if (const auto* item = best_item(catalog, words)) s.catalog_item_id = item->id;
+    if (const auto* item = best_item(prepared(catalog), words)) s.catalog_item_id = item->id;
   } else if (any({"devis"})) {
     s.intent = "OPPORTUNITE";
   } else if (any({"termine", "terminee", "termines", "terminees", "fini", "finie", "finis", "finies", "acheve",
