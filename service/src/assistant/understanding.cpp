@@ -326,6 +326,7 @@ std::optional<HeardOrder> understand_order(std::string_view text, const std::vec
     if (part.empty()) continue;
 
     std::vector<Token> words;
+    words.reserve(part.size());
     for (auto i : part) words.push_back(tokens[i]);
     std::optional<std::int64_t> qty;
     std::size_t after = 0;
