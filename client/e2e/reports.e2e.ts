@@ -4,8 +4,8 @@ import { expect, signUpAndSignIn, test } from './harness/fixtures';
 import { serviceCall as call } from './harness/owner';
 
 // The first bytes of an Ogg Opus stream: the stand-in types a report by them alone.
-function oggVoiceNote(): Uint8Array {
-  const head = new Uint8Array(47);
+function oggVoiceNote(): Uint8Array<ArrayBuffer> {
+  const head = new Uint8Array(new ArrayBuffer(47));
   head.set(new TextEncoder().encode('OggS'), 0);
   head[5] = 2;
   head[26] = 1;
