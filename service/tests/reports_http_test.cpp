@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "image_fixtures.h"
+#include "raw_exchange.h"
 #include "report_fixtures.h"
 #include "sales_http.h"
 
@@ -97,12 +98,6 @@ TEST_F(Reports, EachRefusalWithAStatusTheOutboxHoldsFinal) {
     std::string to = "";
   };
   const Case cases[] = {
-      {"over 2 MiB, refused on its announced size",
-       [](Upload u) {
-         u.bytes += std::string(2 * 1024 * 1024, 'x');
-         return u;
-       },
-       413, "TROP_GROS"},
       {"a report id that is no UUID",
        [](Upload u) {
          u.id = "photo-1";
@@ -175,6 +170,14 @@ TEST_F(Reports, EachRefusalWithAStatusTheOutboxHoldsFinal) {
     EXPECT_EQ(a.status, c.status) << a.text;
     EXPECT_EQ(code_of(a), c.code);
   }
+  // Over 2 MiB, refused on its announced size before any byte of it is read.
+  const auto big =
+      fixtures::raw_exchange(service.port(), "POST /missions/" + mission +
+                                                 "/reports HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + worker +
+                                                 "\r\nContent-Type: image/jpeg\r\n"
+                                                 "Content-Length: 2097153\r\n\r\n");
+  EXPECT_EQ(big.rfind("HTTP/1.1 413", 0), 0u) << big;
+  EXPECT_NE(big.find("\"error\":\"TROP_GROS\""), std::string::npos) << big;
   // What came within the limits is received: a photo of 1600 pixels, a voice note of two minutes.
   EXPECT_EQ(send({new_report_id(), fixtures::jpeg_image(1600, 1200)}).status, 204);
   EXPECT_EQ(send(voice(120'000)).status, 204);
