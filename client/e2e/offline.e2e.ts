@@ -43,11 +43,11 @@ test('a paired field worker starts offline on the field screen, and leaves offli
   await worker.getByRole('button', { name: "Je suis salarié : j'ai un code d'accès" }).click();
   await worker.getByLabel("Code d'accès").fill(code);
   await worker.getByRole('button', { name: 'Me connecter' }).click();
-  await expect(worker.getByRole('heading', { name: 'Yanis' })).toBeVisible();
+  await expect(worker.locator('[data-screen="terrain"]').getByText('Yanis', { exact: true })).toBeVisible();
 
   await app.service.stop();
   await worker.reload();
-  await expect(worker.getByRole('heading', { name: 'Yanis' })).toBeVisible();
+  await expect(worker.locator('[data-screen="terrain"]').getByText('Yanis', { exact: true })).toBeVisible();
   const banner = worker.getByText(/^Hors connexion — dernières infos du \d\d:\d\d$/);
   await expect(banner).toBeVisible();
 

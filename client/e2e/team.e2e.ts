@@ -32,7 +32,7 @@ test('the owner adds a field worker, the worker pairs a device, and loses it whe
   await worker.getByLabel("Code d'accès").fill(code);
   await worker.getByRole('button', { name: 'Me connecter' }).click();
   await expect(worker.locator('[data-screen="terrain"]')).toBeVisible();
-  await expect(worker.getByRole('heading', { name: 'Paul' })).toBeVisible();
+  await expect(worker.locator('[data-screen="terrain"]').getByText('Paul', { exact: true })).toBeVisible();
   await expect(worker.getByRole('navigation', { name: 'Navigation principale' })).toHaveCount(0);
 
   // The owner's list, read again, shows the paired device.

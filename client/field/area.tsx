@@ -1,19 +1,19 @@
-// The field screens, as the program registers them: the field worker's first screen, the
-// missions and the planning.
+// The field screens, as the program registers them: the field worker's list, the missions and
+// the planning.
 import { defineArea } from '../frame';
-import { FieldStart } from './FieldStart';
 import { MissionFormScreen } from './missions/MissionFormScreen';
 import { MissionScreen } from './missions/MissionScreen';
 import { MissionsScreen } from './missions/MissionsScreen';
 import { readSlot } from './missions/missionForm';
 import { PlanningScreen } from './planning/PlanningScreen';
 import { PlanningSettingsScreen } from './planning/PlanningSettingsScreen';
+import { FieldListScreen } from './terrain/FieldListScreen';
 import './screens';
 
 export const fieldArea = defineArea({
   name: 'field',
   screens: {
-    terrain: { section: null, back: null, render: (screen) => <FieldStart screen={screen} /> },
+    terrain: { section: null, back: null, render: (screen) => <FieldListScreen screen={screen} /> },
     'terrain-mission': {
       section: null,
       back: (screen) => ({ name: 'terrain', me: screen.me, autoOpen: false }),

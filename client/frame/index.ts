@@ -14,6 +14,7 @@ export type { ErrorContext, FrameCore } from './ports';
 export type { Identity, Role, TradePack } from './identity';
 export { BackButton } from './BackButton';
 export { BusyPage } from './BusyPage';
+export { BrandHeader } from './Brand';
 export { offlineLine } from './home/homeSummary';
 export { SEND_UNAVAILABLE, sendPrepared, type SendPrepared, type SendResult } from './actions/approval';
 export * from './deferred';

@@ -5,6 +5,7 @@
 #include "accounts/accounts_routes.h"
 #include "actions/actions_routes.h"
 #include "assistant/budget_routes.h"
+#include "assistant/dictation_routes.h"
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
@@ -13,6 +14,7 @@
 #include "einvoice/einvoice_routes.h"
 #include "einvoice/platform_route.h"
 #include "field/field_routes.h"
+#include "field/report_routes.h"
 #include "files/file_store.h"
 #include "folders/folders_routes.h"
 #include "invoices/client_invoices.h"
@@ -84,7 +86,16 @@ std::unique_ptr<Api> build_api(Services& s) {
   // The totals the quote lists read follow every write; those an older database lacks are priced now.
   s.store.add_before_commit(keep_quote_totals);
   s.store.write([](Db&) {});
-  add_quote_routes(*api, std::make_shared<Quotes>(s));
+  auto quotes = std::make_shared<Quotes>(s);
+  add_quote_routes(*api, quotes);
+  // Dictated quotes draft through the quotes' own creation; one drawn from a field report's
+  // suggestion marks it done through what the field area hands in.
+  auto transcriber = std::make_shared<Transcriber>();
+  add_dictation_routes(*api, std::make_shared<Dictation>(s, quotes, transcriber,
+                                                         [](Db& db, const std::string& org,
+                                                            const std::string& suggestion_id, TimePoint now) {
+                                                           Reports::use_suggestion(db, org, suggestion_id, now);
+                                                         }));
   auto quote_pdfs = std::make_shared<QuotePdfs>(s);
   const auto acceptance_folder = [folders](Db& db, const QuoteRecord& quote, bool may_open, TimePoint now) {
     return folders->folder_for_accepted_quote(db, quote, may_open, now);
@@ -128,7 +139,9 @@ std::unique_ptr<Api> build_api(Services& s) {
   Api* served = api.get();
   auto feed =
       std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
-  add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
+  auto missions = std::make_shared<Missions>(s, actions);
+  add_field_routes(*api, s, missions, calendars, feed);
+  add_report_routes(*api, s, std::make_shared<Reports>(s, missions, files, transcriber), transcriber);
   // Received invoices become expense rows once expenses are kept (the intake seam, empty for now).
   add_einvoice_routes(*api, einvoicing);
   if (s.options.test_hooks) {

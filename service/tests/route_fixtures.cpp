@@ -1,14 +1,18 @@
 #include "route_fixtures.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <regex>
 #include <stdexcept>
 
 #include "cii_fixtures.h"
 #include "company_setup.h"
 #include "folder_http.h"
+#include "image_fixtures.h"
 #include "pdf_fixtures.h"
+#include "report_fixtures.h"
 
 namespace pelmar::testing {
 
@@ -27,6 +31,21 @@ std::string unique_uuid() {
   char id[37];
   std::snprintf(id, sizeof id, "5e0f2a3c-1b7d-4e8a-9c6f-%012lld", ++next);
   return id;
+}
+
+// A field report upload as a device sends it: a small photo, or a voice note.
+Outgoing report_upload(bool voice = false) {
+  const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+  httplib::Headers headers = {{"x-report-id", unique_uuid()}, {"x-captured-at", stamp}};
+  if (voice) headers.emplace("x-duration-ms", "3000");
+  return {"", voice ? ogg_opus_audio(3000) : jpeg_image(40, 30), voice ? "audio/ogg" : "image/jpeg", headers};
+}
+
+std::string field_worker_id(const SweepOrg& o) {
+  return o.send("GET", "/me", Outgoing{}, o.field_worker()).json()["user"]["id"];
 }
 
 const json kMicroAnswers = {{"territory", "FR_METRO"},
@@ -265,8 +284,28 @@ const std::map<std::string, IdMaker>& id_makers() {
          return a.json()["id"];
        }},
       {"invoices/{id}", [](const SweepOrg& o, const PathIds&) { return issued_invoice(o); }},
+      // Assigned to the organisation's field worker, so that its routes reach it too.
       {"missions/{id}",
-       [](const SweepOrg& o, const PathIds&) { return o.owner_call("POST", "/missions", mission_body())["id"]; }},
+       [](const SweepOrg& o, const PathIds&) {
+         auto body = mission_body();
+         body["assignees"] = {field_worker_id(o)};
+         return o.owner_call("POST", "/missions", body)["id"];
+       }},
+      {"reports/{reportId}",
+       [](const SweepOrg& o, const PathIds& earlier) {
+         const auto upload = report_upload(true);
+         const auto a = o.send("POST", "/missions/" + earlier.at("id") + "/reports", upload, o.field_worker());
+         if (a.status != 204) throw std::runtime_error("report answered " + std::to_string(a.status) + " " + a.bytes);
+         return upload.headers.find("x-report-id")->second;
+       }},
+      {"suggestions/{suggestionId}",
+       [](const SweepOrg& o, const PathIds& earlier) {
+         o.owner_call("POST", "/_test/assistant/transcripts", {{"text", "Le chantier est terminé."}});
+         const auto a =
+             o.send("POST", "/missions/" + earlier.at("id") + "/reports", report_upload(true), o.field_worker());
+         if (a.status != 204) throw std::runtime_error("report answered " + std::to_string(a.status) + " " + a.bytes);
+         return o.owner_call("GET", "/missions/" + earlier.at("id") + "/reports")[0]["suggestion"]["id"];
+       }},
       {"calendars/{id}",
        [](const SweepOrg& o, const PathIds&) {
          o.owner_call("POST", "/planning/calendars", calendar_body());
@@ -378,6 +417,14 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"GET /micro/receipts/export.pdf", book_with_a_receipt},
       {"GET /micro/receipts/export.csv", book_with_a_receipt},
       {"POST /missions", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
+      {"POST /missions/{id}/reports", [](const SweepOrg&) { return report_upload(); }},
+      {"POST /missions/{id}/suggestions/{suggestionId}/apply", fixed({{"action", "NOTER"}})},
+      {"POST /quotes/dictation", fixed({{"text", "2 heures de pose de carrelage"}})},
+      {"POST /quotes/dictation/audio",
+       [](const SweepOrg& o) {
+         o.owner_call("POST", "/_test/assistant/transcripts", {{"text", "3 heures de nettoyage"}});
+         return Outgoing{"", ogg_opus_audio(4000), "audio/ogg", {{"x-audio-seconds", "4"}}};
+       }},
       {"PUT /missions/{id}", [](const SweepOrg&) { return Outgoing::of(mission_body()); }},
       {"POST /missions/{id}/status", fixed({{"to", "COMMENCEE"}})},
       {"GET /planning/week", [](const SweepOrg&) { return Outgoing{"?start=2027-01-04"}; }},
@@ -449,6 +496,9 @@ const std::map<std::string, std::string>& field_worker_routes() {
       {"GET /me", "ANY_SESSION"},
       {"GET /catalog", "ANY_SESSION"},
       {"GET /catalog/vat-categories", "ANY_SESSION"},
+      {"GET /field/missions", "FIELD_WORKER"},
+      {"GET /field/missions/{id}", "FIELD_WORKER"},
+      {"POST /missions/{id}/reports", "FIELD_WORKER"},
   };
   return routes;
 }

@@ -3,6 +3,8 @@ import { missionSchema, missionWords, type Mission, type MissionReport, type Sig
 import { BackButton, offlineLine, useCall, useFrame } from '../../frame';
 import { Actions, Button, Card, Dialog, Message, PageTitle, StatusLine } from '../../ui';
 import { cancelQuestion, sheetButtons, sheetFacts, statusLabel, type SheetAction } from './missionView';
+import { ReportCard } from '../reports/ReportCard';
+import { reportDays } from '../reports/reportList';
 import { useCachedRead } from './useCachedRead';
 import './missions.css';
 
@@ -11,6 +13,7 @@ export function MissionScreen({ id }: { id: string }) {
   const { frame, state, formatTime } = useFrame();
   const api = frame.core.api;
   const words = missionWords(state.tradePack);
+  const zone = state.identity?.organization.timeZone ?? null;
   const read = useCachedRead(`mission:${id}`, () => api.mission(id), missionSchema);
   // A move's answer replaces the record read, until the next reading.
   const [moved, setMoved] = useState<Mission | null>(null);
@@ -109,6 +112,14 @@ export function MissionScreen({ id }: { id: string }) {
             {reports.length === 0 ? (
               <p className="missions-empty">Aucune photo ni aucun vocal pour l'instant.</p>
             ) : null}
+            {reportDays(reports, zone).map((day, index) => (
+              <section key={`${day.title}-${index}`} aria-label={day.title} className="mission-reports__day">
+                <h3>{day.title}</h3>
+                {day.reports.map((report) => (
+                  <ReportCard key={report.id} report={report} timeZone={zone} />
+                ))}
+              </section>
+            ))}
           </section>
         </div>
         <Card className="mission-sheet__side" label={words.singular}>

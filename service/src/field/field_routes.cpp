@@ -47,9 +47,6 @@ void add_field_routes(Api& api, Services& s, std::shared_ptr<Missions> missions,
     return Reply::json(missions->move(call.organization_id(), call.param("id"), *to));
   });
 
-  api.add("GET", "/missions/{id}/reports", Access::Owner,
-          [missions](Call& call) { return Reply::json(missions->reports(call.organization_id(), call.param("id"))); });
-
   api.add("POST", "/missions/{id}/delay-notice", Access::Owner, [missions](Call& call) {
     expect_empty(call);
     return Reply::json(missions->delay_notice(call.organization_id(), call.param("id")));

@@ -42,7 +42,9 @@ Organization organization(Db& db, const std::string& organization_id) {
 constexpr const char* kMissionQuery =
     "SELECT m.id, m.title, m.status, m.client_id, c.name, m.quote_id, q.number, m.place, m.contact_name, "
     "m.contact_phone, m.scheduled_on, m.starts_at, m.start_time, m.duration_minutes, m.ends_on, m.steps, "
-    "m.instructions, m.started_at, m.closed_at, m.created_at, m.updated_at, u.id, u.display_name, a.position "
+    "m.instructions, m.started_at, m.closed_at, m.created_at, m.updated_at, u.id, u.display_name, a.position, "
+    "(SELECT COUNT(*) FROM mission_reports r WHERE r.mission_id = m.id), "
+    "EXISTS (SELECT 1 FROM mission_suggestions g WHERE g.mission_id = m.id AND g.state = 'PROPOSEE') "
     "FROM missions m LEFT JOIN clients c ON c.id = m.client_id LEFT JOIN quotes q ON q.id = m.quote_id "
     "LEFT JOIN mission_assignees a ON a.mission_id = m.id LEFT JOIN users u ON u.id = a.user_id "
     "WHERE m.organization_id = ? ";
@@ -53,6 +55,8 @@ struct MissionRow {
       scheduled_on, start_time, ends_on, instructions;
   std::optional<std::int64_t> starts_at, started_at, closed_at, duration_minutes;
   std::int64_t created_at = 0, updated_at = 0;
+  std::int64_t report_count = 0;
+  bool to_review = false;  // a suggestion drawn from a report waits for the owner's decision
   struct Assignee {
     int position;
     std::string id, name;
@@ -98,6 +102,8 @@ std::vector<MissionRow> read_missions(SQLite::Statement& q) {
       r.closed_at = integer(18);
       r.created_at = q.getColumn(19).getInt64();
       r.updated_at = q.getColumn(20).getInt64();
+      r.report_count = q.getColumn(24).getInt64();
+      r.to_review = q.getColumn(25).getInt() != 0;
     }
     if (!q.isColumnNull(21))
       rows[found->second].assignees.push_back(
@@ -149,8 +155,8 @@ void write_mission(JsonWriter& w, const MissionRow& r) {
     w.end_object();
   }
   w.end_array();
-  w.key("reportCount").value(std::int64_t(0));
-  w.key("toReview").value(false);
+  w.key("reportCount").value(r.report_count);
+  w.key("toReview").value(r.to_review);
   w.end_object();
 }
 
@@ -379,11 +385,6 @@ json Missions::draft(const std::string& organization_id, const std::string& quot
                 {"contactPhone", nullable(fitted(phone, {TextVariant::WideLine, 1, 20}))},
                 {"steps", steps}};
   });
-}
-
-json Missions::reports(const std::string& organization_id, const std::string& mission_id) {
-  s_.store.read([&](Db& db) { return status_of(db, organization_id, mission_id); });
-  return json::array();
 }
 
 json Missions::delay_notice(const std::string& organization_id, const std::string& mission_id) {

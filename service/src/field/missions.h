@@ -26,8 +26,6 @@ class Missions {
   nlohmann::json move(const std::string& organization_id, const std::string& mission_id, const std::string& to);
   // `MissionDraft`: what a quote and its client give a new mission, within the input's rules.
   nlohmann::json draft(const std::string& organization_id, const std::string& quote_id);
-  // The reports the field sent (none are received yet).
-  nlohmann::json reports(const std::string& organization_id, const std::string& mission_id);
   // `{status, actionId}` of the day's e-mail to the client; refusals MISSION_CLOSE, PAS_AUJOURD_HUI, EMAIL_MANQUANT.
   nlohmann::json delay_notice(const std::string& organization_id, const std::string& mission_id);
 

@@ -779,6 +779,48 @@ CREATE TABLE IF NOT EXISTS received_answers (
 );
 CREATE INDEX IF NOT EXISTS received_answers_by_invoice ON received_answers(received_id, created_at);
 )sql",
+    // Field reports with their transcripts and the suggestions drawn from them; the assistant's
+    // monthly spending.
+    R"sql(
+CREATE TABLE IF NOT EXISTS mission_reports (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  mission_id TEXT NOT NULL REFERENCES missions(id),
+  author_id TEXT NOT NULL REFERENCES users(id),
+  kind TEXT NOT NULL CHECK (kind IN ('PHOTO','VOCAL')),
+  media_type TEXT NOT NULL,
+  sha256 TEXT NOT NULL,
+  byte_size INTEGER NOT NULL,
+  captured_at INTEGER NOT NULL,
+  duration_ms INTEGER,
+  received_at INTEGER NOT NULL,
+  purged_at INTEGER,
+  transcript_status TEXT CHECK (transcript_status IN ('EN_ATTENTE','FAITE','ECHEC')),
+  transcript_text TEXT,
+  transcript_retried INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS mission_reports_by_mission ON mission_reports(mission_id, captured_at);
+CREATE TABLE IF NOT EXISTS mission_suggestions (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  mission_id TEXT NOT NULL REFERENCES missions(id),
+  report_id TEXT NOT NULL UNIQUE REFERENCES mission_reports(id),
+  intent TEXT NOT NULL CHECK (intent IN ('STATUT','PREUVE','RESSOURCE','OPPORTUNITE')),
+  summary TEXT NOT NULL,
+  status_hint TEXT CHECK (status_hint IN ('COMMENCEE','TERMINEE')),
+  incident INTEGER NOT NULL,
+  catalog_item_id TEXT REFERENCES catalog_items(id),
+  state TEXT NOT NULL CHECK (state IN ('PROPOSEE','FAITE','ECARTEE')),
+  decided_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS mission_suggestions_by_mission ON mission_suggestions(mission_id, state);
+CREATE TABLE IF NOT EXISTS assistant_spending (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  month TEXT NOT NULL,
+  used_centimes INTEGER NOT NULL CHECK (used_centimes >= 0),
+  PRIMARY KEY (organization_id, month)
+);
+)sql",
 };
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "engine_settings.h"
 #include "gobject_ptr.h"
 #include "gtk_navigation.h"
+#include "gtk_permissions.h"
 #include "render_probe.h"
 #include "startup_stages.h"
 
@@ -273,6 +274,11 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   webkit_settings_set_enable_developer_extras(settings, description.policy_variant == PolicyVariant::development);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   apply_render_path(settings, rendering);
+  // Voice notes and dictations record from the microphone, which the engine keeps off unless asked;
+  // what the page may use is answered by answer_permissions. The test build records from the
+  // engine's fake devices, so that its tests run on a machine without a microphone.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  if (options.allow_automation) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 
   const auto& w = description.window;
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -297,6 +303,7 @@ Result<int> run_webview_app(const AppDescription& description, const PlatformOpt
   g_signal_connect(app.view, "close", G_CALLBACK(on_view_close), &app);
   g_signal_connect(app.view, "script-dialog", G_CALLBACK(on_script_dialog), &app);
   keep_on_origin(app.view, description.page_origin);
+  answer_permissions(app.view, description.page_origin);
 
   webkit_web_view_load_uri(app.view, description.start_url.c_str());
   gtk_widget_show_all(app.window);
