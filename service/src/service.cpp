@@ -21,6 +21,7 @@
 #include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
+#include "requests/requests_routes.h"
 #include "settings/settings_routes.h"
 #include "team/team_routes.h"
 #include "testing/test_hooks.h"
@@ -115,6 +116,9 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto feed =
       std::make_shared<AgendaFeed>(s, [served, host = s.options.host] { return own_origin(host, served->port()); });
   add_field_routes(*api, s, std::make_shared<Missions>(s, actions), calendars, feed);
+  auto requests = std::make_shared<Requests>(s, actions);
+  add_request_routes(*api, requests);
+  add_request_page_routes(*api, requests);
   if (s.options.test_hooks) {
     // Reminders fall due as the days pass: a moved clock brings them at once.
     add_test_hooks(*api, s, [reminders = follow_up.reminders] { reminders->pass(); });
@@ -122,6 +126,7 @@ std::unique_ptr<Api> build_api(Services& s) {
     add_company_test_hooks(*api, company);
     add_calendar_test_hooks(*api, calendar_source);
     add_folder_test_hooks(*api, folders, [documents] { documents->erase_due(); });
+    add_request_test_hooks(*api, requests);
   }
   return api;
 }
