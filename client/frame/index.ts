@@ -16,6 +16,7 @@ export { BackButton } from './BackButton';
 export { BusyPage } from './BusyPage';
 export { offlineLine } from './home/homeSummary';
 export { SEND_UNAVAILABLE, sendPrepared, type SendPrepared, type SendResult } from './actions/approval';
+export { slotText } from './actions/slotText';
 export * from './deferred';
 export { useCall, type CallSteps, type Outcome, type ScreenCall } from './useCall';
 export { saveFile } from './saveFile';
