@@ -64,7 +64,7 @@ export function AddressScreen() {
       {info ? <Message tone="info">{info}</Message> : null}
       {address && !address.available ? <p>Pas encore disponible.</p> : null}
       {address?.address ? (
-        <Card label="Votre adresse de transfert">
+        <Card>
           <p className="requests-address" aria-label="Votre adresse de transfert">
             {address.address}
           </p>

@@ -57,7 +57,7 @@ export function LinkScreen() {
       {info ? <Message tone="info">{info}</Message> : null}
       {link && !link.available ? <p>Pas encore disponible.</p> : null}
       {active && link.url ? (
-        <Card label="Votre lien">
+        <Card>
           <p className="requests-address" aria-label="Votre lien">
             {link.url}
           </p>
