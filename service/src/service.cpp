@@ -119,6 +119,7 @@ std::unique_ptr<Api> build_api(Services& s) {
   auto requests = std::make_shared<Requests>(s, actions);
   add_request_routes(*api, requests);
   add_request_page_routes(*api, requests);
+  requests->receive_mail_from(std::filesystem::path(s.options.data_dir) / "inbound");
   if (s.options.test_hooks) {
     // Reminders fall due as the days pass: a moved clock brings them at once.
     add_test_hooks(*api, s, [reminders = follow_up.reminders] { reminders->pass(); });

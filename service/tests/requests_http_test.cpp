@@ -3,6 +3,11 @@
 // link and its public page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
 #include "company_setup.h"
 #include "sales_http.h"
 
@@ -246,6 +251,101 @@ TEST_F(Requests, TheRequestLinkAndItsPage) {
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->status, 404);
   EXPECT_NE(cut->body.find("Ce lien n&apos;est plus valable."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Dropped as the mail system does: written under another name, then renamed.
+void drop(const ServiceProcess& service, const std::string& name, const std::string& mail) {
+  const auto folder = std::filesystem::path(service.data_dir()) / "inbound";
+  std::ofstream(folder / (name + ".eml.part"), std::ios::binary) << mail;
+  std::filesystem::rename(folder / (name + ".eml.part"), folder / (name + ".eml"));
+}
+
+std::string reason_of(const ServiceProcess& service, const std::string& name) {
+  std::ifstream in(std::filesystem::path(service.data_dir()) / "inbound" / "refused" / (name + ".reason"));
+  std::string reason;
+  std::getline(in, reason);
+  return reason;
+}
+
+TEST_F(Requests, ForwardedMailsLandAsRequests) {
+  const std::string address = service.post("/requests/inbound/renew", json::object(), owner).body["address"];
+  put("/requests/inbound/senders", {{"senders", {"Pro@Atelier.fr"}}});
+  const auto head = [&](const std::string& from, const std::string& more) {
+    return "From: " + from + "\r\nTo: " + address + "\r\nMIME-Version: 1.0\r\n" + more;
+  };
+  struct Case {
+    const char* name;
+    std::string mail;
+    const char* wanted;  // a piece of the request's words
+    int attachments;
+  } kept[] = {
+      {"quoted",
+       head("patron@exemple.fr",
+            "Subject: =?UTF-8?Q?=C3=89vier_bouch=C3=A9?=\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n"
+            "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+            "De : L=C3=A9a <lea@exemple.fr>\r\n1 d=C3=A9bouchage svp\r\n"),
+       "Évier bouché\n\nDe : Léa <lea@exemple.fr>\n1 débouchage svp", 0},
+      {"latin1",
+       head("pro@atelier.fr",
+            "Subject: Devis\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+            "Content-Transfer-Encoding: 8bit\r\n\r\nPr\xe9voir 2 d\xe9"
+            "bouchages\r\n"),
+       "Prévoir 2 débouchages", 0},
+      {"base64-html",
+       head("patron@exemple.fr",
+            "Subject: Site\r\nContent-Type: text/html; charset=utf-8\r\n"
+            "Content-Transfer-Encoding: base64\r\n\r\n"
+            "PHA+Qm9uam91ciw8YnI+M8KgZMOpYm91Y2hhZ2VzPC9wPjxzY3JpcHQ+eDwvc2NyaXB0Pg==\r\n"),
+       "Bonjour,\n3\u00a0débouchages", 0},
+      {"attached",
+       head("patron@exemple.fr",
+            "Subject: Photo\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nVoir la photo\r\n"
+            "--b\r\nContent-Type: image/jpeg\r\nContent-Disposition: attachment; "
+            "filename=evier.jpg\r\nContent-Transfer-Encoding: base64\r\n\r\n/9j/4AAQ\r\n"
+            "--b--\r\n"),
+       "Voir la photo", 1},
+  };
+  for (const auto& c : kept) drop(service, c.name, c.mail);
+  drop(service, "stranger", head("inconnu@ailleurs.fr", "Subject: Promo\r\n\r\nAchetez\r\n"));
+  drop(service, "nowhere",
+       "From: patron@exemple.fr\r\nTo: personne@demandes.pelmar.invalid\r\nSubject: x\r\n\r\nx\r\n");
+  EXPECT_EQ(service.post("/_test/requests/inbound/scan", json::object()).body["kept"], 4);
+  service.post("/_test/requests/read", json::object());
+
+  const json rows = service.get("/requests?etat=actives", owner).body;
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.name);
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const json& row) {
+      const json r = service.get("/requests/" + row["id"].get<std::string>(), owner).body;
+      return r["wanted"].get<std::string>().find(c.wanted) != std::string::npos;
+    });
+    ASSERT_NE(found, rows.end());
+    EXPECT_EQ((*found)["source"], "EMAIL");
+    EXPECT_EQ((*found)["attachmentsCount"], c.attachments);
+  }
+  EXPECT_EQ(reason_of(service, "stranger"), "EXPEDITEUR_REFUSE");
+  EXPECT_EQ(reason_of(service, "nowhere"), "ADRESSE_INCONNUE");
+  // The forwarded block names the client, not the owner who forwarded it.
+  const auto contacts = [&] {
+    std::set<std::string> emails;
+    for (const auto& row : rows)
+      emails.insert(service.get("/requests/" + row["id"].get<std::string>(), owner).body["contact"]["email"]);
+    return emails;
+  }();
+  EXPECT_EQ(contacts, (std::set<std::string>{"lea@exemple.fr", "patron@exemple.fr", "pro@atelier.fr"}));
+
+  // The watcher takes a file on its own, within a second or two.
+  drop(service, "later", head("patron@exemple.fr", "Subject: Encore\r\n\r\n1 débouchage\r\n"));
+  for (int i = 0; i < 100 && service.get("/requests?etat=actives", owner).body.size() < 5; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(service.get("/requests?etat=actives", owner).body.size(), 5u);
 }
 
 }  // namespace

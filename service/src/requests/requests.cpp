@@ -330,7 +330,12 @@ Requests::Requests(Services& services, std::shared_ptr<Actions> actions)
   reader_ = std::thread([this] { reader_loop(); });
 }
 
+void Requests::receive_mail_from(const std::filesystem::path& folder) {
+  mailbox_ = std::make_unique<InboundMailbox>(*this, folder);
+}
+
 Requests::~Requests() {
+  mailbox_.reset();
   {
     std::lock_guard lock(wake_mutex_);
     stopping_ = true;

@@ -19,6 +19,7 @@
 
 #include "actions/actions.h"
 #include "public/link_tokens.h"
+#include "requests/inbound_mail.h"
 #include "requests/request_reading.h"
 #include "requests/request_slots.h"
 #include "service.h"
@@ -105,6 +106,9 @@ class Requests {
 
   // Reads every request waiting to be read; returns how many.
   int read_waiting();
+  // Starts taking the forwarded mail dropped in `folder`; `scan_inbound` takes what waits now.
+  void receive_mail_from(const std::filesystem::path& folder);
+  int scan_inbound() { return mailbox_ ? mailbox_->scan() : 0; }
 
  private:
   void reader_loop();
@@ -121,6 +125,7 @@ class Requests {
   bool woken_ = false;
   bool stopping_ = false;
   std::thread reader_;
+  std::unique_ptr<InboundMailbox> mailbox_;  // last: stopped first
 };
 
 // Inside the caller's transaction (request_replies.cpp): the planning's inputs over the window

@@ -109,6 +109,9 @@ void add_request_test_hooks(Api& api, std::shared_ptr<Requests> r) {
     if (link) r->switches().link = *link;
     return Reply::no_content();
   });
+  api.add("POST", "/_test/requests/inbound/scan", Access::Public, [r](Call&) {
+    return Reply::json({{"kept", r->scan_inbound()}});
+  });
   api.add("POST", "/_test/requests/read", Access::Public, [r](Call&) {
     return Reply::json({{"read", r->read_waiting()}});
   });
