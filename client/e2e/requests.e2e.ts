@@ -2,6 +2,8 @@
 // its contact confirmed, a reply with a free slot taken meanwhile by a mission and proposed again
 // around the next one, then approved and mailed; a request sent from the public page in another
 // browser, its hostile text shown as text; the link cut and its page gone.
+import { rename, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { expect, test } from './harness/fixtures';
 import { ownerReadyToSign, serviceCall } from './harness/owner';
 
@@ -128,4 +130,37 @@ test('a request sent from the public page shows its words as text, and a cut lin
   const gone = await client.goto(url);
   expect(gone?.status()).toBe(404);
   await expect(client.getByText("Ce lien n'est plus valable.")).toBeVisible();
+});
+
+test("a mail forwarded to the owner's address lands in the inbox, read", async ({ page, app }) => {
+  await readyOwner(page, app);
+  await page.getByRole('button', { name: 'Demandes', exact: true }).click();
+  await page.getByRole('button', { name: /^Mon adresse de transfert/ }).click();
+  await page.getByRole('button', { name: 'Créer mon adresse' }).click();
+  await expect(page.getByText('Votre adresse est prête.')).toBeVisible();
+  const address = (await page.getByLabel('Votre adresse de transfert').textContent())!;
+  const me = await serviceCall(app, page, 'GET', '/me');
+  const mail = [
+    `From: Camille <${me.user.email}>`,
+    `To: ${address}`,
+    'Subject: =?UTF-8?Q?Fwd:_=C3=89vier?=',
+    'Content-Type: text/plain; charset=utf-8',
+    '',
+    'De : Nora Petit <nora@exemple.fr>',
+    'Bonjour, 1 débouchage svp.',
+    '',
+  ].join('\r\n');
+  const folder = join(app.service.dataDir, 'inbound');
+  await writeFile(join(folder, 'transfert.eml.part'), mail);
+  await rename(join(folder, 'transfert.eml.part'), join(folder, 'transfert.eml'));
+
+  await page.getByRole('button', { name: 'Retour', exact: true }).click();
+  await expect(async () => {
+    await page.getByRole('button', { name: 'Voir les demandes ignorées' }).click();
+    await page.getByRole('button', { name: 'Voir les demandes en cours' }).click();
+    await expect(page.getByText('Nora Petit', { exact: true })).toBeVisible({ timeout: 1000 });
+  }).toPass();
+  await page.getByText('Nora Petit', { exact: true }).click();
+  await expect(page.getByText(/^Email transféré · /)).toBeVisible();
+  await expect(page.getByText('Prête', { exact: true })).toBeVisible();
 });
