@@ -5,6 +5,7 @@
 #include "clients/clients.h"
 #include "common/failure.h"
 #include "common/ids.h"
+#include "common/json_writer.h"
 #include "common/organization_dates.h"
 #include "common/text_rules.h"
 #include "common/time_zones.h"
@@ -409,16 +410,41 @@ int Requests::read_waiting() {
   return int(taken.size());
 }
 
-json Requests::list(const std::string& organization_id, bool ignored) {
+std::string Requests::list(const std::string& organization_id, bool ignored) {
   return s_.store.read([&](Db& db) {
     const auto zone = zone_of(db, organization_id);
-    SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM requests WHERE organization_id = ? AND " +
+    // Only what a row shows: the name out of the contact, the first words of the request.
+    SQLite::Statement q(db, std::string("SELECT id, source, received_at, status, reading_state, light, "
+                                        "json_extract(contact, '$.name'), substr(wanted, 1, 400), "
+                                        "CASE WHEN wanted = '' THEN form_items END, attachments_count "
+                                        "FROM requests WHERE organization_id = ? AND ") +
                                 (ignored ? "status = 'IGNOREE'" : "status <> 'IGNOREE'") +
                                 " ORDER BY received_at DESC, rowid DESC");
     q.bind(1, organization_id);
-    json out = json::array();
-    while (q.executeStep()) out.push_back(summary_json(read_row(q), zone));
-    return out;
+    JsonWriter w;
+    w.begin_array();
+    const auto text_or_null = [](const SQLite::Column& c) {
+      return c.isNull() ? std::optional<std::string>() : std::optional(c.getString());
+    };
+    while (q.executeStep()) {
+      Row r;
+      r.wanted = q.getColumn(7).getString();
+      r.form_items = stored_json(q.getColumn(8), json::array());
+      w.begin_object();
+      w.key("id").value(q.getColumn(0).getString());
+      w.key("source").value(q.getColumn(1).getString());
+      w.key("receivedAt").value(format_instant(from_millis(q.getColumn(2).getInt64())));
+      w.key("timeZone").value(zone);
+      w.key("name").value(text_or_null(q.getColumn(6)));
+      w.key("summary").value(summary_of(r));
+      w.key("status").value(q.getColumn(3).getString());
+      w.key("readingState").value(q.getColumn(4).getString());
+      w.key("light").value(text_or_null(q.getColumn(5)));
+      w.key("attachmentsCount").value(std::int64_t(q.getColumn(9).getInt()));
+      w.end_object();
+    }
+    w.end_array();
+    return w.take();
   });
 }
 

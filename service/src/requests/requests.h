@@ -60,7 +60,8 @@ class Requests {
   const LinkTokens& link_tokens() const { return link_tokens_; }
   const LinkTokens& inbound_tokens() const { return inbound_tokens_; }
 
-  nlohmann::json list(const std::string& organization_id, bool ignored);
+  // The rows as JSON text: the list is long, its entries small.
+  std::string list(const std::string& organization_id, bool ignored);
   nlohmann::json count(const std::string& organization_id);
   std::string paste(const std::string& organization_id, const std::string& text);
   // Inside the caller's transaction; the reader is woken once it commits.

@@ -17,7 +17,7 @@ void add_request_routes(Api& api, std::shared_ptr<Requests> r) {
     const auto& req = call.request();
     const auto etat = req.has_param("etat") ? req.get_param_value("etat") : std::string();
     if (etat != "actives" && etat != "ignorees") throw invalid_field("etat", "valeur inconnue");
-    return Reply::json(r->list(call.organization_id(), etat == "ignorees"));
+    return Reply::json_text(r->list(call.organization_id(), etat == "ignorees"));
   });
   api.add("GET", "/requests/count", Access::Owner,
           [r](Call& call) { return Reply::json(r->count(call.organization_id())); });
