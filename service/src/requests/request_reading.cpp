@@ -298,6 +298,7 @@ Understood understand_request(std::string_view wanted, const std::optional<Reque
 
   // The catalog's labels, longest first, so that "pose de carrelage" wins over "carrelage".
   std::vector<const CatalogEntry*> by_length;
+  by_length.reserve(catalog.size());
   for (const auto& c : catalog) by_length.push_back(&c);
   std::stable_sort(by_length.begin(), by_length.end(),
                    [](const auto* a, const auto* b) { return a->label.size() > b->label.size(); });

@@ -460,7 +460,7 @@ json Requests::count(const std::string& organization_id) {
 }
 
 std::string Requests::receive(Db& db, const std::string& organization_id, const IncomingRequest& in, TimePoint now) {
-  const auto id = new_id();
+  auto id = new_id();
   SQLite::Statement q(db,
                       "INSERT INTO requests (id, organization_id, source, received_at, status, reading_state, sender, "
                       "contact, wanted, form_items, wished, honeypot, attachments_count) "
@@ -489,7 +489,7 @@ std::string Requests::paste(const std::string& organization_id, const std::strin
   IncomingRequest in;
   in.source = "COLLE";
   in.wanted = text;
-  const auto id = s_.store.write([&](Db& db) { return receive(db, organization_id, in, s_.clock.now()); });
+  auto id = s_.store.write([&](Db& db) { return receive(db, organization_id, in, s_.clock.now()); });
   wake_reader();
   return id;
 }
@@ -593,7 +593,7 @@ std::string Requests::prepare_quote(const std::string& organization_id, const st
     if (body.input.lines.size() >= kMaxQuoteLines) break;
   }
   const auto quote = Quotes(s_).create(organization_id, body);
-  const auto quote_id = quote["id"].get<std::string>();
+  auto quote_id = quote["id"].get<std::string>();
   s_.store.write([&](Db& db) {
     SQLite::Statement q(db,
                         "UPDATE requests SET quote_id = ?, status = CASE WHEN status = 'IGNOREE' THEN status "
