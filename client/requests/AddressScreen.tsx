@@ -3,9 +3,8 @@ import type { InboundAddress } from '../core';
 import { useCall, useFrame } from '../frame';
 import { Actions, Button, Card, Message, PageTitle, TextField } from '../ui';
 import { copied, normaliseSenders } from './senders';
+import { ConfirmButtons, ConfirmQuestion, type Confirming } from './Confirmation';
 import './requests.css';
-
-type Confirming = 'renew' | 'revoke' | null;
 
 export function AddressScreen() {
   const { frame } = useFrame();
@@ -52,6 +51,18 @@ export function AddressScreen() {
   };
 
   const busy = call.busy;
+  const choices = {
+    renew: {
+      question: "L'ancienne adresse ne marchera plus. Continuer ?",
+      yes: 'Oui, nouvelle adresse',
+      run: () => void act(() => api.renewInboundAddress(), 'Nouvelle adresse prête.'),
+    },
+    revoke: {
+      question: 'Plus aucun email ne sera reçu à cette adresse. Continuer ?',
+      yes: "Oui, couper l'adresse",
+      run: () => void act(() => api.revokeInboundAddress(), 'Adresse coupée.'),
+    },
+  };
   return (
     <div className="frame-page" data-screen="adresse-transfert">
       <PageTitle>Mon adresse de transfert</PageTitle>
@@ -106,11 +117,7 @@ export function AddressScreen() {
           </Button>
         </Card>
       ) : null}
-      {confirming === 'renew' ? (
-        <Message tone="pending">L'ancienne adresse ne marchera plus. Continuer ?</Message>
-      ) : confirming === 'revoke' ? (
-        <Message tone="pending">Plus aucun email ne sera reçu à cette adresse. Continuer ?</Message>
-      ) : null}
+      <ConfirmQuestion confirming={confirming} {...choices} />
       <Actions>
         {address?.available && confirming === null ? (
           address.address ? (
@@ -132,25 +139,7 @@ export function AddressScreen() {
             </Button>
           )
         ) : null}
-        {confirming === 'renew' ? (
-          <Button
-            variant="primary"
-            isDisabled={busy}
-            onPress={() => void act(() => api.renewInboundAddress(), 'Nouvelle adresse prête.')}
-          >
-            Oui, nouvelle adresse
-          </Button>
-        ) : null}
-        {confirming === 'revoke' ? (
-          <Button
-            variant="danger"
-            isDisabled={busy}
-            onPress={() => void act(() => api.revokeInboundAddress(), 'Adresse coupée.')}
-          >
-            Oui, couper l'adresse
-          </Button>
-        ) : null}
-        {confirming !== null ? <Button onPress={() => setConfirming(null)}>Annuler</Button> : null}
+        <ConfirmButtons confirming={confirming} busy={busy} onCancel={() => setConfirming(null)} {...choices} />
         <Button variant="plain" onPress={() => frame.go({ name: 'demandes' })}>
           Retour
         </Button>

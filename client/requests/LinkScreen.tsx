@@ -3,9 +3,8 @@ import { isApiError, type RequestLink } from '../core';
 import { useCall, useFrame } from '../frame';
 import { Actions, Button, Card, Message, PageTitle } from '../ui';
 import { copied } from './senders';
+import { ConfirmButtons, ConfirmQuestion, type Confirming } from './Confirmation';
 import './requests.css';
-
-type Confirming = 'renew' | 'revoke' | null;
 
 export function LinkScreen() {
   const { frame } = useFrame();
@@ -45,6 +44,18 @@ export function LinkScreen() {
     );
 
   const busy = call.busy;
+  const choices = {
+    renew: {
+      question: "L'ancien lien ne marchera plus : il faudra partager le nouveau. Continuer ?",
+      yes: 'Oui, nouveau lien',
+      run: () => void act(() => api.renewRequestLink(), 'Nouveau lien prêt.'),
+    },
+    revoke: {
+      question: "La page n'acceptera plus de demandes. Continuer ?",
+      yes: 'Oui, couper le lien',
+      run: () => void act(() => api.revokeRequestLink(), 'Lien coupé.'),
+    },
+  };
   const active = link?.available && link.active;
   return (
     <div className="frame-page" data-screen="lien-demande">
@@ -69,11 +80,7 @@ export function LinkScreen() {
           demande » pour les articles à proposer.
         </p>
       ) : null}
-      {confirming === 'renew' ? (
-        <Message tone="pending">L'ancien lien ne marchera plus : il faudra partager le nouveau. Continuer ?</Message>
-      ) : confirming === 'revoke' ? (
-        <Message tone="pending">La page n'acceptera plus de demandes. Continuer ?</Message>
-      ) : null}
+      <ConfirmQuestion confirming={confirming} {...choices} />
       <Actions>
         {identityMissing ? (
           <Button variant="primary" isDisabled={busy} onPress={() => void completeIdentity()}>
@@ -111,25 +118,7 @@ export function LinkScreen() {
             </Button>
           ) : null
         ) : null}
-        {confirming === 'renew' ? (
-          <Button
-            variant="primary"
-            isDisabled={busy}
-            onPress={() => void act(() => api.renewRequestLink(), 'Nouveau lien prêt.')}
-          >
-            Oui, nouveau lien
-          </Button>
-        ) : null}
-        {confirming === 'revoke' ? (
-          <Button
-            variant="danger"
-            isDisabled={busy}
-            onPress={() => void act(() => api.revokeRequestLink(), 'Lien coupé.')}
-          >
-            Oui, couper le lien
-          </Button>
-        ) : null}
-        {confirming !== null ? <Button onPress={() => setConfirming(null)}>Annuler</Button> : null}
+        <ConfirmButtons confirming={confirming} busy={busy} onCancel={() => setConfirming(null)} {...choices} />
         <Button variant="plain" onPress={() => frame.go({ name: 'demandes' })}>
           Retour
         </Button>

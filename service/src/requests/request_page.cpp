@@ -74,23 +74,6 @@ constexpr const char* kPage = R"html(<!doctype html>
 </html>
 )html";
 
-constexpr const char* kRefusal = R"html(<!doctype html>
-<html lang="fr">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>{{heading}}</title>
-<link rel="stylesheet" href="{{stylesheet}}">
-</head>
-<body>
-<main>
-<h1>{{heading}}</h1>
-<p class="notice">{{message}}</p>
-</main>
-</body>
-</html>
-)html";
-
 RefusalPage refusal_page(std::shared_ptr<Requests> requests) {
   return [requests](int status, const std::string&) {
     const char* heading = status == 404 ? "Lien plus valable" : status == 429 ? "Trop d'envois" : "Demande refusée";
@@ -98,10 +81,7 @@ RefusalPage refusal_page(std::shared_ptr<Requests> requests) {
                           : status == 429 ? "Trop de demandes envoyées d'ici. Réessayez un peu plus tard."
                           : status == 413 ? "Votre demande est trop longue : raccourcissez-la."
                                           : "Votre demande n'a pas pu être envoyée. Réessayez dans un moment.";
-    return page_reply(status, render_page(kRefusal, {{"heading", heading},
-                                                     {"message", message},
-                                                     {"stylesheet", requests->services().public_address.base() +
-                                                                        kPublicStylesheetPath}}));
+    return notice_page(status, heading, message, requests->services().public_address.base() + kPublicStylesheetPath);
   };
 }
 
