@@ -17,6 +17,7 @@ export { BusyPage } from './BusyPage';
 export { BrandHeader } from './Brand';
 export { offlineLine } from './home/homeSummary';
 export { SEND_UNAVAILABLE, sendPrepared, type SendPrepared, type SendResult } from './actions/approval';
+export { slotText } from './actions/slotText';
 export * from './deferred';
 export { useCall, type CallSteps, type Outcome, type ScreenCall } from './useCall';
 export { useShownRecord } from './useShownRecord';

@@ -9,6 +9,7 @@ export type ErrorContext =
   | 'facture'
   | 'dossiers'
   | 'documents'
+  | 'demandes'
   | 'connexion'
   | 'acces'
   | 'missions'

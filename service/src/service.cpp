@@ -27,6 +27,7 @@
 #include "quotes/client_quotes.h"
 #include "quotes/quote_lifecycle_routes.h"
 #include "quotes/quotes_routes.h"
+#include "requests/requests_routes.h"
 #include "settings/settings_routes.h"
 #include "team/team_routes.h"
 #include "testing/test_hooks.h"
@@ -144,6 +145,10 @@ std::unique_ptr<Api> build_api(Services& s) {
   add_report_routes(*api, s, std::make_shared<Reports>(s, missions, files, transcriber), transcriber);
   // Received invoices become expense rows once expenses are kept (the intake seam, empty for now).
   add_einvoice_routes(*api, einvoicing);
+  auto requests = std::make_shared<Requests>(s, actions);
+  add_request_routes(*api, requests);
+  add_request_page_routes(*api, requests);
+  requests->receive_mail_from(std::filesystem::path(s.options.data_dir) / "inbound");
   if (s.options.test_hooks) {
     add_einvoice_test_hooks(*api, einvoicing);
     // Reminders fall due as the days pass: a moved clock brings them at once.
@@ -152,6 +157,7 @@ std::unique_ptr<Api> build_api(Services& s) {
     add_company_test_hooks(*api, company);
     add_calendar_test_hooks(*api, calendar_source);
     add_folder_test_hooks(*api, folders, [documents] { documents->erase_due(); });
+    add_request_test_hooks(*api, requests);
   }
   return api;
 }

@@ -184,8 +184,9 @@ TEST_F(ActionsApi, ApprovalChecksComeInTheirOrder) {
   } cases[] = {
       {"already handled wins over a changed digest", done, std::string(64, 'a'), true, 409, "DEJA_TRAITEE"},
       {"changed content wins over mail being off", email(), std::string(64, 'a'), true, 409, "CONTENU_MODIFIE"},
-      {"slot taken", create({{"kind", "REQUEST_REPLY"}, {"payload", reply_payload}, {"slotTaken", true}}), "", true,
-       409, "CRENEAU_PRIS"},
+      // No working hours are set: nothing in the planning is free, the proposed slot neither.
+      {"slot no longer free", create({{"kind", "REQUEST_REPLY"}, {"payload", reply_payload}}), "", true, 409,
+       "CRENEAU_PRIS"},
       {"folder link no longer valid",
        create({{"kind", "DEPOT_EMAIL"}, {"payload", depot_payload("Déposez ici : [lien du dossier]")}}), "", true, 409,
        "LIEN_EXPIRE"},

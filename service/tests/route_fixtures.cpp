@@ -317,6 +317,16 @@ const std::map<std::string, IdMaker>& id_makers() {
          return o.owner_call("GET", "/micro/receipts")["rows"].back()["id"].get<std::string>();
        }},
       {"received-invoices/{id}", [](const SweepOrg& o, const PathIds&) { return received_invoice(o); }},
+      // A request with a confirmed e-mail and a reply waiting for approval.
+      {"requests/{id}",
+       [](const SweepOrg& o, const PathIds&) {
+         const std::string id =
+             o.owner_call("POST", "/requests/paste", {{"text", "De : Léa <lea@exemple.fr>\n2 tuiles"}})["id"];
+         o.owner_call("PUT", "/requests/" + id + "/contact", {{"name", "Léa"}, {"email", "lea@exemple.fr"}});
+         o.owner_call("POST", "/requests/" + id + "/reply",
+                      {{"subject", "Votre demande"}, {"text", "Bonjour."}, {"slotStartsAt", nullptr}});
+         return id;
+       }},
       {"payments/{paymentId}",
        [](const SweepOrg& o, const PathIds& earlier) {
          const auto paid = o.owner_call("POST", "/invoices/" + earlier.at("id") + "/payments", payment_body());
@@ -335,6 +345,20 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
   static const std::map<std::string, OutgoingMaker> bodies = {
       {"POST /team/field-users", fixed({{"displayName", "Hugo"}})},
       {"POST /actions/{actionId}/approve", fixed({{"payloadSha256", std::string(64, 'a')}})},
+      {"GET /requests", [](const SweepOrg&) { return Outgoing{"?etat=actives"}; }},
+      {"POST /requests/paste", fixed({{"text", "Bonjour, 3 tuiles svp"}})},
+      {"PUT /requests/{id}/contact", fixed({{"name", "Léa"}, {"email", "lea@exemple.fr"}})},
+      {"PUT /requests/inbound/senders", fixed({{"senders", {"pro@exemple.fr"}}})},
+      {"POST /requests/{id}/reply",
+       fixed({{"subject", "Votre demande"}, {"text", "Bonjour."}, {"slotStartsAt", nullptr}})},
+      // The reply of the request just made, the latest waiting for approval.
+      {"POST /requests/{id}/reply/next",
+       [](const SweepOrg& o) {
+         const json waiting = o.owner_call("GET", "/actions")["toApprove"];
+         for (auto a = waiting.rbegin(); a != waiting.rend(); ++a)
+           if ((*a)["kind"] == "REQUEST_REPLY") return Outgoing::of({{"actionId", (*a)["id"]}});
+         throw std::runtime_error("no reply waiting");
+       }},
       {"PUT /actions/{actionId}", fixed({{"subject", "Votre devis"}, {"text", "Bonjour."}})},
       {"POST /clients", [](const SweepOrg&) { return Outgoing::of(client_body()); }},
       {"PUT /clients/{id}", [](const SweepOrg&) { return Outgoing::of(client_body()); }},
@@ -486,6 +510,9 @@ const std::map<std::string, PublicRoute>& public_routes() {
       {"GET /plateforme/activation/{token}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
       {"POST /plateforme/activation/{token}/confirmer", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
       {"POST /plateforme/activation/{token}/ailleurs", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
+      // The request page likewise: only its link's token leads to an organisation.
+      {"GET /demande/{token}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
+      {"POST /demande/{token}", {[](const SweepOrg&) { return Outgoing{}; }, 404}},
   };
   return routes;
 }

@@ -208,7 +208,7 @@ TEST(TestHooks, RefuseBadTypesWith400AndKeepTheClockInBounds) {
     nlohmann::json body;
   } cases[] = {
       {"/_test/actions", {{"kind", 5}}},
-      {"/_test/actions", {{"kind", "EMAIL"}, {"slotTaken", "oui"}}},
+      {"/_test/actions", {{"kind", "EMAIL"}, {"payload", "oui"}}},
       {"/_test/actions", {{"kind", "EMAIL"}, {"status", 3}}},
       {"/_test/actions", {{"kind", "EMAIL"}, {"status", "FAILED"}, {"outcome", 1}}},
       {"/_test/actions", {{"kind", "EMAIL"}, {"linkUrl", 4}}},

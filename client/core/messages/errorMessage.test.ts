@@ -83,6 +83,22 @@ const cases: Case[] = [
   ['unknown code with 500', 500, 'ERREUR', undefined, GENERIC],
   ['a code of another context is unknown here', 409, 'FERMEE', 'planning', RATES_CHANGED],
   ['an inherited property name is not a code', 404, 'constructor', 'facture', NOT_FOUND],
+  [
+    'the requests say where the identity shows',
+    409,
+    'IDENTITE_MANQUANTE',
+    'demandes',
+    "Complétez d'abord la raison sociale et le SIRET de votre entreprise : ils apparaissent sur la page de votre lien.",
+  ],
+  [
+    'the folders say it in their own words',
+    409,
+    'IDENTITE_MANQUANTE',
+    'dossiers',
+    "Complétez d'abord la raison sociale et le SIRET de votre entreprise : ils apparaissent sur la page de votre client.",
+  ],
+  ['a taken slot in the requests', 409, 'CRENEAU_PRIS', 'demandes', "Ce créneau vient d'être pris."],
+  ['a request code outside the requests is unknown', 409, 'A_PRECISER', 'general', RATES_CHANGED],
 ];
 
 describe('errorMessage', () => {

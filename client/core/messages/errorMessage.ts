@@ -2,6 +2,7 @@ import { ApiError } from '../api/ApiError';
 import {
   BANQUE_MESSAGES,
   CHIFFRES_MESSAGES,
+  DEMANDES_MESSAGES,
   DOCUMENTS_MESSAGES,
   DOSSIERS_MESSAGES,
   FACTURE_MESSAGES,
@@ -24,6 +25,7 @@ export const ERROR_CONTEXTS = [
   'planning',
   'dossiers',
   'documents',
+  'demandes',
   'connexion',
   'acces',
 ] as const;
@@ -39,6 +41,7 @@ const CONTEXT_TABLES: Partial<Record<ErrorContext, MessageTable>> = {
   chiffres: CHIFFRES_MESSAGES,
   dossiers: DOSSIERS_MESSAGES,
   documents: DOCUMENTS_MESSAGES,
+  demandes: DEMANDES_MESSAGES,
 };
 
 export const GENERIC_MESSAGE = 'Une erreur est survenue. Réessayez.';

@@ -217,6 +217,25 @@ export const DOSSIERS_MESSAGES: MessageTable = {
   FICHIER_REMPLACE: 'Ce fichier a été remplacé : signez le plus récent.',
 };
 
+// The client requests' screens: the same codes as the folders' (identity, link) in their own words.
+export const DEMANDES_MESSAGES: MessageTable = {
+  IDENTITE_MANQUANTE:
+    "Complétez d'abord la raison sociale et le SIRET de votre entreprise : ils apparaissent sur la page de votre lien.",
+  LIEN_INDISPONIBLE: "Le lien de demande n'est pas encore disponible.",
+  A_PRECISER: 'Cette demande est à préciser avant de préparer un devis.',
+  A_LIRE: "Pelmar n'a pas encore lu cette demande.",
+  COORDONNEES_A_CONFIRMER: "Vérifiez d'abord les coordonnées du client.",
+  COORDONNEES_INCOMPLETES: "Coordonnées incomplètes : vérifiez le nom, l'email et le téléphone.",
+  ASSISTANT_INDISPONIBLE: "L'assistant n'est pas disponible pour l'instant. Réessayez plus tard.",
+  LECTURE_EN_COURS: 'Pelmar lit déjà cette demande.',
+  DEJA_LUE: 'Cette demande est déjà lue.',
+  ETAT_CHANGE: 'Cette demande a changé entre-temps. Rechargez la page.',
+  EMAIL_A_CONFIRMER: "Vérifiez l'email du client avant de lui répondre.",
+  CRENEAU_PRIS: "Ce créneau vient d'être pris.",
+  REPONSE_EN_COURS: 'Une réponse part déjà pour cette demande.',
+  ADRESSE_INDISPONIBLE: "L'adresse de transfert n'est pas encore disponible.",
+};
+
 export const DOCUMENTS_MESSAGES: MessageTable = {
   PAS_UN_PDF: "Ce fichier n'est pas un PDF.",
   PDF_ILLISIBLE: 'Ce PDF est abîmé ou illisible.',

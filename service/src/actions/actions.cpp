@@ -14,8 +14,7 @@ using nlohmann::json;
 
 constexpr auto kExecutorPeriod = std::chrono::milliseconds(200);
 
-const char* kColumns =
-    "id, kind, payload, payload_sha256, status, execute_at, outcome, link_url, created_at, slot_taken";
+const char* kColumns = "id, kind, payload, payload_sha256, status, execute_at, outcome, link_url, created_at";
 
 struct Row {
   std::string id, kind, sha256, status;
@@ -23,7 +22,6 @@ struct Row {
   std::optional<int64_t> execute_at;
   std::optional<std::string> outcome, link_url;
   int64_t created_at = 0;
-  bool slot_taken = false;
 };
 
 Row read_row(SQLite::Statement& q) {
@@ -37,7 +35,6 @@ Row read_row(SQLite::Statement& q) {
   if (!q.getColumn(6).isNull()) r.outcome = q.getColumn(6).getString();
   if (!q.getColumn(7).isNull()) r.link_url = q.getColumn(7).getString();
   r.created_at = q.getColumn(8).getInt64();
-  r.slot_taken = q.getColumn(9).getInt() != 0;
   return r;
 }
 
@@ -136,8 +133,9 @@ json Actions::approve(const std::string& organization_id, const std::string& act
     auto r = find(db, organization_id, action_id);
     if (r.status != "PENDING_APPROVAL") throw conflict("DEJA_TRAITEE");
     if (!equal_constant_time(r.sha256, sha256)) throw conflict("CONTENU_MODIFIE");
-    if (r.kind == "REQUEST_REPLY" && !r.payload.value("slot", json()).is_null() && r.slot_taken)
-      throw conflict("CRENEAU_PRIS");
+    if (const auto hooks = sending_hooks(r.kind); hooks.approval_refusal)
+      if (const auto refusal = hooks.approval_refusal(db, organization_id, action_id, r.payload))
+        throw conflict(*refusal);
     if (r.kind == "DEPOT_EMAIL" && !link_of(db, organization_id, r.kind, r.payload, r.link_url))
       throw conflict("LIEN_EXPIRE");
     if (!mail_available_) throw Failure(FailureKind::Unavailable, "ENVOI_INDISPONIBLE");
@@ -215,7 +213,7 @@ std::string Actions::create(const std::string& organization_id, const NewAction&
   s_.store.write([&](Db& db) {
     SQLite::Statement q(db,
                         "INSERT INTO actions (id, organization_id, kind, payload, payload_sha256, status, outcome, "
-                        "link_url, slot_taken, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        "link_url, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, id);
     q.bind(2, organization_id);
     q.bind(3, a.kind);
@@ -226,8 +224,7 @@ std::string Actions::create(const std::string& organization_id, const NewAction&
     else q.bind(7);
     if (a.link_url) q.bind(8, *a.link_url);
     else q.bind(8);
-    q.bind(9, a.slot_taken ? 1 : 0);
-    q.bind(10, to_millis(now));
+    q.bind(9, to_millis(now));
     q.exec();
   });
   return id;

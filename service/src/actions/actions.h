@@ -32,7 +32,6 @@ struct NewAction {
   std::string kind;
   nlohmann::json payload;
   std::optional<std::string> link_url;  // DEPOT_EMAIL: the folder's upload link, none when no longer valid
-  bool slot_taken = false;              // REQUEST_REPLY: the proposed slot was taken since
   std::string status = "PENDING_APPROVAL";
   std::optional<std::string> outcome;  // with status FAILED
 };
@@ -50,6 +49,11 @@ struct SendingHooks {
   // the action is shown, approved and sent; none once the link is cut, replaced or expired.
   std::function<std::optional<std::string>(Db& db, const std::string& organization_id, const nlohmann::json& payload)>
       link_url;
+  // What the kind's area refuses at approval, asked in the approving transaction: a code word
+  // (CRENEAU_PRIS when a proposed slot was taken since), or none.
+  std::function<std::optional<std::string>(Db& db, const std::string& organization_id, const std::string& action_id,
+                                           const nlohmann::json& payload)>
+      approval_refusal;
 };
 
 class Actions {

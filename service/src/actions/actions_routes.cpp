@@ -64,15 +64,14 @@ void add_action_routes(Api& api, std::shared_ptr<Actions> actions) {
 }
 
 void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
-  // Creates an action for the caller's organisation: `{kind, payload, linkUrl?, slotTaken?, status?, outcome?}`.
+  // Creates an action for the caller's organisation: `{kind, payload, linkUrl?, status?, outcome?}`.
   api.add("POST", "/_test/actions", Access::Owner, [actions](Call& call) {
     auto body = call.json_body();
-    Fields v(body, {"kind", "payload", "linkUrl", "slotTaken", "status", "outcome"});
+    Fields v(body, {"kind", "payload", "linkUrl", "status", "outcome"});
     const auto present = [&](const char* key) { return body.contains(key) && !body[key].is_null(); };
     for (const char* key : {"kind", "linkUrl"})
       if (present(key) && !body[key].is_string()) v.issue(key, "texte attendu");
     if (present("payload") && !body["payload"].is_object()) v.issue("payload", "objet attendu");
-    const auto slot_taken = v.boolean("slotTaken");
     // EXECUTING stands for a sending caught under way when the service stopped.
     const auto status = v.choice("status", {"PENDING_APPROVAL", "FAILED", "EXECUTING"}, true);
     const auto outcome = v.choice("outcome", {"REFUSE", "ERREUR", "INCERTAIN"}, true);
@@ -81,7 +80,6 @@ void add_action_test_hooks(Api& api, std::shared_ptr<Actions> actions) {
     if (present("kind")) a.kind = body["kind"].get<std::string>();
     a.payload = present("payload") ? body["payload"] : nlohmann::json::object();
     if (present("linkUrl")) a.link_url = body["linkUrl"].get<std::string>();
-    a.slot_taken = slot_taken.value_or(false);
     a.status = status.value_or("PENDING_APPROVAL");
     if (a.status == "FAILED") a.outcome = outcome.value_or("ERREUR");
     auto id = actions->create(call.organization_id(), a);

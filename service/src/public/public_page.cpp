@@ -80,6 +80,27 @@ Reply page_reply(int status, std::string html) {
   return r;
 }
 
+Reply notice_page(int status, const std::string& heading, const std::string& message, const std::string& stylesheet) {
+  static constexpr const char* kNotice = R"html(<!doctype html>
+<html lang="fr">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>{{heading}}</title>
+<link rel="stylesheet" href="{{stylesheet}}">
+</head>
+<body>
+<main>
+<h1>{{heading}}</h1>
+<p class="notice">{{message}}</p>
+</main>
+</body>
+</html>
+)html";
+  return page_reply(status,
+                    render_page(kNotice, {{"heading", heading}, {"message", message}, {"stylesheet", stylesheet}}));
+}
+
 Reply see_other(const std::string& location) {
   Reply r = page_reply(303, "");
   r.headers.emplace_back("Location", location);

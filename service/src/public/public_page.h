@@ -21,6 +21,8 @@ std::string render_page(std::string_view page_template, const nlohmann::json& va
 
 // A page answer with the public pages' headers.
 Reply page_reply(int status, std::string html);
+// A page of one heading and one notice (a refusal, a link no longer valid), under those headers.
+Reply notice_page(int status, const std::string& heading, const std::string& message, const std::string& stylesheet);
 // 303 to a page of the service (after a form is posted), under the same headers.
 Reply see_other(const std::string& location);
 

@@ -821,6 +821,60 @@ CREATE TABLE IF NOT EXISTS assistant_spending (
   PRIMARY KEY (organization_id, month)
 );
 )sql",
+    // Client requests, their addresses, and their replies with the slots they hold.
+    R"sql(
+CREATE TABLE IF NOT EXISTS requests (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  source TEXT NOT NULL CHECK (source IN ('LIEN','EMAIL','COLLE')),
+  received_at INTEGER NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('NOUVELLE','A_TRAITER','TRAITEE','IGNOREE')),
+  status_before_ignore TEXT,
+  reading_state TEXT NOT NULL CHECK (reading_state IN ('A_LIRE','EN_COURS','LUE','A_LIRE_VOUS_MEME','INDESIRABLE')),
+  light TEXT,
+  reading TEXT,
+  sender TEXT,
+  contact TEXT NOT NULL,
+  contact_confirmed INTEGER NOT NULL DEFAULT 0,
+  wanted TEXT NOT NULL,
+  form_items TEXT NOT NULL DEFAULT '[]',
+  wished TEXT,
+  honeypot INTEGER NOT NULL DEFAULT 0,
+  attachments_count INTEGER NOT NULL DEFAULT 0,
+  quote_id TEXT,
+  client_id TEXT
+);
+CREATE INDEX IF NOT EXISTS requests_by_organization ON requests(organization_id, received_at);
+CREATE INDEX IF NOT EXISTS requests_to_read ON requests(reading_state);
+CREATE TABLE IF NOT EXISTS request_addresses (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  kind TEXT NOT NULL CHECK (kind IN ('INBOUND','LINK')),
+  id TEXT NOT NULL UNIQUE,
+  lookup_hash TEXT UNIQUE,
+  sealed TEXT,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (organization_id, kind)
+);
+CREATE TABLE IF NOT EXISTS request_senders (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  email TEXT NOT NULL,
+  PRIMARY KEY (organization_id, email)
+);
+CREATE TABLE IF NOT EXISTS request_replies (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  request_id TEXT NOT NULL REFERENCES requests(id),
+  action_id TEXT UNIQUE,
+  starts_at INTEGER,
+  ends_at INTEGER,
+  first_day TEXT,
+  last_day TEXT,
+  state TEXT NOT NULL CHECK (state IN ('HELD','BOOKED','FREED')),
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS request_replies_by_organization ON request_replies(organization_id, state);
+CREATE INDEX IF NOT EXISTS request_replies_by_request ON request_replies(request_id);
+)sql",
 };
 }  // namespace
 
