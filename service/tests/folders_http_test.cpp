@@ -256,12 +256,9 @@ TEST_F(Folders, TheDepotEmailCarriesTheLiveLinkAndOnlyAsLongAsItLives) {
   ASSERT_EQ(mail.status, 200);
   EXPECT_NE(mail.body["text"].get<std::string>().find(live), std::string::npos) << mail.body.dump();
   EXPECT_EQ(mail.body["text"].get<std::string>().find("[lien du dossier]"), std::string::npos);
-  // The sending is recorded on the folder once the mail is out, in a step of its own: waited for.
+  // The sending is recorded on the folder in the write that marks the action done, before the run
+  // answers.
   reload();
-  for (int i = 0; i < 100 && !folder["firstLinkSharedAt"].is_string(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    reload();
-  }
   EXPECT_TRUE(folder["firstLinkSharedAt"].is_string());
 }
 
