@@ -10,7 +10,7 @@ packages=(
   libbrotli-dev brotli
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
   libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev libpoppler-cpp-dev libical-dev
-  libqpdf-dev libzip-dev libjpeg62-turbo-dev libkainjow-mustache-dev qpdf
+  libqpdf-dev libzip-dev libjpeg62-turbo-dev libkainjow-mustache-dev qpdf libcsv-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy
   chromium xvfb xauth dbus-x11 x11-utils fonts-dejavu-core poppler-utils wrk
   nodejs npm
