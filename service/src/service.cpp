@@ -5,6 +5,7 @@
 #include "accounts/accounts_routes.h"
 #include "actions/actions_routes.h"
 #include "assistant/budget_routes.h"
+#include "bank/bank_routes.h"
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
@@ -108,6 +109,8 @@ std::unique_ptr<Api> build_api(Services& s) {
   follow_up.emails = std::make_shared<InvoiceEmails>(s, actions, invoice_pdfs);
   add_invoice_routes(*api, std::make_shared<Invoices>(s), std::make_shared<CreditNotes>(s, follow_up.reminders),
                      invoice_pdfs, follow_up);
+  add_bank_routes(*api, std::make_shared<BankImports>(s),
+                  std::make_shared<BankMatching>(s, follow_up.reminders, book_matching_unavailable()));
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);

@@ -20,13 +20,23 @@ std::vector<Payment> read_payments(Db& db, const std::string& invoice_id);
 // Inside the transaction that issues a correction: the corrected invoice's payments become the copy's.
 void move_payments(Db& db, const std::string& from_invoice_id, const std::string& to_invoice_id);
 
+// Inside a write: notes a payment on the organisation's issued invoice (404 FACTURE_INTROUVABLE,
+// PAS_UNE_FACTURE_EMISE) and gives its id. The caller tells the reminders after the commit.
+std::string insert_payment(Db& db, const std::string& organization_id, const std::string& invoice_id,
+                           const PaymentInput& input, TimePoint now);
+// Inside a write: marks the payment cancelled (404 PAIEMENT_INTROUVABLE when not of this invoice,
+// PAIEMENT_DEJA_ANNULE).
+void cancel_payment(Db& db, const std::string& organization_id, const std::string& invoice_id,
+                    const std::string& payment_id, TimePoint now);
+
 class Payments {
  public:
   Payments(Services& services, std::shared_ptr<PaymentReminders> reminders);
 
   // The invoice record. PAS_UNE_FACTURE_EMISE for a draft or a credit note.
   nlohmann::json record(const std::string& organization_id, const std::string& invoice_id, const PaymentInput& input);
-  // The invoice record. 404 PAIEMENT_INTROUVABLE for a payment not of this invoice; PAIEMENT_DEJA_ANNULE.
+  // The invoice record. 404 PAIEMENT_INTROUVABLE for a payment not of this invoice; PAIEMENT_DEJA_ANNULE;
+  // POINTE_SUR_RELEVE while a bank operation is matched to it (its match is cancelled instead).
   nlohmann::json cancel(const std::string& organization_id, const std::string& invoice_id,
                         const std::string& payment_id);
 
