@@ -11,6 +11,7 @@
 #include "company/company_routes.h"
 #include "conservation/conservation_routes.h"
 #include "documents/documents_routes.h"
+#include "expenses/expenses_routes.h"
 #include "field/field_routes.h"
 #include "files/file_store.h"
 #include "folders/folders_routes.h"
@@ -111,6 +112,7 @@ std::unique_ptr<Api> build_api(Services& s) {
                      invoice_pdfs, follow_up);
   add_bank_routes(*api, std::make_shared<BankImports>(s),
                   std::make_shared<BankMatching>(s, follow_up.reminders, book_matching_unavailable()));
+  add_expense_routes(*api, std::make_shared<Expenses>(s));
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);
