@@ -5,7 +5,16 @@ import type { ApiClient } from '../core';
 import type { Identity } from './identity';
 
 export type ErrorContext =
-  'general' | 'facture' | 'dossiers' | 'documents' | 'connexion' | 'acces' | 'missions' | 'planning';
+  | 'general'
+  | 'facture'
+  | 'dossiers'
+  | 'documents'
+  | 'connexion'
+  | 'acces'
+  | 'missions'
+  | 'planning'
+  | 'banque'
+  | 'frais';
 
 /** The part of `ApiError` the frame reads. */
 export type FailureLike = { status: number; code: string };

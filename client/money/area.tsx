@@ -1,5 +1,6 @@
 // The money and compliance screens, still to build, as the program registers them.
 import { defineArea } from '../frame';
+import { MatchingScreen } from './bank/MatchingScreen';
 import './screens';
 
 export const moneyArea = defineArea({
@@ -14,7 +15,7 @@ export const moneyArea = defineArea({
     frais: { section: 'frais', back: 'home' },
     'frais-ajout': { section: 'frais', back: { name: 'frais' } },
     'banque-import': { section: 'banque', back: 'home' },
-    'banque-pointer': { section: 'banque', back: 'home' },
+    'banque-pointer': { section: 'banque', back: 'home', render: () => <MatchingScreen /> },
     'banque-dispo': { section: 'banque', back: 'home' },
     recues: { section: 'recues', back: 'home' },
     recue: { section: 'recues', back: { name: 'recues' } },
