@@ -38,23 +38,7 @@ void on_record(int, void* data) {
   c->record.clear();
 }
 
-// Lower-case ASCII with the accents of French capitals and small letters taken off.
-std::string header_word(std::string_view cell) {
-  auto decoded = decode_utf8(cell);
-  std::string out;
-  if (!decoded) return out;
-  for (char32_t c : *decoded) {
-    if (c >= 0xc0 && c <= 0xc5) c = 'a';
-    else if (c >= 0xe0 && c <= 0xe5) c = 'a';
-    else if (c == 0xc7 || c == 0xe7) c = 'c';
-    else if ((c >= 0xc8 && c <= 0xcb) || (c >= 0xe8 && c <= 0xeb)) c = 'e';
-    else if ((c >= 0xcc && c <= 0xcf) || (c >= 0xec && c <= 0xef)) c = 'i';
-    else if ((c >= 0xd2 && c <= 0xd6) || (c >= 0xf2 && c <= 0xf6)) c = 'o';
-    else if ((c >= 0xd9 && c <= 0xdc) || (c >= 0xf9 && c <= 0xfc)) c = 'u';
-    if (c < 0x80) out.push_back(static_cast<char>(std::tolower(static_cast<int>(c))));
-  }
-  return out;
-}
+std::string header_word(std::string_view cell) { return plain_lower_words(cell); }
 
 const std::string* cell(const std::vector<std::string>& row, int column) {
   if (column < 0 || static_cast<size_t>(column) >= row.size()) return nullptr;

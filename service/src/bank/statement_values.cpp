@@ -134,6 +134,22 @@ std::string fold_statement_label(std::string_view text, size_t max) {
   return encode_utf8(trim_js(cut));
 }
 
+std::string plain_lower_words(std::string_view text) {
+  auto decoded = decode_utf8(text);
+  std::string out;
+  if (!decoded) return out;
+  for (char32_t c : *decoded) {
+    if ((c >= 0xc0 && c <= 0xc5) || (c >= 0xe0 && c <= 0xe5)) c = 'a';
+    else if (c == 0xc7 || c == 0xe7) c = 'c';
+    else if ((c >= 0xc8 && c <= 0xcb) || (c >= 0xe8 && c <= 0xeb)) c = 'e';
+    else if ((c >= 0xcc && c <= 0xcf) || (c >= 0xec && c <= 0xef)) c = 'i';
+    else if ((c >= 0xd2 && c <= 0xd6) || (c >= 0xf2 && c <= 0xf6)) c = 'o';
+    else if ((c >= 0xd9 && c <= 0xdc) || (c >= 0xf9 && c <= 0xfc)) c = 'u';
+    out.push_back(c < 0x80 ? static_cast<char>(std::tolower(static_cast<int>(c))) : ' ');
+  }
+  return out;
+}
+
 std::optional<StatementPeriod> statement_period(const std::vector<StatementLine>& lines) {
   if (lines.empty()) return std::nullopt;
   StatementPeriod period{lines.front().operation_on, lines.front().operation_on};

@@ -23,6 +23,10 @@ std::optional<std::int64_t> read_statement_amount(std::string_view text);
 // one space; cut at `max` UTF-16 units. Empty when nothing is left or the bytes are not UTF-8.
 std::string fold_statement_label(std::string_view text, size_t max);
 
+// Lower-case ASCII with the accents of French letters taken off (other characters dropped), for
+// reading words written in any case: "Libellé" and "LIBELLE" both read "libelle".
+std::string plain_lower_words(std::string_view text);
+
 // The first and last days of the operations; nothing without operations.
 std::optional<StatementPeriod> statement_period(const std::vector<StatementLine>& lines);
 

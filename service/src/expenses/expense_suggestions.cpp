@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "common/utf.h"
+#include "bank/statement_values.h"
 
 namespace pelmar {
 
@@ -43,21 +43,10 @@ const Keyword kKeywords[] = {
     {"PUBLICITE", "PUBLICITE", nullptr},
 };
 
-// Upper-case ASCII with the accents of French letters taken off.
 std::string plain_upper(const std::string& text) {
-  auto decoded = decode_utf8(text);
-  std::string out;
-  if (!decoded) return out;
-  for (char32_t c : *decoded) {
-    if ((c >= 0xc0 && c <= 0xc5) || (c >= 0xe0 && c <= 0xe5)) c = 'A';
-    else if (c == 0xc7 || c == 0xe7) c = 'C';
-    else if ((c >= 0xc8 && c <= 0xcb) || (c >= 0xe8 && c <= 0xeb)) c = 'E';
-    else if ((c >= 0xcc && c <= 0xcf) || (c >= 0xec && c <= 0xef)) c = 'I';
-    else if ((c >= 0xd2 && c <= 0xd6) || (c >= 0xf2 && c <= 0xf6)) c = 'O';
-    else if ((c >= 0xd9 && c <= 0xdc) || (c >= 0xf9 && c <= 0xfc)) c = 'U';
-    out.push_back(c < 0x80 ? static_cast<char>(std::toupper(static_cast<int>(c))) : ' ');
-  }
-  return out;
+  auto words = plain_lower_words(text);
+  for (auto& c : words) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return words;
 }
 }  // namespace
 
