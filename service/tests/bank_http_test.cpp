@@ -190,6 +190,8 @@ TEST_F(Bank, TransferPaysItsInvoiceAndUnmatchRestoresIt) {
   EXPECT_EQ(transfer["proposal"]["kind"], "PAIEMENT_CREE");
   EXPECT_EQ(transfer["proposal"]["reason"], "NUMERO");
   EXPECT_EQ(transfer["proposal"]["restCents"], 12000);
+  // A sole trader charging VAT, not under the franchise.
+  EXPECT_EQ(to_match()["franchise"], false);
   EXPECT_EQ(line_labelled("VIR SEPA RECU INCONNU")["proposal"]["kind"], "RECETTE_SANS_FACTURE");
   EXPECT_TRUE(line_labelled("CB STATION DU PONT")["proposal"].is_null());
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <unordered_map>
 
+#include "bank/money_profile.h"
 #include "common/failure.h"
 #include "common/ids.h"
 #include "common/local_times.h"
@@ -159,12 +160,9 @@ json BankMatching::to_match(const std::string& organization_id) {
   return s_.store.read([&](Db& db) {
     const auto open = open_invoices(db, organization_id, now);
     const Proposals proposals(open);
-    json answer{{"lines", json::array()},
-                {"openInvoices", json::array()},
-                {"unpaidUrssaf", json::array()},
-                {"matched", json::array()},
-                {"micro", true},
-                {"franchise", true}};
+    const auto profile = money_profile(db, organization_id);
+    json answer{{"lines", json::array()},   {"openInvoices", json::array()}, {"unpaidUrssaf", json::array()},
+                {"matched", json::array()}, {"micro", profile.is_micro},     {"franchise", !profile.charges_vat}};
     SQLite::Statement q(db,
                         "SELECT l.id, l.account_id, l.operation_on, l.label, l.amount_cents FROM bank_lines l "
                         "WHERE l.organization_id = ? AND l.withdrawn = 0 AND NOT EXISTS (SELECT 1 FROM bank_matches m "

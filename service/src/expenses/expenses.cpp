@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "catalog/vat_rates.h"
+#include "bank/money_profile.h"
 #include "common/failure.h"
 #include "common/ids.h"
 #include "common/local_times.h"
@@ -35,28 +35,6 @@ struct Row {
   std::optional<json> link_proposal;
   std::string key() const { return source + ":" + id; }
 };
-
-struct Profile {
-  bool charges_vat = true, is_micro = false;
-  std::vector<std::int64_t> rates;
-};
-
-Profile profile_of(Db& db, const std::string& organization_id) {
-  Profile p;
-  const auto vat = confirmed_vat(db, organization_id);
-  p.charges_vat = vat.charges_vat;
-  std::set<std::int64_t, std::greater<>> rates;
-  for (const auto& o : vat.options)
-    if (o.rate_bp > 0) rates.insert(o.rate_bp);
-  p.rates.assign(rates.begin(), rates.end());
-  SQLite::Statement q(db, "SELECT tax_answers FROM company_profiles WHERE organization_id = ?");
-  q.bind(1, organization_id);
-  if (q.executeStep() && !q.getColumn(0).isNull()) {
-    const auto answers = json::parse(q.getColumn(0).getString(), nullptr, false);
-    p.is_micro = answers.is_object() && answers.value("isMicro", false);
-  }
-  return p;
-}
 
 // What counts as expense: the amount paid, less its VAT only when the company charges VAT and
 // gets that VAT back.
@@ -130,7 +108,7 @@ Entry load_entry(Db& db, const std::string& organization_id, const std::string& 
 }
 
 // The checks every classification passes, whatever its source.
-void check_classification(const ExpenseClassification& c, const std::string& source, const Profile& p) {
+void check_classification(const ExpenseClassification& c, const std::string& source, const MoneyProfile& p) {
   if (c.ttc_cents && source != "RECUE") throw conflict("MONTANTS_INTERDITS");
   if (c.category == "PAS_UN_FRAIS" || !p.charges_vat) {
     if (c.vat && c.category != "PAS_UN_FRAIS") throw conflict("TVA_INVALIDE");
@@ -138,7 +116,7 @@ void check_classification(const ExpenseClassification& c, const std::string& sou
   }
   if (!c.vat) throw conflict("TVA_REQUISE");
   if (c.vat->mode == "FACTURE" && source != "RECUE") throw conflict("TVA_INVALIDE");
-  if (c.vat->mode == "TAUX" && std::find(p.rates.begin(), p.rates.end(), *c.vat->rate_bp) == p.rates.end())
+  if (c.vat->mode == "TAUX" && std::find(p.vat_rates.begin(), p.vat_rates.end(), *c.vat->rate_bp) == p.vat_rates.end())
     throw conflict("TAUX_INCONNU");
 }
 
@@ -173,7 +151,7 @@ void store_classification(Db& db, const std::string& organization_id, const std:
 json Expenses::page(const std::string& organization_id, const std::string& from, const std::string& to) {
   const auto kind = period_kind(from, to);
   return s_.store.read([&](Db& db) {
-    const auto profile = profile_of(db, organization_id);
+    const auto profile = money_profile(db, organization_id);
     std::vector<Row> rows;
     // Typed expenses, with the bank operation linked to each.
     SQLite::Statement e(db,
@@ -298,13 +276,13 @@ json Expenses::page(const std::string& organization_id, const std::string& from,
                           {"underDoc", r.under_doc ? json(*r.under_doc) : json(nullptr)},
                           {"linkProposal", r.link_proposal ? *r.link_proposal : json(nullptr)},
                           {"suggestion", suggestion},
-                          {"vatRates", profile.rates}});
+                          {"vatRates", profile.vat_rates}});
     }
     json categories = json::array();
     for (const auto& [category, cents] : by_category) categories.push_back({{"category", category}, {"cents", cents}});
     return json{{"period", {{"kind", kind}, {"start", from}, {"end", to}}},
                 {"profile",
-                 {{"chargesVat", profile.charges_vat}, {"isMicro", profile.is_micro}, {"vatRates", profile.rates}}},
+                 {{"chargesVat", profile.charges_vat}, {"isMicro", profile.is_micro}, {"vatRates", profile.vat_rates}}},
                 {"rows", out_rows},
                 {"summary",
                  {{"byCategory", categories},
@@ -320,7 +298,7 @@ json Expenses::add_entry(const std::string& organization_id, const ExpenseEntry&
   const auto id = new_id();
   s_.store.write([&](Db& db) {
     if (in.spent_on > organization_date(db, organization_id, now)) throw conflict("DATE_FUTURE");
-    check_classification(in.classification, "SAISIE", profile_of(db, organization_id));
+    check_classification(in.classification, "SAISIE", money_profile(db, organization_id));
     SQLite::Statement q(
         db,
         "INSERT INTO expense_entries (id, organization_id, spent_on, supplier, label, amount_ttc_cents, "
@@ -371,7 +349,7 @@ void Expenses::classify(const std::string& organization_id, const std::string& s
       // Received invoices arrive with electronic invoicing; until then none is known.
       throw not_found();
     }
-    check_classification(c, source, profile_of(db, organization_id));
+    check_classification(c, source, money_profile(db, organization_id));
     store_classification(db, organization_id, source, id, supplier, c, now);
   });
 }
