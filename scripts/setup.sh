@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsqlitecpp-dev libssl-dev
   libcairo2-dev libpango1.0-dev libpng-dev libhowardhinnant-date-dev libpoppler-cpp-dev libical-dev
   libqpdf-dev libzip-dev libjpeg62-turbo-dev libturbojpeg0-dev libkainjow-mustache-dev qpdf libxml2-dev colord-data
-  libgmime-3.0-dev
+  libgmime-3.0-dev libcsv-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy
   chromium xvfb xauth dbus-x11 x11-utils fonts-dejavu-core poppler-utils wrk gstreamer1.0-plugins-good
   nodejs npm

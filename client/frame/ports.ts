@@ -15,7 +15,9 @@ export type ErrorContext =
   | 'missions'
   | 'planning'
   | 'chiffres'
-  | 'recues';
+  | 'recues'
+  | 'banque'
+  | 'frais';
 
 /** The part of `ApiError` the frame reads. */
 export type FailureLike = { status: number; code: string };

@@ -1,6 +1,7 @@
 // The money and compliance screens as the program registers them; those still to build show the
 // shared placeholder.
 import { defineArea } from '../frame';
+import { MatchingScreen } from './bank/MatchingScreen';
 import { DeclarationScreen } from './books/DeclarationScreen';
 import { ReceiptAddScreen } from './books/ReceiptAddScreen';
 import { ReceiptsScreen } from './books/ReceiptsScreen';
@@ -26,7 +27,7 @@ export const moneyArea = defineArea({
     frais: { section: 'frais', back: 'home' },
     'frais-ajout': { section: 'frais', back: { name: 'frais' } },
     'banque-import': { section: 'banque', back: 'home' },
-    'banque-pointer': { section: 'banque', back: 'home' },
+    'banque-pointer': { section: 'banque', back: 'home', render: () => <MatchingScreen /> },
     'banque-dispo': { section: 'banque', back: 'home' },
     recues: { section: 'recues', back: 'home', render: () => <ReceivedListScreen /> },
     recue: {

@@ -6,6 +6,7 @@
 #include "actions/actions_routes.h"
 #include "assistant/budget_routes.h"
 #include "assistant/dictation_routes.h"
+#include "bank/bank_routes.h"
 #include "catalog/catalog_routes.h"
 #include "clients/clients_routes.h"
 #include "company/company_routes.h"
@@ -13,6 +14,7 @@
 #include "documents/documents_routes.h"
 #include "einvoice/einvoice_routes.h"
 #include "einvoice/platform_route.h"
+#include "expenses/expenses_routes.h"
 #include "field/field_routes.h"
 #include "field/report_routes.h"
 #include "files/file_store.h"
@@ -122,7 +124,8 @@ std::unique_ptr<Api> build_api(Services& s) {
   follow_up.reminders = std::make_shared<PaymentReminders>(s, actions, invoice_pdfs);
   // Payments enter the receipts book in their own transaction; those of an older database, now.
   s.store.write([&s](Db& db) { enter_earlier_payments(db, s.clock.now()); });
-  follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders, PaymentBook{enter_payment, leave_payment});
+  const PaymentBook payment_book{enter_payment, leave_payment};
+  follow_up.payments = std::make_shared<Payments>(s, follow_up.reminders, payment_book);
   follow_up.emails = std::make_shared<InvoiceEmails>(s, actions, invoice_pdfs);
   // Drafts to a professional client are checked against the platform's rules before they are issued.
   const auto einvoicing = make_einvoicing(s);
@@ -134,6 +137,9 @@ std::unique_ptr<Api> build_api(Services& s) {
   });
   add_invoice_routes(*api, invoices, std::make_shared<CreditNotes>(s, follow_up.reminders), invoice_pdfs, follow_up);
   add_micro_routes(*api, std::make_shared<MicroBooks>(s));
+  add_bank_routes(*api, std::make_shared<BankImports>(s),
+                  std::make_shared<BankMatching>(s, follow_up.reminders, book_matching_unavailable(), payment_book));
+  add_expense_routes(*api, std::make_shared<Expenses>(s));
   auto calendar_source = std::make_shared<CalendarSource>();
   auto calendars = std::make_shared<Calendars>(s, calendar_source);
   add_planning_routes(*api, s, calendars);

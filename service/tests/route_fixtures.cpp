@@ -251,6 +251,51 @@ std::string SweepOrg::new_field_session() const {
   return paired.body["token"];
 }
 
+// A bank account of the organisation with one imported operation; the operation's id.
+std::string bank_account(const SweepOrg& org) {
+  return org.owner_call("POST", "/bank/accounts", {{"name", unique("Compte")}, {"last4", nullptr}})["id"];
+}
+
+json bank_import_body(const std::string& account_id, const std::string& label) {
+  return {{"accountId", account_id},
+          {"format", "CSV"},
+          {"lines", {{{"operationOn", "2026-02-02"}, {"label", label}, {"amountCents", -990}, {"bankRef", nullptr}}}},
+          {"period", nullptr},
+          {"balance", nullptr},
+          {"pdf", nullptr},
+          {"mapping", nullptr}};
+}
+
+std::string bank_line(const SweepOrg& org) {
+  const auto label = unique("FRAIS TENUE DE COMPTE");
+  org.owner_call("POST", "/bank/imports", bank_import_body(bank_account(org), label));
+  const auto list = org.owner_call("GET", "/bank/to-match");
+  for (const auto& l : list["lines"])
+    if (l["label"] == label) return l["id"];
+  throw std::runtime_error("the imported operation is not to match");
+}
+
+json expense_entry_body() {
+  return {{"spentOn", "2026-02-02"},
+          {"supplier", unique("Station")},
+          {"label", nullptr},
+          {"amountTtcCents", 990},
+          {"classification",
+           {{"category", "VEHICULE"},
+            {"notReason", nullptr},
+            {"vat", nullptr},
+            {"amounts", nullptr},
+            {"suggestedBy", "AUCUN"}}}};
+}
+
+std::string expense_entry(const SweepOrg& org) {
+  return org.owner_call("POST", "/expenses/entries", expense_entry_body())["id"];
+}
+
+json expense_link_body(const SweepOrg& org) {
+  return {{"bankLineId", bank_line(org)}, {"doc", {{"source", "SAISIE"}, {"id", expense_entry(org)}}}};
+}
+
 const std::map<std::string, IdMaker>& id_makers() {
   static const std::map<std::string, IdMaker> makers = {
       {"team/{userId}",
@@ -327,6 +372,25 @@ const std::map<std::string, IdMaker>& id_makers() {
                       {{"subject", "Votre demande"}, {"text", "Bonjour."}, {"slotStartsAt", nullptr}});
          return id;
        }},
+      {"imports/{id}",
+       [](const SweepOrg& o, const PathIds&) {
+         bank_line(o);
+         return o.owner_call("GET", "/bank/imports")[0]["id"];
+       }},
+      {"lines/{id}", [](const SweepOrg& o, const PathIds&) { return bank_line(o); }},
+      {"matches/{matchId}",
+       [](const SweepOrg& o, const PathIds&) {
+         o.owner_call("POST", "/bank/lines/" + bank_line(o) + "/match", {{"kind", "IGNOREE"}});
+         return o.owner_call("GET", "/bank/to-match")["matched"][0]["matchId"];
+       }},
+      {"entries/{id}", [](const SweepOrg& o, const PathIds&) { return expense_entry(o); }},
+      {"{source}/{id}", [](const SweepOrg& o, const PathIds&) { return expense_entry(o); }},
+      {"links/{bankLineId}",
+       [](const SweepOrg& o, const PathIds&) {
+         const auto body = expense_link_body(o);
+         o.owner_call("POST", "/expenses/links", body);
+         return body["bankLineId"];
+       }},
       {"payments/{paymentId}",
        [](const SweepOrg& o, const PathIds& earlier) {
          const auto paid = o.owner_call("POST", "/invoices/" + earlier.at("id") + "/payments", payment_body());
@@ -337,7 +401,7 @@ const std::map<std::string, IdMaker>& id_makers() {
 }
 
 const std::map<std::string, std::string>& plain_path_values() {
-  static const std::map<std::string, std::string> values = {{"versions/{seq}", "0"}};
+  static const std::map<std::string, std::string> values = {{"versions/{seq}", "0"}, {"expenses/{source}", "SAISIE"}};
   return values;
 }
 
@@ -457,6 +521,25 @@ const std::map<std::string, OutgoingMaker>& outgoing_by_route() {
       {"POST /micro/receipts", fixed(receipt_body())},
       {"POST /micro/declarations", fixed({{"periodStart", "2026-01-01"}})},
       {"PUT /settings/vat-period", fixed({{"vatPeriod", "TRIMESTRIELLE"}})},
+      {"POST /bank/accounts", fixed({{"name", "Compte pro"}, {"last4", nullptr}})},
+      {"POST /bank/imports/preview",
+       [](const SweepOrg& o) {
+         // "Date;Montant\n01/02/2026;-9,90\n" in Base64.
+         return Outgoing::of(
+             {{"accountId", bank_account(o)}, {"fileBase64", "RGF0ZTtNb250YW50CjAxLzAyLzIwMjY7LTksOTAK"}});
+       }},
+      {"POST /bank/imports",
+       [](const SweepOrg& o) { return Outgoing::of(bank_import_body(bank_account(o), unique("PRLV"))); }},
+      {"POST /bank/lines/{id}/match", fixed({{"kind", "IGNOREE"}})},
+      {"GET /expenses", [](const SweepOrg&) { return Outgoing{"?from=2026-02-01&to=2026-02-28"}; }},
+      {"GET /analytics/export-frais.csv", [](const SweepOrg&) { return Outgoing{"?from=2026-02-01&to=2026-02-28"}; }},
+      {"POST /expenses/entries", [](const SweepOrg&) { return Outgoing::of(expense_entry_body()); }},
+      {"PUT /expenses/{source}/{id}/classification", fixed({{"category", "VEHICULE"},
+                                                            {"notReason", nullptr},
+                                                            {"vat", nullptr},
+                                                            {"amounts", nullptr},
+                                                            {"suggestedBy", "AUCUN"}})},
+      {"POST /expenses/links", [](const SweepOrg& o) { return Outgoing::of(expense_link_body(o)); }},
       {"POST /invoices/{id}/email", fixed(email_request())},
       {"PUT /invoices/{id}/reminders", fixed({{"stopped", true}})},
       {"POST /received-invoices/{id}/status", fixed({{"kind", "VALIDEE"}})},

@@ -53,26 +53,50 @@ void move_payments(Db& db, const std::string& from_invoice_id, const std::string
 Payments::Payments(Services& services, std::shared_ptr<PaymentReminders> reminders, PaymentBook book)
     : s_(services), reminders_(std::move(reminders)), book_(std::move(book)) {}
 
+std::string insert_payment(Db& db, const std::string& organization_id, const std::string& invoice_id,
+                           const PaymentInput& in, TimePoint now, const PaymentBook& book) {
+  const auto invoice = load_invoice(db, organization_id, invoice_id, now);
+  refuse_unless_payable(invoice);
+  auto id = new_id();
+  SQLite::Statement q(db,
+                      "INSERT INTO invoice_payments (id, organization_id, invoice_id, paid_on, method, amount_cents, "
+                      "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  q.bind(1, id);
+  q.bind(2, organization_id);
+  q.bind(3, invoice.id);
+  q.bind(4, in.paid_on);
+  q.bind(5, in.method);
+  q.bind(6, in.amount_cents);
+  q.bind(7, to_millis(now));
+  q.exec();
+  if (book.entered) book.entered(db, invoice, id, in, now);
+  touch(db, invoice, now);
+  return id;
+}
+
+void cancel_payment(Db& db, const std::string& organization_id, const std::string& invoice_id,
+                    const std::string& payment_id, TimePoint now, const PaymentBook& book) {
+  const auto invoice = load_invoice(db, organization_id, invoice_id, now);
+  if (!is_uuid(payment_id)) throw not_found("PAIEMENT_INTROUVABLE");
+  // The payment is looked for on this invoice only: another invoice's payment is unknown here.
+  SQLite::Statement q(
+      db, "SELECT cancelled_at FROM invoice_payments WHERE id = ? AND invoice_id = ? AND organization_id = ?");
+  q.bind(1, payment_id);
+  q.bind(2, invoice.id);
+  q.bind(3, organization_id);
+  if (!q.executeStep()) throw not_found("PAIEMENT_INTROUVABLE");
+  if (!q.getColumn(0).isNull()) throw conflict("PAIEMENT_DEJA_ANNULE");
+  if (book.cancelled) book.cancelled(db, invoice, payment_id, now);
+  SQLite::Statement u(db, "UPDATE invoice_payments SET cancelled_at = ? WHERE id = ?");
+  u.bind(1, to_millis(now));
+  u.bind(2, payment_id);
+  u.exec();
+  touch(db, invoice, now);
+}
+
 json Payments::record(const std::string& organization_id, const std::string& invoice_id, const PaymentInput& in) {
   const auto now = s_.clock.now();
-  s_.store.write([&](Db& db) {
-    const auto invoice = load_invoice(db, organization_id, invoice_id, now);
-    refuse_unless_payable(invoice);
-    SQLite::Statement q(db,
-                        "INSERT INTO invoice_payments (id, organization_id, invoice_id, paid_on, method, amount_cents, "
-                        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    const auto payment_id = new_id();
-    q.bind(1, payment_id);
-    q.bind(2, organization_id);
-    q.bind(3, invoice.id);
-    q.bind(4, in.paid_on);
-    q.bind(5, in.method);
-    q.bind(6, in.amount_cents);
-    q.bind(7, to_millis(now));
-    q.exec();
-    if (book_.entered) book_.entered(db, invoice, payment_id, in, now);
-    touch(db, invoice, now);
-  });
+  s_.store.write([&](Db& db) { insert_payment(db, organization_id, invoice_id, in, now, book_); });
   reminders_->after_change(organization_id, invoice_id);
   return s_.store.read(
       [&](Db& db) { return invoice_json(db, load_invoice(db, organization_id, invoice_id, now), now); });
@@ -82,22 +106,14 @@ json Payments::cancel(const std::string& organization_id, const std::string& inv
                       const std::string& payment_id) {
   const auto now = s_.clock.now();
   s_.store.write([&](Db& db) {
-    const auto invoice = load_invoice(db, organization_id, invoice_id, now);
-    if (!is_uuid(payment_id)) throw not_found("PAIEMENT_INTROUVABLE");
-    // The payment is looked for on this invoice only: another invoice's payment is unknown here.
-    SQLite::Statement q(
-        db, "SELECT cancelled_at FROM invoice_payments WHERE id = ? AND invoice_id = ? AND organization_id = ?");
-    q.bind(1, payment_id);
-    q.bind(2, invoice.id);
-    q.bind(3, organization_id);
-    if (!q.executeStep()) throw not_found("PAIEMENT_INTROUVABLE");
-    if (!q.getColumn(0).isNull()) throw conflict("PAIEMENT_DEJA_ANNULE");
-    if (book_.cancelled) book_.cancelled(db, invoice, payment_id, now);
-    SQLite::Statement u(db, "UPDATE invoice_payments SET cancelled_at = ? WHERE id = ?");
-    u.bind(1, to_millis(now));
-    u.bind(2, payment_id);
-    u.exec();
-    touch(db, invoice, now);
+    // A payment the bank statement shows is undone with its match, so that both go together.
+    SQLite::Statement m(db, "SELECT 1 FROM bank_matches WHERE payment_id = ? AND cancelled_at IS NULL");
+    m.bind(1, payment_id);
+    if (m.executeStep()) {
+      load_invoice(db, organization_id, invoice_id, now);
+      throw conflict("POINTE_SUR_RELEVE");
+    }
+    cancel_payment(db, organization_id, invoice_id, payment_id, now, book_);
   });
   reminders_->after_change(organization_id, invoice_id);
   return s_.store.read(

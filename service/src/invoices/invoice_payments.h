@@ -28,6 +28,15 @@ struct PaymentBook {
   std::function<void(Db&, const InvoiceRecord&, const std::string& payment_id, const PaymentInput&, TimePoint)> entered;
   std::function<void(Db&, const InvoiceRecord&, const std::string& payment_id, TimePoint)> cancelled;
 };
+// Inside a write: notes a payment on the organisation's issued invoice (404 FACTURE_INTROUVABLE,
+// PAS_UNE_FACTURE_EMISE), enters it in the book, and gives its id. The caller tells the reminders
+// after the commit.
+std::string insert_payment(Db& db, const std::string& organization_id, const std::string& invoice_id,
+                           const PaymentInput& input, TimePoint now, const PaymentBook& book);
+// Inside a write: marks the payment cancelled and takes it out of the book (404 PAIEMENT_INTROUVABLE
+// when not of this invoice, PAIEMENT_DEJA_ANNULE).
+void cancel_payment(Db& db, const std::string& organization_id, const std::string& invoice_id,
+                    const std::string& payment_id, TimePoint now, const PaymentBook& book);
 
 class Payments {
  public:
@@ -35,7 +44,8 @@ class Payments {
 
   // The invoice record. PAS_UNE_FACTURE_EMISE for a draft or a credit note.
   nlohmann::json record(const std::string& organization_id, const std::string& invoice_id, const PaymentInput& input);
-  // The invoice record. 404 PAIEMENT_INTROUVABLE for a payment not of this invoice; PAIEMENT_DEJA_ANNULE.
+  // The invoice record. 404 PAIEMENT_INTROUVABLE for a payment not of this invoice; PAIEMENT_DEJA_ANNULE;
+  // POINTE_SUR_RELEVE while a bank operation is matched to it (its match is cancelled instead).
   nlohmann::json cancel(const std::string& organization_id, const std::string& invoice_id,
                         const std::string& payment_id);
 

@@ -875,6 +875,97 @@ CREATE TABLE IF NOT EXISTS request_replies (
 CREATE INDEX IF NOT EXISTS request_replies_by_organization ON request_replies(organization_id, state);
 CREATE INDEX IF NOT EXISTS request_replies_by_request ON request_replies(request_id);
 )sql",
+    R"sql(
+CREATE TABLE IF NOT EXISTS bank_accounts (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  name TEXT NOT NULL,
+  last4 TEXT,
+  csv_mapping TEXT,
+  balance_cents INTEGER,
+  balance_on TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS bank_accounts_by_organization ON bank_accounts(organization_id, created_at);
+CREATE TABLE IF NOT EXISTS bank_imports (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  account_id TEXT NOT NULL REFERENCES bank_accounts(id),
+  format TEXT NOT NULL CHECK (format IN ('CSV','OFX','PDF')),
+  period_start TEXT NOT NULL,
+  period_end TEXT NOT NULL,
+  line_count INTEGER NOT NULL,
+  balance_cents INTEGER,
+  balance_on TEXT,
+  withdrawn_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS bank_imports_by_account ON bank_imports(account_id, withdrawn_at, period_start, period_end);
+CREATE INDEX IF NOT EXISTS bank_imports_by_organization ON bank_imports(organization_id, withdrawn_at, period_end);
+CREATE TABLE IF NOT EXISTS bank_lines (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  account_id TEXT NOT NULL REFERENCES bank_accounts(id),
+  import_id TEXT NOT NULL REFERENCES bank_imports(id),
+  operation_on TEXT NOT NULL,
+  label TEXT NOT NULL,
+  amount_cents INTEGER NOT NULL CHECK (amount_cents <> 0),
+  bank_ref TEXT,
+  withdrawn INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS bank_lines_by_ref ON bank_lines(account_id, bank_ref);
+CREATE INDEX IF NOT EXISTS bank_lines_by_day ON bank_lines(account_id, operation_on, amount_cents);
+CREATE INDEX IF NOT EXISTS bank_lines_by_import ON bank_lines(import_id);
+CREATE INDEX IF NOT EXISTS bank_lines_by_organization ON bank_lines(organization_id, withdrawn, operation_on);
+CREATE TABLE IF NOT EXISTS bank_matches (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  line_id TEXT NOT NULL REFERENCES bank_lines(id),
+  kind TEXT NOT NULL CHECK (kind IN ('PAIEMENT_CREE','PAIEMENT_RELIE','RECETTE_SANS_FACTURE','URSSAF','TVA','IGNOREE')),
+  invoice_id TEXT REFERENCES invoices(id),
+  payment_id TEXT REFERENCES invoice_payments(id),
+  cancelled_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS bank_matches_one_standing ON bank_matches(line_id) WHERE cancelled_at IS NULL;
+CREATE INDEX IF NOT EXISTS bank_matches_by_payment ON bank_matches(payment_id, cancelled_at);
+CREATE INDEX IF NOT EXISTS bank_matches_by_organization ON bank_matches(organization_id, cancelled_at, created_at);
+CREATE TABLE IF NOT EXISTS expense_entries (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  spent_on TEXT NOT NULL,
+  supplier TEXT NOT NULL,
+  label TEXT,
+  amount_ttc_cents INTEGER NOT NULL CHECK (amount_ttc_cents BETWEEN 1 AND 10000000000),
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS expense_entries_by_day ON expense_entries(organization_id, spent_on);
+CREATE TABLE IF NOT EXISTS expense_classifications (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  source TEXT NOT NULL CHECK (source IN ('RECUE','BANQUE','SAISIE')),
+  doc_id TEXT NOT NULL,
+  category TEXT NOT NULL,
+  not_reason TEXT,
+  vat_mode TEXT,
+  vat_rate_bp INTEGER,
+  vat_cents INTEGER,
+  suggested_by TEXT NOT NULL,
+  supplier_key TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (source, doc_id)
+);
+CREATE INDEX IF NOT EXISTS expense_classifications_by_organization
+  ON expense_classifications(organization_id, updated_at);
+CREATE TABLE IF NOT EXISTS expense_links (
+  bank_line_id TEXT PRIMARY KEY REFERENCES bank_lines(id),
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  doc_source TEXT NOT NULL CHECK (doc_source IN ('RECUE','SAISIE')),
+  doc_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (doc_source, doc_id)
+);
+)sql",
 };
 }  // namespace
 
