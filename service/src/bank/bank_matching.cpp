@@ -219,9 +219,8 @@ void BankMatching::match(const std::string& organization_id, const std::string& 
       if (it == open.end()) throw conflict("FACTURE_INTROUVABLE");
       if (c.amount_cents > it->rest_cents || c.amount_cents > line.amount_cents) throw conflict("MONTANT_INVALIDE");
       // Through the invoices' own code, dated on the operation, so the invoice and what follows it move.
-      payment_id =
-          insert_payment(db, organization_id, c.invoice_id, {line.operation_on, "VIREMENT", c.amount_cents}, now,
-                         payments_book_);
+      payment_id = insert_payment(db, organization_id, c.invoice_id, {line.operation_on, "VIREMENT", c.amount_cents},
+                                  now, payments_book_);
       invoice_id = c.invoice_id;
     } else if (c.kind == "PAIEMENT_RELIE") {
       SQLite::Statement p(db,
