@@ -1,10 +1,12 @@
 // Bank statements on the running binary: the shared statements imported one after the other
 // (only new operations kept, at the preview and at the import), the refusals of the routes, and
 // a transfer matched to its invoice, which the invoice follows and an unmatch restores.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <openssl/evp.h>
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "invoices_http.h"
 
@@ -237,6 +239,18 @@ TEST_F(Bank, TransferPaysItsInvoiceAndUnmatchRestoresIt) {
   ASSERT_EQ(matched.size(), 1u);
   EXPECT_EQ(matched[0]["invoiceNumber"], number);
   EXPECT_EQ(to_match()["openInvoices"].size(), 0u);
+  // The payment entered the receipts book, dated on the operation, as one noted by hand does (this
+  // company charges VAT, so the book is read from the store: its screens are a micro-entrepreneur's).
+  const auto book_total = [&] {
+    SQLite::Database db(service.data_dir() + "/pelmar.db", SQLite::OPEN_READONLY);
+    SQLite::Statement q(db,
+                        "SELECT count(*), coalesce(sum(amount_cents), 0), max(received_on) FROM ledger_entries "
+                        "WHERE payment_id IN (SELECT id FROM invoice_payments WHERE invoice_id = ?)");
+    q.bind(1, invoice["id"].get<std::string>());
+    q.executeStep();
+    return std::make_tuple(q.getColumn(0).getInt(), q.getColumn(1).getInt64(), q.getColumn(2).getString());
+  };
+  EXPECT_EQ(book_total(), std::make_tuple(1, 12000LL, std::string("2026-11-03")));
 
   // The payment the statement shows is cancelled with its match, never alone.
   const std::string payment_id = paid["payments"].back()["id"];
@@ -250,6 +264,7 @@ TEST_F(Bank, TransferPaysItsInvoiceAndUnmatchRestoresIt) {
   const std::string match_id = matched[0]["matchId"];
   ASSERT_EQ(service.post("/bank/matches/" + match_id + "/cancel", json::object(), owner).status, 200);
   EXPECT_EQ(service.get(invoice_path, owner).body["balanceCents"], 12000);
+  EXPECT_EQ(std::get<1>(book_total()), 0) << "the undone payment leaves the book";
   EXPECT_EQ(service.post("/bank/matches/" + match_id + "/cancel", json::object(), owner).body.value("error", ""),
             "DEJA_ANNULE");
   EXPECT_EQ(line_labelled("VIR SEPA RECU DURAND " + number)["proposal"]["kind"], "PAIEMENT_CREE");
