@@ -156,7 +156,8 @@ TEST_F(Reports, EachRefusalWithAStatusTheOutboxHoldsFinal) {
        422, "TROP_ANCIENNE"},
       {"more than 10 minutes ahead of the service",
        [](Upload u) {
-         u.captured_at = "2026-12-21T10:10:01.000Z";
+         // A minute past the limit: the service's clock runs on from its setting while the cases run.
+         u.captured_at = "2026-12-21T10:11:00.000Z";
          return u;
        },
        422, "HEURE_FUTURE"},

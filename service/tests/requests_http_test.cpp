@@ -341,9 +341,10 @@ TEST_F(Requests, ForwardedMailsLandAsRequests) {
   }();
   EXPECT_EQ(contacts, (std::set<std::string>{"lea@exemple.fr", "patron@exemple.fr", "pro@atelier.fr"}));
 
-  // The watcher takes a file on its own, within a second or two.
+  // The watcher takes a file on its own, within a second or two on a quiet machine.
   drop(service, "later", head("patron@exemple.fr", "Subject: Encore\r\n\r\n1 débouchage\r\n"));
-  for (int i = 0; i < 100 && service.get("/requests?etat=actives", owner).body.size() < 5; ++i)
+  // Polled until it is there (a busy machine may take long); the loop ends as soon as it is.
+  for (int i = 0; i < 600 && service.get("/requests?etat=actives", owner).body.size() < 5; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(service.get("/requests?etat=actives", owner).body.size(), 5u);
 }

@@ -13,9 +13,9 @@ std::optional<std::string> facturx_xml(std::string_view pdf, std::size_t max_byt
     q.setSuppressWarnings(true);
     q.processMemoryFile("received.pdf", pdf.data(), pdf.size());
     QPDFEmbeddedFileDocumentHelper files(q);
-    auto spec = files.getEmbeddedFile(kFacturxFileName);
-    if (!spec) return std::nullopt;
-    auto stream = spec->getEmbeddedFileStream();
+    auto attached = files.getEmbeddedFile(kFacturxFileName);
+    if (!attached) return std::nullopt;
+    auto stream = attached->getEmbeddedFileStream();
     if (!stream.isStream()) return std::nullopt;
     // The declared length bounds the work before the stream is decoded.
     auto length = stream.getDict().getKey("/Length");

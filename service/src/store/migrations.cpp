@@ -875,6 +875,8 @@ CREATE TABLE IF NOT EXISTS request_replies (
 CREATE INDEX IF NOT EXISTS request_replies_by_organization ON request_replies(organization_id, state);
 CREATE INDEX IF NOT EXISTS request_replies_by_request ON request_replies(request_id);
 )sql",
+    // Bank accounts with their imported statements and operations, the matches of operations to
+    // invoices and receipts, and the expenses typed by hand, classified, or linked to an operation.
     R"sql(
 CREATE TABLE IF NOT EXISTS bank_accounts (
   id TEXT PRIMARY KEY,
