@@ -45,9 +45,12 @@ export function ReceiptsScreen() {
             {`← ${shown - 1}`}
           </Button>
           <strong>{shown}</strong>
-          <Button variant="plain" isDisabled={shown >= thisYear} onPress={() => setYear(shown + 1)}>
-            {`${shown + 1} →`}
-          </Button>
+          {/* A year not begun has no receipts: no way there rather than a button that cannot be pressed. */}
+          {shown < thisYear ? (
+            <Button variant="plain" onPress={() => setYear(shown + 1)}>
+              {`${shown + 1} →`}
+            </Button>
+          ) : null}
         </Actions>
       ) : null}
       {ledger && ledger.rows.length === 0 ? (
