@@ -64,23 +64,6 @@ constexpr const char* kPage = R"html(<!doctype html>
 </html>
 )html";
 
-constexpr const char* kRefusal = R"html(<!doctype html>
-<html lang="fr">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>{{heading}}</title>
-<link rel="stylesheet" href="{{stylesheet}}">
-</head>
-<body>
-<main>
-<h1>{{heading}}</h1>
-<p class="notice">{{message}}</p>
-</main>
-</body>
-</html>
-)html";
-
 struct Words {
   const char* heading;
   const char* message;
@@ -119,9 +102,7 @@ std::string stylesheet(const Folders& folders) {
 RefusalPage refusal_page(std::shared_ptr<Folders> folders) {
   return [folders](int status, const std::string& code) {
     const auto words = refusal_words(status, code);
-    return page_reply(status, render_page(kRefusal, {{"heading", words.heading},
-                                                     {"message", words.message},
-                                                     {"stylesheet", stylesheet(*folders)}}));
+    return notice_page(status, words.heading, words.message, stylesheet(*folders));
   };
 }
 
