@@ -75,8 +75,7 @@ TEST(CiiReader, RefusesWhatIsNoInvoiceAndNeverExpandsEntities) {
       {"external entity", cii_xml(external)},
       {"internal entity", cii_xml(internal)},
       {"not well-formed", cii_xml().substr(0, 400)},
-      {"another root",
-       "<?xml version=\"1.0\"?><Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>"},
+      {"another root", "<?xml version=\"1.0\"?><Invoice xmlns=\"urn:example:another-invoice-format\"/>"},
       {"empty", ""},
       {"past the size bound", std::string(kCiiMaxBytes + 1, ' ')},
   };
